@@ -31,7 +31,6 @@ struct Settings {
     /// Holds the certificate authorities (*.crt) that the game's servers are checked against.
     std::string certificateFolder;
     std::array<std::uint8_t, 16> gameId{};
-    std::string applicationId = "com.quorvane.pelorin";
 
     std::string engagementAppKey;
     std::string attributionDeveloperKey;
