@@ -1,0 +1,139 @@
+#include "engine/core/DateTime.h"
+
+#include "engine/core/Math.h"
+
+#include <date/date.h>
+#include <fmt/core.h>
+
+#include <sstream>
+
+namespace engine {
+namespace {
+
+using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, TimeSpan::kTicksPerSecond>>;
+
+constexpr int kDaysToUnixEpoch = 719'162;
+constexpr DateTime kUnixEpoch{kDaysToUnixEpoch * TimeSpan::kTicksPerDay};
+
+date::year_month_day Calendar(DateTime time)
+{
+    return date::sys_days(date::days(time.ticks / TimeSpan::kTicksPerDay - kDaysToUnixEpoch));
+}
+
+std::optional<DateTime> ParseAs(std::string_view text, const char* pattern)
+{
+    std::istringstream in{std::string(text)};
+    date::sys_time<Ticks> time;
+    in >> date::parse(pattern, time);
+    if (in.fail() || in.peek() != std::istringstream::traits_type::eof())
+        return std::nullopt;
+    return kUnixEpoch + TimeSpan{time.time_since_epoch().count()};
+}
+
+} // namespace
+
+TimeSpan TimeSpan::FromSeconds(double seconds)
+{
+    return {std::clamp(ToLong(std::round(seconds * kTicksPerSecond)), -DateTime::kMaxTicks, DateTime::kMaxTicks)};
+}
+
+std::string TimeSpan::ToString() const
+{
+    if (ticks < 0)
+        return "-" + (-*this).ToString();
+    const std::string days = Days() > 0 ? fmt::format("{}.", Days()) : "";
+    return fmt::format("{}{:02}:{:02}:{:02}", days, Hours(), Minutes(), Seconds());
+}
+
+DateTime DateTime::From(int year, int month, int day, int hour, int minute, int second)
+{
+    const date::sys_days days = date::year(year) / month / day;
+    return FromUnixSeconds(days.time_since_epoch().count() * 86400.0 + hour * 3600.0 + minute * 60.0 + second);
+}
+
+DateTime DateTime::FromUnixSeconds(double seconds)
+{
+    const double whole = std::floor(std::clamp(seconds, -1e11, 3e11));
+    return (kUnixEpoch + TimeSpan{ToLong(whole) * TimeSpan::kTicksPerSecond}).AddSeconds(seconds - whole);
+}
+
+std::optional<DateTime> DateTime::Parse(std::string_view text)
+{
+    std::string plain(text);
+    if (plain.size() > 10 && plain[10] == 'T')
+        plain[10] = ' ';
+    if (plain.ends_with('Z'))
+        plain.pop_back();
+    for (const char* pattern : {"%4Y-%m-%d %T", "%4Y-%m-%d", "%4Y-%m-%d %T%Ez", "%4Y-%m-%d %R"}) {
+        if (const auto time = ParseAs(plain, pattern))
+            return time;
+    }
+    return std::nullopt;
+}
+
+std::optional<DateTime> DateTime::ParseDate(std::string_view text)
+{
+    return text.size() == 10 ? ParseAs(text, "%4Y-%m-%d") : std::nullopt;
+}
+
+int DateTime::DaysInMonth(int year, int month)
+{
+    return static_cast<int>(unsigned((date::year(year) / month / date::last).day()));
+}
+
+int DateTime::Year() const
+{
+    return int(Calendar(*this).year());
+}
+
+int DateTime::Month() const
+{
+    return static_cast<int>(unsigned(Calendar(*this).month()));
+}
+
+int DateTime::Day() const
+{
+    return static_cast<int>(unsigned(Calendar(*this).day()));
+}
+
+std::int64_t DateTime::UnixSeconds() const
+{
+    return ticks / TimeSpan::kTicksPerSecond - kUnixEpoch.ticks / TimeSpan::kTicksPerSecond;
+}
+
+DateTime DateTime::AddMonths(int months) const
+{
+    const int index = Year() * 12 + Month() - 1 + months;
+    const int year = index / 12;
+    const int month = index % 12 + 1;
+    return From(year, month, std::min(Day(), DaysInMonth(year, month))) + TimeOfDay();
+}
+
+std::string DateTime::ToString(std::string_view pattern) const
+{
+    if (pattern == "s")
+        pattern = "yyyy-MM-ddTHH:mm:ss";
+    else if (pattern == "u")
+        pattern = "yyyy-MM-dd HH:mm:ssZ";
+
+    const int milliseconds = static_cast<int>(ticks % TimeSpan::kTicksPerSecond / 10'000);
+    const std::pair<std::string_view, int> parts[] = {{"yyyy", Year()},     {"MM", Month()},  {"dd", Day()},
+                                                      {"HH", Hour()},       {"mm", Minute()}, {"ss", Second()},
+                                                      {"fff", milliseconds}};
+    std::string text(pattern);
+    for (const auto& [name, value] : parts) {
+        if (const auto at = text.find(name); at != std::string::npos)
+            text.replace(at, name.size(), fmt::format("{:0{}}", value, name.size()));
+    }
+    return text;
+}
+
+DateTime DateTime::operator+(TimeSpan span) const
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(ticks, span.ticks, &sum))
+        sum = span.ticks < 0 ? 0 : kMaxTicks;
+    return {std::clamp<std::int64_t>(sum, 0, kMaxTicks)};
+}
+
+} // namespace engine
