@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Prelude.h"
+#include "screens/PanelSlide.h"
+#include "ui/Panel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// The adventure map: the way to the next reward bag, what the bags hold, and the prestige timer and button.
+class ZonePanel : public Panel {
+public:
+    static inline Ref<ZonePanel> self;
+    Event<> CloseButton_Clicked;
+    Event<> ChestDetailsPopup;
+
+    using Panel::Init;
+    void Init(Ref<Node> obj) override;
+    void Open(const std::string& args) override;
+    void Update() override;
+    void Close() override;
+
+    void UpdateTimerText(bool init);
+
+    // For lessons, which lock the bags and point at them.
+    Ref<Node> GetRewardTransform(int index) const;
+    void EnableRewardHandPointer(int index);
+    void DisableRewardHandPointer(int index);
+    void EnableRewards();
+    void DisableRewards();
+    void EnableReward(int index);
+    void DisableReward(int index);
+
+private:
+    void _SlideOut();
+    void _OnCloseBut();
+    void _OnPrestigeBut();
+    void _InitRewards();
+    void _UpdateBar(std::int64_t round);
+    void _UpdateRewards(std::int64_t round);
+    void _UpdateHighest();
+    void _OnBagBut(int round);
+    Ref<Node> _Bag(int index) const;
+
+    PanelSlide mSlide;
+    Ref<Node> mSuperChargeBG;
+    Ref<Node> mTimerText;
+    Ref<Node> mRoundBar;
+    DateTime mPrestigeTime;
+    std::vector<Ref<Node>> mBagTs;
+    int mNextBagNum = 0;
+    int mNextBagIndex = 0;
+};
