@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+/// The coverage of a glyph, and the offset of its top left corner from the pen (y is up).
+struct GlyphBitmap {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
+/// The one typeface of the game, with fallbacks for the characters that it lacks. Lengths are in ems.
+namespace Font {
+
+inline constexpr float kCapHeight = 0.73f;
+inline constexpr float kLineHeight = 1.2f;
+inline constexpr float kOutline = 0.105f;
+
+/// Throws if the typeface is not installed.
+float Advance(char32_t code);
+/// The glyph, or the outline around it, at a size in pixels to the em.
+GlyphBitmap Rasterize(char32_t code, int pixels, bool outline);
+
+} // namespace Font
+} // namespace engine

@@ -1,0 +1,80 @@
+#include "engine/text/GlyphAtlas.h"
+
+#include "engine/text/Font.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// A few sizes serve all texts, also while they grow and shrink; each gives the outline a whole number of pixels.
+constexpr std::array kRasterSizes{29, 38, 48, 67, 95, 133};
+constexpr int kShelfStep = 8;
+constexpr std::uint32_t kClearWhite = 0x00ffffff;
+
+} // namespace
+
+int GlyphAtlas::RasterSize(float pixels)
+{
+    const auto* size = std::ranges::find_if(kRasterSizes, [&](int s) { return static_cast<float>(s) >= pixels; });
+    return size != kRasterSizes.end() ? *size : kRasterSizes.back();
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t code, int rasterSize, bool outline)
+{
+    const std::uint32_t key = code << 9u | static_cast<std::uint32_t>(rasterSize) << 1u | (outline ? 1u : 0u);
+    if (const auto known = mGlyphs.find(key); known != mGlyphs.end())
+        return known->second;
+    return mGlyphs.emplace(key, Add(code, rasterSize, outline)).first->second;
+}
+
+std::vector<GlyphAtlas::Upload> GlyphAtlas::TakeUploads()
+{
+    return std::exchange(mUploads, {});
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Add(char32_t code, int rasterSize, bool outline)
+{
+    const GlyphBitmap bitmap = Font::Rasterize(code, rasterSize, outline);
+    if (bitmap.alpha.empty())
+        return {};
+
+    // Of the two clear pixels around a glyph one is drawn, for a smooth edge, and one keeps the neighbours out.
+    const int width = bitmap.width + 4;
+    const int height = bitmap.height + 4;
+    Shelf* shelf = ShelfFor(width, height);
+    if (!shelf) {
+        mOverflowed = true;
+        return {};
+    }
+    Upload upload{shelf->used, shelf->y, width, height, std::vector(std::size_t(width) * height, kClearWhite)};
+    shelf->used += width;
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            upload.argb[(y + 2) * width + x + 2] |= std::uint32_t{bitmap.alpha[y * bitmap.width + x]} << 24u;
+
+    const auto scaled = [&](int x, int y, int unit) {
+        const Vec4 r = Vec4(x, y, width - 2, height - 2) / static_cast<float>(unit);
+        return Rect{r.x, r.y, r.z, r.w};
+    };
+    const Glyph glyph{scaled(bitmap.left - 1, bitmap.top - bitmap.height - 1, rasterSize),
+                      scaled(upload.x + 1, upload.y + 1, kSide)};
+    mUploads.push_back(std::move(upload));
+    return glyph;
+}
+
+GlyphAtlas::Shelf* GlyphAtlas::ShelfFor(int width, int height)
+{
+    const int rounded = (height + kShelfStep - 1) / kShelfStep * kShelfStep;
+    for (Shelf& shelf : mShelves)
+        if (shelf.height == rounded && shelf.used + width <= kSide)
+            return &shelf;
+    const int y = mShelves.empty() ? 0 : mShelves.back().y + mShelves.back().height;
+    if (y + rounded > kSide || width > kSide)
+        return nullptr;
+    return &mShelves.emplace_back(Shelf{y, rounded});
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// Packs the glyphs that are in use into one texture, which the window fills from the uploads that gather here.
+class GlyphAtlas {
+public:
+    static constexpr int kSide = 2048;
+
+    struct Glyph {
+        /// In ems from the pen; empty for a blank.
+        Rect area{};
+        /// The part of the texture, from 0 to 1, with y downwards.
+        Rect uv{};
+    };
+
+    /// White pixels with the glyph's coverage as their alpha.
+    struct Upload {
+        int x;
+        int y;
+        int width;
+        int height;
+        std::vector<std::uint32_t> argb;
+    };
+
+    /// The size at which to keep glyphs that are to be sampled at this many pixels to the em.
+    static int RasterSize(float pixels);
+
+    /// A glyph that finds no room is blank until the atlas has been cleared.
+    const Glyph& Find(char32_t code, int rasterSize, bool outline);
+    bool Overflowed() const { return mOverflowed; }
+    void Clear() { *this = {}; }
+    std::vector<Upload> TakeUploads();
+
+private:
+    /// A strip that is filled from the left with glyphs of about one height.
+    struct Shelf {
+        int y;
+        int height;
+        int used = 0;
+    };
+
+    Glyph Add(char32_t code, int rasterSize, bool outline);
+    Shelf* ShelfFor(int width, int height);
+
+    std::unordered_map<std::uint32_t, Glyph> mGlyphs;
+    std::vector<Shelf> mShelves;
+    std::vector<Upload> mUploads;
+    bool mOverflowed = false;
+};
+
+} // namespace engine

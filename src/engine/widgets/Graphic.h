@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/widgets/Widget.h"
+
+namespace engine {
+
+class Painter;
+
+/// How a graphic's colours are treated.
+enum class Material { Default, Grey };
+
+/// A widget that draws something in its rectangle, and that pointers can hit there.
+class Graphic : public Widget {
+public:
+    Color GetColor() const { return mColor; }
+    void SetColor(Color color) { mColor = color; }
+    void SetAlpha(float alpha) { mColor.a = alpha; }
+
+    /// From 0, in full colour, to 1, grey.
+    float Grey() const { return mGrey; }
+    void SetGrey(float amount) { mGrey = amount; }
+    Material GetMaterial() const { return mGrey > 0 ? Material::Grey : Material::Default; }
+    void SetMaterial(Material material) { mGrey = material == Material::Grey ? 1 : 0; }
+
+    bool RaycastTarget() const { return mRaycastTarget; }
+    void SetRaycastTarget(bool hit) { mRaycastTarget = hit; }
+    /// The area in which pointers hit it, in the node's own space.
+    Rect HitRect() const;
+
+    /// The size along an axis (0 is x, 1 is y) that would show it whole.
+    virtual float PreferredSize(int axis) const = 0;
+    virtual void Draw(Painter& painter) = 0;
+    /// How far the node's children are drawn below their place.
+    virtual float Sink() const { return 0; }
+
+    void Bind(Fields& f) override;
+
+protected:
+    explicit Graphic(bool raycastTarget) : mRaycastTarget(raycastTarget) {}
+
+private:
+    Color mColor{1, 1, 1, 1};
+    float mGrey = 0;
+    float mReach = 0;
+    bool mRaycastTarget;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/assets/Asset.h"
+#include "engine/widgets/Graphic.h"
+
+namespace engine {
+
+/// A sprite stretched over its rectangle, in nine slices if it has a border. Without a sprite it is a plain colour.
+class Image : public Graphic {
+public:
+    /// Which part a fill amount shows: from the left, right or bottom, or a sweep from the top.
+    enum class Fill { None, Horizontal, FromRight, Vertical, Radial, CounterRadial };
+
+    Image() : Graphic(true) {}
+
+    const SpritePtr& GetSprite() const { return mSprite; }
+    void SetSprite(SpritePtr sprite);
+    /// Gives the rectangle the sprite's own size.
+    void SetNativeSize();
+    void SetPreserveAspect(bool preserve) { mPreserveAspect = preserve; }
+
+    void SetFill(Fill fill) { mFill = fill; }
+    float FillAmount() const { return mFillAmount; }
+    /// Clamped to 0..1; NaN counts as 0.
+    void SetFillAmount(float amount);
+
+    float PreferredSize(int axis) const override;
+    void Draw(Painter& painter) override;
+    float Sink() const override;
+    void Bind(Fields& f) override;
+    void OnFieldsChanged() override;
+
+private:
+    void DrawSprite(Painter& painter, const Rect& area, Color color, float grey) const;
+
+    SpritePtr mSprite;
+    Fill mFill = Fill::None;
+    float mFillAmount = 1;
+    float mLip = 0;
+    float mBorderScale = 1;
+    bool mPreserveAspect = false;
+};
+
+/// A sprite made from the bytes of a PNG or JPEG file; null if they hold no picture of a sensible size.
+SpritePtr SpriteFromImageBytes(std::string bytes);
+
+} // namespace engine
