@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Prelude.h"
+#include "battle/units/UnitContent.h"
+#include "content/design/SQL.h"
+
+#include <map>
+
+struct BossPrefabs : UnitPrefabs {
+    /// The last part has arrived.
+    bool mIsLoaded = false;
+};
+
+/// The catalogue of bosses: their design rows, the rounds they guard, and the parts of each that are loaded ahead.
+class BossManager : public Tracked {
+public:
+    using RoundBosses = std::map<int, int>;
+
+    static inline Lazy<BossManager> self;
+
+    /// Queues the reading of both tables.
+    void Init();
+    void LoadBossData();
+    void LoadStageRoundBossMaps();
+    void OnBossDataRetreived(const std::vector<SQL::Bosses>& rows);
+    void OnStageRoundBossRetrieved(const std::vector<SQL::StageRoundBoss>& rows);
+
+    const std::map<int, SQL::Bosses>& BossData() const { return mBossData; }
+    // These give null for what the catalogue does not know.
+    const RoundBosses* GetStageBosses(int stageId) const;
+    const SQL::Bosses* GetBossData(int bossId) const;
+    const SQL::Bosses* GetBossData(int stageId, int roundId) const;
+    const BossPrefabs* GetBossPrefabs(int bossId) const;
+
+    /// Loads a growing share of the boss of the next round that is a multiple of 25.
+    void LoadPrefab(int currentRound);
+    void LoadBossPrefabs(int bossId);
+    void LoadTutorialBossPrefabs();
+    void UnloadBossPrefabs(int bossId);
+
+private:
+    void LoadPart(int bossId, UnitPart part);
+    void OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab);
+
+    std::map<int, SQL::Bosses> mBossData;
+    std::map<int, BossPrefabs> mBossPrefabs;
+    std::map<int, RoundBosses> mStageRoundBossMap;
+};
