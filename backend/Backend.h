@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Message;
+
+namespace backend {
+
+struct Account;
+
+struct Options {
+    /// Where the accounts, the certificates and the ports are kept. Made when missing.
+    std::filesystem::path folder;
+    /// The root of the content server: the baker's output.
+    std::filesystem::path content;
+};
+
+/// A request to the web API, as it arrived.
+struct RecordedRequest {
+    std::string method;
+    /// Path and query, still percent-encoded.
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> form;
+    std::string authorization;
+};
+
+/// The local stand-in for the game's servers: the content server, the web API and the message server. It serves on
+/// its own threads, on loopback only, until it is destroyed. A folder keeps its ports from one start to the next while
+/// they are free. Every method may be called from any thread.
+class Backend {
+public:
+    /// Throws std::runtime_error when it cannot start.
+    explicit Backend(Options options);
+    ~Backend();
+
+    /// Writes the "settings.json" that leads a client with this home folder here.
+    void WriteClientSettings(const std::filesystem::path& home) const;
+
+    // What follows lets a test arrange the accounts and make the servers misbehave.
+
+    /// Changes the account of a device, which is made when there is none, and returns the account's id.
+    std::uint32_t EditAccount(const std::string& deviceId, const std::function<void(Account&)>& edit);
+    /// The edit is applied to each account made from now on.
+    void OnNewAccount(std::function<void(Account&)> edit);
+    /// Throws std::out_of_range for an unknown id. The first account has id 1.
+    Account GetAccount(std::uint32_t id) const;
+
+    /// Sends a message to every logged-in client, and returns how many there are.
+    int Push(const Message& message);
+    /// The same for bytes that need not form a frame.
+    int PushBytes(const std::vector<std::uint8_t>& bytes);
+    /// Closes every connection to the message server.
+    void DropConnections();
+    /// Answers each hello with these messages in place of a login; none restores the login.
+    void AnswerHellosWith(std::optional<std::vector<Message>> messages);
+    /// The payloads that the message server has received, oldest first.
+    std::vector<std::vector<std::uint8_t>> TakeMessages();
+
+    /// Answers the next `times` requests whose path starts with `path` (no leading slash) with this status and body.
+    void AnswerRequestsWith(std::string path, int status, std::string body = {}, int times = 1);
+    /// The latest requests to the web API since the last call, oldest first.
+    std::vector<RecordedRequest> TakeRequests();
+
+private:
+    struct Servers;
+    std::unique_ptr<Servers> mServers;
+};
+
+} // namespace backend
