@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Operation.h"
+#include "content/LocaleIds.h"
+#include "ui/UIPopup.h"
+
+/// Queues a toast: it slides in from the top, and goes after four seconds, a tap or an upward swipe.
+class ToastOperation : public Operation {
+public:
+    /// For subclasses that supply Text.
+    ToastOperation() = default;
+    /// The arguments fill the text; a second one is also the resource path of the toast's image.
+    ToastOperation(LocaleIds::kStrings id, std::vector<FormatArg> args) : mLocaleID(id), mArgs(std::move(args)) {}
+    ToastOperation(std::string str, SpritePtr spr) : mSprite(std::move(spr)), mText(std::move(str)) {}
+
+    void Execute() override;
+    void Update(float deltaTime) override;
+    virtual std::string Text() const;
+
+protected:
+    LocaleIds::kStrings mLocaleID = LocaleIds::kStrings::None;
+    std::vector<FormatArg> mArgs;
+    SpritePtr mSprite;
+    std::optional<std::string> mText;
+
+private:
+    void ShowToast();
+};
+
+/// Shows an error popup as soon as no other popup of its type is queued, so that errors never pile up.
+class ErrorPopupOperation : public Operation {
+public:
+    using Type = UIPopup::kPopupType;
+    using Side = UIPopup::kScreenSide;
+
+    ErrorPopupOperation(std::string templateName, LocaleIds::kStrings id, Type type = Type::Error,
+                        Side screenSide = Side::None);
+    ErrorPopupOperation(std::string templateName, std::string text, Type type = Type::Error,
+                        Side screenSide = Side::None);
+    /// The template "Error", with one line for each of the web API's error ids.
+    explicit ErrorPopupOperation(const std::vector<std::int64_t>& apiErrorIds, Type type = Type::Error,
+                                 Side screenSide = Side::None);
+
+    void Execute() override;
+    void Update(float deltaTime) override;
+
+private:
+    void TryShow();
+
+    std::string mTemplateName;
+    std::string mText;
+    Type mType;
+    Side mScreenSide;
+};
