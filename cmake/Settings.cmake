@@ -8,11 +8,10 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(PELORIN_GENERATED ${PROJECT_BINARY_DIR}/generated)
 
-add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -ffp-contract=off
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers -ffp-contract=off -pthread
                     "SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(GLM_FORCE_CTOR_INIT _GLIBCXX_ASSERTIONS)
-add_link_options(-fuse-ld=mold)
-include_directories(${PROJECT_SOURCE_DIR}/src)
+add_link_options(-fuse-ld=mold -pthread)
 
 if(PELORIN_SANITIZE)
     add_compile_options(-fsanitize=${PELORIN_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -26,16 +25,28 @@ function(pelorin_sources result)
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
-# Components register themselves from their source files, so a library of them is always linked whole.
+# A library of which a program takes what it calls.
 function(pelorin_library name)
-    add_library(${name}_objects STATIC ${ARGN})
+    add_library(${name} STATIC ${ARGN})
+    target_precompile_headers(${name} REUSE_FROM pelorin_precompiled)
+endfunction()
+
+# A library that is always linked whole, because its classes register themselves from their source files.
+# Its own settings go on the target <name>_objects.
+function(pelorin_whole_library name)
+    add_library(${name}_objects OBJECT ${ARGN})
     target_precompile_headers(${name}_objects REUSE_FROM pelorin_precompiled)
     add_library(${name} INTERFACE)
-    target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
-    set_property(TARGET ${name} APPEND PROPERTY INTERFACE_LINK_LIBRARIES_DIRECT "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_objects>")
+    target_link_libraries(${name} INTERFACE ${name}_objects)
+    target_sources(${name} INTERFACE
+        "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}_objects>>")
 endfunction()
 
 function(pelorin_program name)
     add_executable(${name} ${ARGN})
     target_precompile_headers(${name} REUSE_FROM pelorin_precompiled)
 endfunction()
+
+file(CONFIGURE OUTPUT ${PELORIN_GENERATED}/Precompiled.cpp CONTENT "")
+add_library(pelorin_precompiled OBJECT ${PELORIN_GENERATED}/Precompiled.cpp)
+target_precompile_headers(pelorin_precompiled PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)

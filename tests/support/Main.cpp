@@ -1,0 +1,25 @@
+#include "engine/core/Log.h"
+#include "tests/support/Support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using engine::Log;
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+
+    // No test touches the player's own saves, opens a window or makes a sound.
+    const TempFolder home;
+    setenv("PELORIN_HOME", home.Path().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+
+    const Log::Subscription failOnFault([](Log::Severity severity, std::string_view line) {
+        if (severity >= Log::Severity::Exception && !LogCapture::IsActive())
+            ADD_FAILURE() << line;
+    });
+    return RUN_ALL_TESTS();
+}
