@@ -56,7 +56,6 @@ public:
     Event<Hero&> TeachingMomentHeroUnlock;
 
     explicit Roster(Player& player);
-    ~Roster() override;
 
     // Loading
 

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class BadWordFilter;
 class Player;
 class WebRequest;
 namespace Quorvane::Sales {
@@ -82,7 +81,8 @@ public:
 
     using AuctionPtr = std::shared_ptr<Auction>;
     using BidStones = OrderedMap<int, int>; ///< Hero id to soulstones offered.
-    using Applications = OrderedMap<std::int64_t, Json>;
+    using JsonPtr = std::shared_ptr<const Json>;
+    using Applications = OrderedMap<std::int64_t, JsonPtr>; ///< By applicant.
 
     static constexpr int kTransactionTimeout = 90;
     static constexpr int kMaxFairyAds = std::numeric_limits<int>::max();
@@ -110,7 +110,6 @@ public:
     static inline Event<UserData&, int /*amount*/, kSpendTarget, int /*targetID*/, int /*quantity*/> sOnSpendGems;
 
     explicit UserData(Player& player);
-    ~UserData() override;
 
     // Login, rewards and saving
 
@@ -162,7 +161,7 @@ public:
     void UpdatePlayerIcon(std::uint64_t playerId, std::uint64_t iconId);
     static void OnWebSetName(const WebRequest& webRequest, const std::string& username);
     /// The name as other players may see it, with bad words masked.
-    std::string FilterName(const std::string& name) const;
+    static std::string FilterName(const std::string& name);
     std::uint32_t LoginCount() const { return mLoginCount; }
     int DailyLoginStreak() const { return mLoginStreak; }
     bool HasLoginRewards() const { return mHasLoginRewards; }
@@ -307,8 +306,8 @@ public:
 
     // Club invitations, applications and chat
 
-    const Json& GuildInvitesData() const { return mGuildInvitesData; }
-    void SetGuildInvitesData(Json invites);
+    const JsonPtr& GuildInvitesData() const { return mGuildInvitesData; }
+    void SetGuildInvitesData(const Json& invites);
     bool NeedGuildInvites() const { return mNeedsToPullInvites; }
     void SetNeedGuildInvites(bool need) { mNeedsToPullInvites = need; }
     Applications& GuildApplicationsData() { return mGuildApplicationsData; }
@@ -393,13 +392,24 @@ private:
     void _ReadIcon(const Json& data);
     void _ReadGuild(const Json& data);
     void _ReadSubscription(const Json& data);
+    void _ReadTimers(const Json& data);
     void _ReadGifts(const Json& data);
     void SetClientData(const Json& data, bool reconnecting);
     void _RestoreStatus(const GameSave::Status& status, bool restoreBattle);
+    void _ReadRemoteCurrencies(const Json& currencies);
+    void _ReadCounters(const Json& data);
     void _ReadAchievements(const Json& achievements);
     void _ReadPowerups(const Json& powerups);
     void _RestoreAuctions(const GameSave::Status& status);
     void _SettleAuctions(const Json& data, int savedPoints);
+
+    struct Grant;
+    void _GrantCurrencies(const Json& amounts, const Grant& grant);
+    void _GrantGold(double gold, const Grant& grant);
+    void _GrantGems(int gems, const Grant& grant);
+    void _GrantTickets(int tickets, const Grant& grant);
+    void _GrantPowerup(int id, int quantity, const Grant& grant);
+    void _GrantAuctionPoints(int points, const Grant& grant);
 
     void _SpecialRewards(const std::string& productID);
 
@@ -407,11 +417,12 @@ private:
     void _PopulateGuildMemberList(const Json& data);
     void _OnAuctionListWeb(const WebRequest& request);
     void _PopulateAuctionList(const Json& listData);
+    /// Negative to take them. False when the roster lacks the hero.
+    bool _AddSoulstones(int heroId, int count);
     void _WinAuction(Auction& auction, int finalBid);
     void _CloseOwnAuction(Auction& auction, int finalBid);
 
     Ref<Player> mPlayer;
-    std::shared_ptr<BadWordFilter> mNameFilter;
 
     double mGold = 0;
     int mGems = 0;
@@ -477,7 +488,7 @@ private:
     MemberMap mFormerMembers;
     bool mHasMemberList = false;
     std::optional<GuildMessage> mLastGuildMsg;
-    Json mGuildInvitesData;
+    JsonPtr mGuildInvitesData;
     bool mNeedsToPullInvites = true;
     Applications mGuildApplicationsData;
     bool mNeedsToPullApplications = true;
@@ -487,6 +498,6 @@ private:
     std::vector<GuildLadder> mLadderList;
     std::optional<GuildLadder> mLadderForPlayer;
     DateTime mLadderPullTimer;
-    Json mLadderData;
+    JsonPtr mLadderData;
     bool mHasLadderReward = false;
 };

@@ -31,7 +31,7 @@ public:
     static inline Lazy<TutorialManager> self;
 
     TutorialManager();
-    ~TutorialManager() override;
+    ~TutorialManager();
 
     /// Reads the ids of the login data's module list.
     void PopulateData(const Json& list);
