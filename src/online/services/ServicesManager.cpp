@@ -1,0 +1,69 @@
+#include "online/services/ServicesManager.h"
+
+namespace Quorvane::Services {
+
+void ServiceAction::Execute(const ServiceArguments& arguments, OnServiceActionComplete callback)
+{
+    m_OnServiceActionComplete = std::move(callback);
+    Run(arguments);
+}
+
+void Service::ExecuteAction(const std::string& name, const ServiceArguments& arguments,
+                            ServiceAction::OnServiceActionComplete callback)
+{
+    if (const auto* action = FindValue(m_ServiceActions, name))
+        (*action)->Execute(arguments, std::move(callback));
+}
+
+void Service::Update(float deltaTime)
+{
+    if (!m_IsRunning)
+        return;
+    for (auto action = m_ServiceActions.rbegin(); action != m_ServiceActions.rend(); ++action)
+        action->second->Update(deltaTime);
+}
+
+void ServicesManager::Register(const std::string& name, std::shared_ptr<Service> service)
+{
+    m_Services.try_emplace(name, std::move(service));
+}
+
+void ServicesManager::UnRegister(const std::string& name)
+{
+    m_Services.erase(name);
+}
+
+std::shared_ptr<Service> ServicesManager::GetService(const std::string& name) const
+{
+    const auto* service = FindValue(m_Services, name);
+    return service ? *service : nullptr;
+}
+
+void ServicesManager::StartService(const std::string& name)
+{
+    if (const auto service = GetService(name))
+        service->Start();
+}
+
+void ServicesManager::StopService(const std::string& name)
+{
+    if (const auto service = GetService(name))
+        service->Stop();
+}
+
+void ServicesManager::ExecuteServiceAction(const std::string& service, const std::string& action,
+                                           const ServiceArguments& arguments,
+                                           ServiceAction::OnServiceActionComplete callback)
+{
+    if (const auto found = GetService(service))
+        found->ExecuteAction(action, arguments, std::move(callback));
+}
+
+void ServicesManager::Update(float deltaTime)
+{
+    const auto snapshot = m_Services.values_container();
+    for (auto service = snapshot.rbegin(); service != snapshot.rend(); ++service)
+        service->second->Update(deltaTime);
+}
+
+} // namespace Quorvane::Services

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "online/services/Service.h"
+
+namespace Quorvane::Services {
+
+/// The registry of outside services. A name that is not registered is ignored everywhere.
+class ServicesManager {
+public:
+    static inline Lazy<ServicesManager> Instance;
+
+    /// Of two services under one name the first stays.
+    void Register(const std::string& name, std::shared_ptr<Service> service);
+    void UnRegister(const std::string& name);
+    std::shared_ptr<Service> GetService(const std::string& name) const;
+
+    void StartService(const std::string& name);
+    void StopService(const std::string& name);
+    void ExecuteServiceAction(const std::string& service, const std::string& action,
+                              const ServiceArguments& arguments = {},
+                              ServiceAction::OnServiceActionComplete callback = {});
+
+    /// From the last registered to the first.
+    void Update(float deltaTime);
+
+private:
+    OrderedMap<std::string, std::shared_ptr<Service>> m_Services;
+};
+
+} // namespace Quorvane::Services
