@@ -10,6 +10,7 @@ namespace engine {
 
 class Animator;
 class AnimatorController;
+struct AnimationEvent;
 
 /// Code that runs with one state of an animator: <Behaviour type="…"/>, registered in Registry<StateBehaviour>.
 /// All animators of one controller share it.
@@ -32,6 +33,7 @@ public:
 
     void Bind(Fields& f) override;
     bool ReadElement(const Markup& element, const FieldContext& context) override;
+    void OnFieldsChanged() override;
 
     /// Latches until a transition consumes it. A name that the controller lacks is recorded as a failed lookup.
     void SetTrigger(std::string_view name) { SetInteger(name, 1); }
@@ -58,6 +60,9 @@ public:
     /// The time in the state over its length; it goes on past 1.
     float NormalizedTime() const;
 
+    /// The tracks whose node or property does not exist. Playing skips them; the content check fails on them.
+    std::vector<std::string> BrokenReferences() const;
+
 protected:
     void OnAnimate() override;
     void OnDisable() override;
@@ -73,6 +78,7 @@ private:
     void Enter(Jump jump);
     void Pose();
     void FireEvents(double from, double to);
+    void Call(std::string_view method, const AnimationEvent& argument);
     void RunBehaviours(void (StateBehaviour::*hook)(Animator&));
 
     std::shared_ptr<AnimatorController> mController;

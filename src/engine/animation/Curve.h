@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +26,7 @@ public:
 
     Curve() = default;
     explicit Curve(std::vector<Key> keys);
+    static std::optional<Curve> Parse(std::string_view text);
 
     /// 0 without keys.
     float Evaluate(float time) const;

@@ -35,8 +35,9 @@ public:
     Loaded<T> TryLoad(std::string_view path);
 
     bool Has(std::string_view path, AssetKind kind) const;
-    /// The paths of one kind, as they were authored and without extension.
-    std::vector<std::string> Paths(AssetKind kind) const;
+    /// The paths of one kind in and below a folder, as they were authored and without extension.
+    std::vector<std::string> Paths(AssetKind kind, std::string_view folder = {}) const;
+    /// Its templates and authored assets.
     std::vector<std::string> AssetNames() const;
     /// The names of the scenes in it, as Scenes::Load takes them.
     std::vector<std::string> SceneNames() const;

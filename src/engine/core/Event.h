@@ -21,7 +21,7 @@ auto Guard(T* owner, F callable)
         if constexpr (std::is_member_function_pointer_v<F>)
             (owner->*callable)(std::forward<decltype(args)>(args)...);
         else
-            callable(std::forward<decltype(args)>(args)...);
+            static_cast<void>(owner), callable(std::forward<decltype(args)>(args)...);
     };
     if constexpr (std::derived_from<T, Tracked>) {
         return [call = std::move(call), alive = owner->GetLifeline(), owner](auto&&... args) {

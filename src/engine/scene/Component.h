@@ -54,6 +54,9 @@ public:
     /// Still there after destruction, until the end of the frame.
     Node& GetNode() const { return *mNode; }
 
+    /// Whether its class is registered under this name.
+    bool IsOfType(std::string_view typeName) const;
+
     bool IsEnabled() const { return mEnabled; }
     void SetEnabled(bool enabled);
     /// Enabled, and on a node that is active in the scene.
@@ -88,6 +91,7 @@ protected:
 private:
     friend class Node;
     friend class Stage;
+    friend class TemplateBuilder;
 
     void Refresh();
     void Retire();
