@@ -47,9 +47,10 @@ public:
 
     /// Changes the account of a device, which is made when there is none, and returns the account's id.
     std::uint32_t EditAccount(const std::string& deviceId, const std::function<void(Account&)>& edit);
+    void EditAccount(std::uint32_t id, const std::function<void(Account&)>& edit);
     /// The edit is applied to each account made from now on.
     void OnNewAccount(std::function<void(Account&)> edit);
-    /// Throws std::out_of_range for an unknown id. The first account has id 1.
+    /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
 
     /// Sends a message to every logged-in client, and returns how many there are.

@@ -1,0 +1,178 @@
+#include "backend/Backend.h"
+
+#include "backend/MessageServer.h"
+#include "engine/core/Files.h"
+#include "platform/Settings.h"
+
+namespace backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The folder holds the authority's key and every account's credentials.
+fs::path MakePrivate(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    return fs::absolute(folder);
+}
+
+/// The ports of the last start, which a client that is still running will come back to.
+class KeptPorts {
+public:
+    explicit KeptPorts(fs::path file)
+        : mFile(std::move(file)), mPorts(engine::json::Parse(engine::ReadFile(mFile).value_or("")).value_or(Json()))
+    {
+    }
+
+    std::uint16_t operator[](std::string_view server) const
+    {
+        return static_cast<std::uint16_t>(engine::json::Int(mPorts, server));
+    }
+
+    void Save(const Json& ports) const
+    {
+        if (!engine::ReplaceFile(mFile, engine::json::Dump(ports)))
+            throw std::runtime_error("Cannot write " + mFile.string());
+    }
+
+private:
+    fs::path mFile;
+    Json mPorts;
+};
+
+struct CannedAnswer {
+    std::string path;
+    HttpAnswer answer;
+    int times = 0;
+};
+
+} // namespace
+
+struct Backend::Servers {
+    explicit Servers(const Options& options)
+        : folder(MakePrivate(options.folder)), realm(folder, options.content),
+          content(identity, ports["content"], options.content)
+    {
+        ports.Save({{"content", content.Port()}, {"messages", messages.Port()}, {"web", web.Port()}});
+    }
+
+    HttpAnswer OnRequest(const HttpCall& call)
+    {
+        const std::scoped_lock lock(realm.mutex);
+        requests.Add({call.method, call.target, call.form, call.authorization});
+        for (CannedAnswer& canned : cannedAnswers) {
+            if (canned.times > 0 && call.path.starts_with(canned.path)) {
+                --canned.times;
+                return canned.answer;
+            }
+        }
+        return api.Handle(call);
+    }
+
+    const fs::path folder;
+    const KeptPorts ports{folder / "ports.json"};
+    const Authority authority{folder};
+    const Identity identity = authority.Issue({kLoopback, "localhost"});
+
+    Realm realm;
+    Api api{realm};
+    Journal<RecordedRequest> requests;
+    std::vector<CannedAnswer> cannedAnswers;
+
+    // Each may use what stands before it, from its own threads, until it is destroyed.
+    HttpsServer content;
+    MessageServer messages{realm, api, identity, ports["messages"]};
+    HttpsServer web{identity, ports["web"], std::bind_front(&Servers::OnRequest, this)};
+};
+
+Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}
+
+Backend::~Backend() = default;
+
+void Backend::WriteClientSettings(const fs::path& home) const
+{
+    platform::Settings settings;
+    settings.contentUrl = mServers->content.Url();
+    settings.production.webUrl = mServers->web.Url();
+    settings.production.messageHost = kLoopback;
+    settings.production.messagePort = mServers->messages.Port();
+    settings.production.matchmakerHost = kLoopback;
+    settings.staging = settings.production;
+    settings.certificateFolder = mServers->authority.CertificateFolder().string();
+    settings.gameId = kGameId;
+    settings.Save(home / platform::Settings::kFileName);
+}
+
+std::uint32_t Backend::EditAccount(const std::string& deviceId, const std::function<void(Account&)>& edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    Account account = mServers->api.FindOrCreateAccount(deviceId);
+    edit(account);
+    mServers->realm.accounts.Save(account);
+    return account.id;
+}
+
+void Backend::EditAccount(std::uint32_t id, const std::function<void(Account&)>& edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    Account account = mServers->realm.accounts.Find(id).value();
+    edit(account);
+    mServers->realm.accounts.Save(account);
+}
+
+void Backend::OnNewAccount(std::function<void(Account&)> edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->api.OnNewAccount([edit = std::move(edit)](Visit& visit) { edit(visit.account); });
+}
+
+Account Backend::GetAccount(std::uint32_t id) const
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->realm.accounts.Find(id).value();
+}
+
+int Backend::Push(const Message& message)
+{
+    Message sealed = message;
+    sealed.Seal();
+    return PushBytes(sealed.Frame());
+}
+
+int Backend::PushBytes(const std::vector<std::uint8_t>& bytes)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->messages.Broadcast(bytes);
+}
+
+void Backend::DropConnections()
+{
+    mServers->messages.DropConnections();
+}
+
+void Backend::AnswerHellosWith(std::optional<std::vector<Message>> messages)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->messages.cannedHelloAnswer = std::move(messages);
+}
+
+std::vector<std::vector<std::uint8_t>> Backend::TakeMessages()
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->messages.received.Take();
+}
+
+void Backend::AnswerRequestsWith(std::string path, int status, std::string body, int times)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->cannedAnswers.push_back({std::move(path), {status, std::move(body)}, times});
+}
+
+std::vector<RecordedRequest> Backend::TakeRequests()
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->requests.Take();
+}
+
+} // namespace backend

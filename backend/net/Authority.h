@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct x509_st;
+struct evp_pkey_st;
+
+namespace backend {
+
+/// A certificate with its private key.
+struct Identity {
+    std::shared_ptr<x509_st> certificate;
+    std::shared_ptr<evp_pkey_st> key;
+};
+
+/// The backend's own certificate authority, made on first use of its folder and trusted only by the clients that are
+/// pointed at it.
+class Authority {
+public:
+    explicit Authority(const std::filesystem::path& folder);
+
+    /// Holds the authority's certificate under each name that the client looks for, and no key.
+    const std::filesystem::path& CertificateFolder() const { return mCertificateFolder; }
+
+    /// A server's identity for these host names and addresses. A negative lifetime gives one that has expired.
+    Identity Issue(const std::vector<std::string>& hosts, std::chrono::days lifetime = std::chrono::days(825)) const;
+
+private:
+    std::filesystem::path mCertificateFolder;
+    Identity mIdentity;
+};
+
+} // namespace backend

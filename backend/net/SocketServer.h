@@ -1,0 +1,50 @@
+#pragma once
+
+#include "backend/net/Authority.h"
+#include "online/wire/Message.h"
+
+#include <functional>
+#include <optional>
+
+namespace backend {
+
+/// Where every server of the backend listens.
+inline constexpr const char* kLoopback = "127.0.0.1";
+
+/// Accepts connections on loopback and carries framed messages, on a thread of its own. A peer that sends a broken
+/// frame, or whose message makes the handler throw, is disconnected. Its methods may be called from any thread.
+class SocketServer {
+public:
+    using PeerId = std::uint64_t;
+
+    struct Config {
+        /// Another port is taken when this one is 0 or in use.
+        std::uint16_t port = 0;
+        /// Without one the server speaks plain TCP.
+        std::optional<Identity> identity;
+        /// These run on the server's thread.
+        std::function<void(PeerId, Message&)> onMessage;
+        std::function<void(PeerId)> onClose;
+        bool ipv6 = false;
+    };
+
+    explicit SocketServer(Config config);
+    ~SocketServer();
+
+    /// Begins to accept. Until then no callback runs, so that the owner can finish building itself.
+    void Start();
+    std::uint16_t Port() const;
+
+    void Send(PeerId peer, Message message);
+    void SendBytes(PeerId peer, Message::Bytes bytes);
+    /// Closes the connection once everything sent so far has gone out.
+    void Close(PeerId peer);
+    void CloseAll();
+
+private:
+    class Peer;
+    struct State;
+    std::unique_ptr<State> mState;
+};
+
+} // namespace backend
