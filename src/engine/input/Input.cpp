@@ -104,6 +104,9 @@ void Press(Vec2 position, int fingerId)
 
 void Move(Vec2 position, int fingerId)
 {
+    // A mouse reports many times in a frame, and each step costs a hit test.
+    if (!gQueued.steps.empty() && gQueued.steps.back().kind == Kind::Move && gQueued.steps.back().fingerId == fingerId)
+        gQueued.steps.pop_back();
     gQueued.steps.push_back({Kind::Move, fingerId, position});
 }
 

@@ -91,7 +91,5 @@ bool IsHolding(const Node& node);
 /// The node of the topmost graphic that takes hits at a screen point.
 Ref<Node> HitTest(Vec2 position);
 
-void Dispatch();
-
 } // namespace Pointers
 } // namespace engine

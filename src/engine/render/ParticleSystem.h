@@ -17,7 +17,7 @@ public:
     void Stop();
     void Clear();
     /// Whether anything is still emitting or in flight.
-    bool IsAlive() const;
+    bool AnyPlaying() const;
 
     bool IsPlaying() const { return mEmitting || !mParticles.empty(); }
     int ParticleCount() const { return static_cast<int>(mParticles.size()); }
@@ -39,7 +39,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void OnUpdate() override;
+    void OnAnimate() override;
 
 private:
     struct Particle {
@@ -62,7 +62,7 @@ private:
     bool mAutoPlay = true;
     bool mLoop = false;
     bool mAdditive = false;
-    bool mAlign = false;
+    bool mPointing = false;
     float mDuration = 1;
     float mDelay = 0;
     float mRate = 0;
@@ -83,7 +83,7 @@ private:
     float mFadeIn = 0;
     float mFadeOut = 0.5f;
     Color mColor{1, 1, 1, 1};
-    Color mOtherColor{0, 0, 0, 0};
+    std::optional<Color> mOtherColor;
 
     std::vector<Particle> mParticles;
     bool mEmitting = false;

@@ -82,7 +82,7 @@ bool Fits(const Lines& lines, const TextBox& box, float fontSize)
 
 float Offset(float room, float used, float share)
 {
-    return std::isfinite(room) ? (room - used) * share : 0;
+    return ((std::isfinite(room) ? room : 0) - used) * share;
 }
 
 } // namespace

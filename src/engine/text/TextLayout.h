@@ -10,6 +10,7 @@ namespace engine {
 struct TextBox {
     static constexpr float kUnbounded = std::numeric_limits<float>::infinity();
 
+    /// Along an axis without a bound the text is aligned around the origin.
     Vec2 size{kUnbounded, kUnbounded};
     float fontSize = 26;
     /// The text shrinks as far as this to fit.

@@ -17,9 +17,12 @@ public:
 
     /// The outermost canvas at or above a node; null if there is none.
     static Canvas* RootOf(const Node& node);
+    /// The matrix through which a widget's world space is seen: that of screen canvases, or the main camera's.
+    static Mat4 ViewOf(const Node& node);
     /// Converts between screen pixels and the world space of screen canvases.
     static Vec3 ScreenToWorld(Vec2 point);
     static Vec2 WorldToScreen(Vec3 point);
+    static Mat4 WorldToScreenMatrix();
 
     bool IsScreen() const { return mScreen; }
     bool OverrideSorting() const { return mOverrideSorting; }
@@ -27,6 +30,9 @@ public:
 
     void Bind(Fields& f) override;
     void OnFieldsChanged() override;
+
+protected:
+    void OnCreate() override;
 
 private:
     bool mScreen = false;

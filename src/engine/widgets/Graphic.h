@@ -38,6 +38,8 @@ public:
 protected:
     explicit Graphic(bool raycastTarget) : mRaycastTarget(raycastTarget) {}
 
+    void PreferredSizeChanged() const;
+
 private:
     Color mColor{1, 1, 1, 1};
     float mGrey = 0;

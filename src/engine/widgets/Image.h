@@ -31,7 +31,9 @@ public:
     void OnFieldsChanged() override;
 
 private:
-    void DrawSprite(Painter& painter, const Rect& area, Color color, float grey) const;
+    float BorderScaleFor(const Rect& area) const;
+    void PaintFilled(Painter& painter, Rect area) const;
+    void Paint(Painter& painter, const Rect& area, Color color, float borderScale) const;
 
     SpritePtr mSprite;
     Fill mFill = Fill::None;

@@ -128,6 +128,7 @@ private:
 /// Keeps groups and fitted rectangles up to date, doing the work only when a result is needed.
 namespace Layout {
 
+bool IsPlacedByGroup(const RectTransform& rect);
 /// Notes that the rectangle's place in its group, its fit or its own group must be worked out again.
 void Invalidate(RectTransform& rect);
 /// Does all pending layout.

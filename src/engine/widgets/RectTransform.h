@@ -49,6 +49,8 @@ public:
     float Height() const { return Size().y; }
     /// Changes the size delta so that the rectangle gets this size.
     void SetSize(Vec2 size);
+    /// Takes this size if it has none and does not stretch.
+    void SetDefaultSize(Vec2 size);
     /// The rectangle in the node's own space, whose origin is the pivot.
     Rect GetRect() const;
 
@@ -92,10 +94,13 @@ private:
 
     const RectTransform* Parent() const { return Of(GetNode().ParentNode()); }
     bool Stretches() const { return mAnchorMin != mAnchorMax; }
+    /// The size of the part of the parent that the anchors mark.
+    Vec2 AnchoredSize() const;
     /// The point of the parent's space from which the anchored position counts.
     Vec2 AnchorPoint() const;
     void Reshape(Vec2& field, Vec2 value);
     void Reshaped();
+    void InvalidateStretchedChildren() const;
 
     Vec2 mAnchorMin{0.5f};
     Vec2 mAnchorMax{0.5f};

@@ -50,6 +50,8 @@ private:
     struct Range {
         float start;
         float end;
+
+        float Clamp(float position) const;
     };
 
     Range RangeOf(const RectTransform& content, int axis) const;
@@ -63,6 +65,7 @@ private:
     bool mVertical = true;
     bool mHorizontal = false;
     bool mDragging = false;
+    bool mSprung = false;
     Vec2 mDragOrigin{};
     Vec2 mVelocity{};
     Vec2 mLastPosition{};

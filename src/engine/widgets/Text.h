@@ -10,6 +10,7 @@
 
 namespace engine {
 
+struct TextBox;
 struct TextLayout;
 
 /// Colours that multiply the four corners of each glyph.
@@ -67,6 +68,9 @@ private:
 
     Cache& Parsed() const;
     void Invalidate();
+    TextBox BoxOf(Vec2 size) const;
+    /// The top left corner, from which the layout counts.
+    Vec2 Origin() const;
 
     std::string mText;
     /// Whether the text is still the template's, and so may name one to look up.

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct Keystroke;
+
 /// One line of text that the player edits after a click. It shows its text in the child "Text", the child
 /// "Placeholder" while it is empty, and the child "Caret" while it has the focus.
 class TextField : public Control {
@@ -35,7 +37,7 @@ protected:
     void Clicked() override { Focus(); }
 
 private:
-    void Append(std::string_view typed);
+    void Take(const Keystroke& stroke);
     void Refresh();
 
     std::string mText;

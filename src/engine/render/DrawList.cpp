@@ -1,0 +1,77 @@
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
+{
+    Vec4 box(vertices[0].position, vertices[0].position);
+    for (const DrawList::Vertex& vertex : vertices) {
+        box.x = std::min(box.x, vertex.position.x);
+        box.y = std::min(box.y, vertex.position.y);
+        box.z = std::max(box.z, vertex.position.x);
+        box.w = std::max(box.w, vertex.position.y);
+    }
+    return box;
+}
+
+bool Overlaps(const DrawList::Batch& batch, Vec4 box)
+{
+    return std::ranges::any_of(batch.boxes, [&](const Vec4& other) {
+        return other.x < box.z && box.x < other.z && other.y < box.w && box.y < other.w;
+    });
+}
+
+} // namespace
+
+bool Brush::Matches(const Brush& other) const
+{
+    if (kind != other.kind || additive != other.additive)
+        return false;
+    return kind == Kind::Page ? sprite->texture == other.sprite->texture : sprite == other.sprite;
+}
+
+void DrawList::Clear()
+{
+    for (Batch& batch : mBatches) {
+        batch.brush = {};
+        batch.vertices.clear();
+        batch.indices.clear();
+        batch.boxes.clear();
+    }
+    mUsed = 0;
+    background = Color::Black();
+}
+
+void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices)
+{
+    if (vertices.empty())
+        return;
+    const Vec4 box = BoxAround(vertices);
+    Batch& batch = BatchFor(brush, box);
+    const int base = static_cast<int>(batch.vertices.size());
+    batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+    for (const int index : indices)
+        batch.indices.push_back(base + index);
+    batch.boxes.push_back(box);
+}
+
+DrawList::Batch& DrawList::BatchFor(const Brush& brush, Vec4 box)
+{
+    // The earliest batch that will do leaves the most room for what is later drawn above this shape.
+    Batch* found = nullptr;
+    for (std::size_t i = mUsed; i-- > 0;) {
+        if (mBatches[i].brush.Matches(brush))
+            found = &mBatches[i];
+        if (Overlaps(mBatches[i], box))
+            break;
+    }
+    if (found)
+        return *found;
+    if (mUsed == mBatches.size())
+        mBatches.emplace_back();
+    mBatches[mUsed].brush = brush;
+    return mBatches[mUsed++];
+}
+
+} // namespace engine

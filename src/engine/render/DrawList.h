@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/assets/Asset.h"
+#include "engine/text/GlyphAtlas.h"
+
+#include <array>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+/// What triangles are filled with.
+struct Brush {
+    enum class Kind { Solid, Page, GreySprite, Glyphs };
+
+    Kind kind = Kind::Solid;
+    /// For a page, any of its sprites.
+    SpritePtr sprite;
+    bool additive = false;
+
+    /// Whether both can be served by one draw call.
+    bool Matches(const Brush& other) const;
+};
+
+/// A frame's triangles, gathered into as few draw calls as the order of overlapping things allows.
+class DrawList {
+public:
+    struct Vertex {
+        /// In screen pixels from the top left.
+        Vec2 position;
+        std::array<std::uint8_t, 4> color;
+        Vec2 uv;
+    };
+
+    /// One draw call.
+    struct Batch {
+        Brush brush;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        /// What each shape in it covers, as left, top, right, bottom.
+        std::vector<Vec4> boxes;
+    };
+
+    Color background = Color::Black();
+
+    std::span<const Batch> Batches() const { return std::span(mBatches).first(mUsed); }
+    GlyphAtlas& Glyphs() { return mGlyphs; }
+
+    /// Empties the list but keeps its memory and its glyphs.
+    void Clear();
+    /// Adds a shape above everything that it overlaps.
+    void Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices);
+
+private:
+    Batch& BatchFor(const Brush& brush, Vec4 box);
+
+    std::vector<Batch> mBatches;
+    std::size_t mUsed = 0;
+    GlyphAtlas mGlyphs;
+};
+
+} // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Projection.h"
+
+namespace engine {
+
+/// How the nodes above something bear on its look.
+struct PaintState {
+    Projection projection;
+    /// In screen pixels.
+    const Region* clip = nullptr;
+    Color tint;
+    bool grey = false;
+};
+
+/// Turns rectangles in a node's own space into clipped triangles on a draw list.
+class Painter {
+public:
+    /// The colours at the bottom left, bottom right, top right and top left.
+    using Corners = std::array<Color, 4>;
+
+    /// `density` is how many texels of a glyph should go to a screen pixel.
+    Painter(DrawList& list, float density) : mList(list), mDensity(density) {}
+
+    /// Starts on another node.
+    void Begin(const PaintState& state);
+    /// Hands what has been painted to the list.
+    void Flush();
+
+    bool IsGrey() const { return mState.grey; }
+    /// Keeps what follows to a region of the node's space, until the next Begin.
+    void Cut(Region region) { mCut = std::move(region); }
+
+    void Fill(const Rect& area, Color color);
+    /// Stretches a part of a sprite, given in its art pixels, over an area. A negative size mirrors it.
+    void Part(const Brush& brush, const Rect& part, const Rect& area, Color color);
+    void Whole(const Brush& brush, const Rect& area, Color color);
+    /// Paints a whole sprite around a centre, turned clockwise.
+    void Turned(const Brush& brush, Vec2 centre, Vec2 size, float degrees, Color color);
+    void Glyph(char32_t code, Vec2 pen, float fontSize, bool outline, const Corners& colors);
+
+private:
+    struct Point {
+        Vec2 position;
+        Vec2 uv;
+        Color color;
+    };
+
+    void Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors);
+    void Clip(const Region& region);
+    void Emit();
+
+    DrawList& mList;
+    float mDensity;
+    PaintState mState;
+    float mTexelsPerUnit = 1;
+    Region mCut;
+    Brush mBrush;
+    std::vector<Point> mPolygon;
+    std::vector<Point> mClipped;
+    std::vector<DrawList::Vertex> mVertices;
+    std::vector<int> mIndices;
+};
+
+} // namespace engine

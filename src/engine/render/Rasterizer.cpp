@@ -1,0 +1,198 @@
+#include "engine/render/Rasterizer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+
+#include <SDL_image.h>
+
+namespace engine {
+namespace {
+
+constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+
+/// Sends drawing to a texture for as long as it lives.
+class TargetScope {
+public:
+    TargetScope(SDL_Renderer* renderer, SDL_Texture& target)
+        : mRenderer(renderer), mPrevious(SDL_GetRenderTarget(renderer))
+    {
+        CheckSdl(SDL_SetRenderTarget(renderer, &target) == 0, "Drawing to a texture");
+    }
+    ~TargetScope() { SDL_SetRenderTarget(mRenderer, mPrevious); }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+private:
+    SDL_Renderer* mRenderer;
+    SDL_Texture* mPrevious;
+};
+
+/// Keeps the brightness, in the bluish stone of the game's palette.
+Uint32 Greyed(Uint32 argb)
+{
+    const Uint32 light = (77 * (argb >> 16u & 0xffu) + 150 * (argb >> 8u & 0xffu) + 29 * (argb & 0xffu)) >> 8u;
+    return (argb & 0xff000000u) | light * 84 / 100 << 16u | light * 88 / 100 << 8u | std::min(light + 14, 255u);
+}
+
+glm::ivec2 SizeOf(SDL_Texture* texture)
+{
+    glm::ivec2 size(1);
+    if (texture)
+        SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
+    return size;
+}
+
+} // namespace
+
+Rasterizer::Rasterizer(SDL_Renderer& renderer) : mRenderer(&renderer)
+{
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(mRenderer, &info);
+    mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
+{
+    mPages.DropUnloaded();
+    mGreySprites.DropUnloaded();
+    UploadGlyphs(list.Glyphs());
+
+    const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(mRenderer, byte(list.background.r), byte(list.background.g), byte(list.background.b), 255);
+    SDL_RenderFillRect(mRenderer, &area);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    for (const DrawList::Batch& batch : list.Batches())
+        DrawBatch(batch, area);
+}
+
+SDL_Texture& Rasterizer::DrawOffscreen(DrawList& list, int width, int height)
+{
+    if (!mOffscreen || SizeOf(mOffscreen.get()) != glm::ivec2(width, height))
+        mOffscreen = Create(SDL_TEXTUREACCESS_TARGET, width, height);
+    const TargetScope scope(mRenderer, *mOffscreen);
+    Draw(list, {0, 0, width, height});
+    return *mOffscreen;
+}
+
+SurfacePtr Rasterizer::DrawToSurface(DrawList& list, int width, int height)
+{
+    SurfacePtr picture = Read(DrawOffscreen(list, width, height), width, height);
+    mOffscreen.reset();
+    return picture;
+}
+
+void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
+{
+    SDL_Texture* texture = TextureOf(batch.brush);
+    if (texture)
+        SDL_SetTextureBlendMode(texture, batch.brush.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    else if (batch.brush.kind != Brush::Kind::Solid)
+        return;
+
+    const Vec2 origin(area.x, area.y);
+    const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
+    mVertices.clear();
+    for (const DrawList::Vertex& v : batch.vertices) {
+        mVertices.push_back({{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
+                             {v.color[0], v.color[1], v.color[2], v.color[3]},
+                             {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
+    }
+    if (mSoftware)
+        SnapToPixels(texture);
+    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), batch.indices.data(),
+                       static_cast<int>(batch.indices.size()));
+}
+
+void Rasterizer::SnapToPixels(SDL_Texture* texture)
+{
+    // The software renderer cuts the fractions off places and sizes separately, which would open seams between slices.
+    const Vec2 texels = SizeOf(texture);
+    const auto snap = [](float uv, float count) { return std::min((std::round(uv * count) + 0.05f) / count, 1.0f); };
+    for (SDL_Vertex& v : mVertices) {
+        v.position = {std::round(v.position.x), std::round(v.position.y)};
+        v.tex_coord = {snap(v.tex_coord.x, texels.x), snap(v.tex_coord.y, texels.y)};
+    }
+}
+
+SDL_Texture* Rasterizer::TextureOf(const Brush& brush)
+{
+    switch (brush.kind) {
+    case Brush::Kind::Page: return mPages.Get(brush.sprite->texture, [&] { return Decode(*brush.sprite->texture); });
+    case Brush::Kind::GreySprite: return mGreySprites.Get(brush.sprite, [&] { return MakeGrey(brush.sprite); });
+    case Brush::Kind::Glyphs: return mGlyphs.get();
+    case Brush::Kind::Solid: break;
+    }
+    return nullptr;
+}
+
+TexturePtr Rasterizer::Create(SDL_TextureAccess access, int width, int height)
+{
+    // The software renderer would run-length encode a static texture, and decode it again for every scaled copy.
+    if (mSoftware && access == SDL_TEXTUREACCESS_STATIC)
+        access = SDL_TEXTUREACCESS_STREAMING;
+    TexturePtr texture(SDL_CreateTexture(mRenderer, kFormat, access, width, height));
+    CheckSdl(texture != nullptr, "Making a texture");
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
+}
+
+TexturePtr Rasterizer::Upload(const SDL_Surface& surface)
+{
+    TexturePtr texture = Create(SDL_TEXTUREACCESS_STATIC, surface.w, surface.h);
+    SDL_UpdateTexture(texture.get(), nullptr, surface.pixels, surface.pitch);
+    return texture;
+}
+
+TexturePtr Rasterizer::Decode(const Texture& page)
+{
+    SurfacePtr surface(IMG_Load_RW(SDL_RWFromConstMem(page.png.data(), static_cast<int>(page.png.size())), 1));
+    if (surface)
+        surface.reset(SDL_ConvertSurfaceFormat(surface.get(), kFormat, 0));
+    if (!surface) {
+        Log::Error(page.name + ": the image cannot be decoded: " + SDL_GetError());
+        return nullptr;
+    }
+    return Upload(*surface);
+}
+
+TexturePtr Rasterizer::MakeGrey(const SpritePtr& sprite)
+{
+    // Reading the sprite back from its page is far quicker than decoding the page again.
+    SDL_Texture* page = TextureOf({Brush::Kind::Page, sprite});
+    const Rect& texels = sprite->texels;
+    const SDL_Rect source{ToInt(texels.x), ToInt(texels.y), ToInt(texels.width), ToInt(texels.height)};
+    if (!page || SDL_RectEmpty(&source))
+        return nullptr;
+    const TexturePtr copy = Create(SDL_TEXTUREACCESS_TARGET, source.w, source.h);
+    {
+        const TargetScope scope(mRenderer, *copy);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(mRenderer, page, &source, nullptr);
+    }
+    const SurfacePtr surface = Read(*copy, source.w, source.h);
+    for (Uint32& pixel : std::span(static_cast<Uint32*>(surface->pixels), std::size_t(source.w) * source.h))
+        pixel = Greyed(pixel);
+    return Upload(*surface);
+}
+
+SurfacePtr Rasterizer::Read(SDL_Texture& target, int width, int height)
+{
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kFormat));
+    const TargetScope scope(mRenderer, target);
+    CheckSdl(surface && SDL_RenderReadPixels(mRenderer, nullptr, kFormat, surface->pixels, surface->pitch) == 0,
+             "Reading pixels");
+    return surface;
+}
+
+void Rasterizer::UploadGlyphs(GlyphAtlas& glyphs)
+{
+    if (!mGlyphs)
+        mGlyphs = Create(SDL_TEXTUREACCESS_STATIC, GlyphAtlas::kSide, GlyphAtlas::kSide);
+    for (const GlyphAtlas::Upload& upload : glyphs.TakeUploads()) {
+        const SDL_Rect place{upload.x, upload.y, upload.width, upload.height};
+        SDL_UpdateTexture(mGlyphs.get(), &place, upload.argb.data(), upload.width * 4);
+    }
+}
+
+} // namespace engine

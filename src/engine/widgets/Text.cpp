@@ -1,0 +1,220 @@
+#include "engine/widgets/Text.h"
+
+#include "engine/render/Painter.h"
+#include "engine/scene/Fields.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kInk = Color::FromBytes(0x24, 0x1a, 0x3a);
+/// Lists the sprites of the tag <sprite=N>, each as its number and its path.
+constexpr std::string_view kInlineSprites = "Kit/InlineSprites";
+
+std::function<std::string(const std::string&)> gLocalizer;
+
+/// Null for a number that is not listed.
+SpritePtr InlineSprite(int number)
+{
+    const auto list = Resources::TryLoad<TextAsset>(kInlineSprites);
+    const auto words = SplitWords(list ? list->bytes : "");
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+        if (ParseNumber<int>(words[i]) == number)
+            return Resources::Load<Sprite>(words[i + 1]);
+    }
+    return nullptr;
+}
+
+Painter::Corners Shaded(Color color, const std::optional<TextGradient>& gradient)
+{
+    const TextGradient g = gradient.value_or(TextGradient());
+    return {color * g.bottomLeft, color * g.bottomRight, color * g.topRight, color * g.topLeft};
+}
+
+} // namespace
+
+REGISTER_COMPONENT(Text, RectTransform);
+
+/// What has been worked out from the text.
+struct Text::Cache {
+    std::string shown;
+    RichText rich;
+    /// The inline sprites, in the order in which they appear.
+    std::vector<SpritePtr> sprites;
+    std::optional<TextBox> box;
+    TextLayout layout;
+};
+
+Text::Text() : Graphic(false), mOutlineColor(kInk) {}
+
+Text::~Text() = default;
+
+void Text::SetLocalizer(std::function<std::string(const std::string& name)> localizer)
+{
+    gLocalizer = std::move(localizer);
+}
+
+std::string Text::Escape(std::string_view words)
+{
+    return RichText::Escape(words);
+}
+
+const std::string& Text::GetText() const
+{
+    return mAuthored ? Parsed().shown : mText;
+}
+
+void Text::SetText(std::string text)
+{
+    if (!mAuthored && text == mText)
+        return;
+    mText = std::move(text);
+    mAuthored = false;
+    Invalidate();
+}
+
+void Text::SetPlainText(std::string text)
+{
+    SetRich(false);
+    SetText(std::move(text));
+}
+
+void Text::SetRich(bool rich)
+{
+    if (std::exchange(mRich, rich) != rich)
+        Invalidate();
+}
+
+void Text::SetFontSize(float size)
+{
+    mFontSize = size;
+    PreferredSizeChanged();
+}
+
+void Text::SetAlignment(Align align)
+{
+    mAlign = align;
+}
+
+void Text::Invalidate()
+{
+    mCache.reset();
+    PreferredSizeChanged();
+}
+
+Text::Cache& Text::Parsed() const
+{
+    if (!mCache) {
+        auto cache = std::make_unique<Cache>();
+        cache->shown = mAuthored && mText.starts_with('@') && gLocalizer ? gLocalizer(mText.substr(1)) : mText;
+        cache->rich = RichText::Parse(cache->shown, mRich);
+        for (const RichChar& c : cache->rich.chars) {
+            if (c.sprite)
+                cache->sprites.push_back(InlineSprite(*c.sprite));
+        }
+        mCache = std::move(cache);
+    }
+    return *mCache;
+}
+
+TextBox Text::BoxOf(Vec2 size) const
+{
+    // A rectangle without a width or height sets no limit there.
+    for (const int axis : {0, 1}) {
+        if (!(size[axis] > 0))
+            size[axis] = TextBox::kUnbounded;
+    }
+    return {size, mFontSize, std::min(mMinFontSize, mFontSize), mLineSpacing, mWrap, AlignFactors(mAlign)};
+}
+
+const TextLayout& Text::Layout() const
+{
+    const TextBox box = BoxOf(RT().Size());
+    Cache& cache = Parsed();
+    if (cache.box != box) {
+        cache.layout = TextLayout::Of(cache.rich, box);
+        cache.box = box;
+    }
+    return cache.layout;
+}
+
+float Text::PreferredSize(int axis) const
+{
+    TextBox box = BoxOf({axis == 0 ? 0 : RT().Width(), 0});
+    box.minFontSize = box.fontSize;
+    return TextLayout::Of(Parsed().rich, box).size[axis];
+}
+
+Vec2 Text::Origin() const
+{
+    const Rect rect = RT().GetRect();
+    return {rect.x, rect.y + rect.height};
+}
+
+std::optional<std::string> Text::LinkAt(Vec2 screenPoint) const
+{
+    const Vec2 point = RT().ScreenToLocal(screenPoint) - Origin();
+    const TextLayout& layout = Layout();
+    const RichText& rich = Parsed().rich;
+    const float height = Font::kLineHeight * layout.fontSize;
+    const float below = (height - Font::kCapHeight * layout.fontSize) / 2;
+    for (std::size_t i = 0; i < rich.chars.size(); ++i) {
+        const TextLayout::Place& place = layout.places[i];
+        if (rich.chars[i].link && Rect{place.pen.x, place.pen.y - below, place.advance, height}.Contains(point))
+            return rich.links[*rich.chars[i].link];
+    }
+    return std::nullopt;
+}
+
+void Text::Draw(Painter& painter)
+{
+    const TextLayout& layout = Layout();
+    const Cache& cache = Parsed();
+    const std::size_t count = std::min<std::size_t>(layout.places.size(), std::max(mMaxVisible, 0));
+    const Vec2 origin = Origin();
+    const float alpha = GetColor().a;
+    const auto eachChar = [&](auto paint) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const RichChar& c = cache.rich.chars[i]; c.code != ' ' && c.code != '\n')
+                paint(c, origin + layout.places[i].pen, c.color ? *c.color * Color().WithAlpha(alpha) : GetColor());
+        }
+    };
+
+    // All outlines come first, so that none covers its neighbour's face.
+    for (const bool outline : {true, false}) {
+        eachChar([&](const RichChar& c, Vec2 pen, Color color) {
+            if (c.sprite || (outline && !mOutline))
+                return;
+            // Outlines overlap and so would fade more slowly than faces do.
+            const Color ink = mOutlineColor.WithAlpha(mOutlineColor.a * color.a * color.a);
+            painter.Glyph(c.code, pen, layout.fontSize, outline, outline ? Shaded(ink, {}) : Shaded(color, mGradient));
+        });
+    }
+
+    auto sprite = cache.sprites.begin();
+    const float side = TextLayout::kSpriteSize * layout.fontSize;
+    eachChar([&](const RichChar& c, Vec2 pen, Color) {
+        if (const SpritePtr shown = c.sprite ? *sprite++ : nullptr) {
+            const Rect area{pen.x, pen.y + (Font::kCapHeight * layout.fontSize - side) / 2, side, side};
+            painter.Whole({Brush::Kind::Page, shown}, area, Color().WithAlpha(alpha));
+        }
+    });
+}
+
+void Text::Bind(Fields& f)
+{
+    Graphic::Bind(f);
+    f("text", mText);
+    f("localize", mAuthored);
+    f("fontSize", mFontSize);
+    f("minFontSize", mMinFontSize);
+    f("lineSpacing", mLineSpacing);
+    f("align", mAlign);
+    f("wrap", mWrap);
+    f("rich", mRich);
+    f("outline", mOutline);
+    f("outlineColor", mOutlineColor);
+}
+
+} // namespace engine
