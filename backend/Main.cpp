@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     try {
         const backend::Backend servers({.folder = options["--home"] / "backend", .content = options["--content"]});
         servers.WriteClientSettings(options["--home"]);
+        std::fputs("ready\n", stderr);
         int received = 0;
         sigwait(&signals, &received);
         return EXIT_SUCCESS;

@@ -1,0 +1,86 @@
+#include "tools/script/Script.h"
+
+#include <map>
+
+namespace tools {
+namespace {
+
+/// What follows the command on a line.
+struct Arguments {
+    std::string_view text;
+    std::vector<std::string> words;
+
+    const std::string& Word(std::size_t index) const
+    {
+        if (index >= words.size())
+            throw StepFailed("an argument is missing");
+        return words[index];
+    }
+
+    double Number(std::size_t index) const
+    {
+        const auto number = ParseNumber<double>(Word(index));
+        if (!number)
+            throw StepFailed(Word(index) + " is not a number");
+        return *number;
+    }
+
+    double Seconds(std::size_t index, double usual) const { return index < words.size() ? Number(index) : usual; }
+    Vec2 Point(std::size_t index) const { return {Number(index), Number(index + 1)}; }
+
+    Game::kState State() const
+    {
+        const auto state = ParseEnum<Game::kState>(Word(0));
+        if (!state)
+            throw StepFailed("there is no state " + Word(0));
+        return *state;
+    }
+};
+
+using Command = std::function<void(const Arguments&)>;
+
+std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
+{
+    using Args = const Arguments&;
+    return {
+        {"state", [&](Args a) { game.WaitForState(a.State(), a.Seconds(1, 60)); }},
+        {"battle", [&](Args a) { game.WaitForBattle(a.Seconds(0, 90)); }},
+        {"wait", [&](Args a) { game.Wait(a.Word(0), a.Seconds(1, 10)); }},
+        {"gone", [&](Args a) { game.WaitUntilGone(a.Word(0), a.Seconds(1, 10)); }},
+        {"tap", [&](Args a) { a.words.size() == 1 ? game.Tap(a.Word(0)) : game.Tap(a.Point(0)); }},
+        {"taps", [&](Args a) { game.Taps(ToInt(a.Number(0)), a.Point(1)); }},
+        {"hold", [&](Args a) { game.Hold(a.Word(0), a.Seconds(1, 1)); }},
+        {"drag",
+         [&](Args a) { a.words.size() == 2 ? game.Drag(a.Word(0), a.Word(1)) : game.Drag(a.Point(0), a.Point(2)); }},
+        {"type", [&](Args a) { game.Type(std::string(a.text)); }},
+        {"run", [&](Args a) { game.Run(a.Number(0)); }},
+        {"sleep", [&](Args a) { game.Sleep(a.Number(0)); }},
+        {"print", [&](Args a) { out << game.TextOf(a.Word(0)) << '\n'; }},
+        {"tree", [&](Args a) { out << game.Tree(a.text); }},
+        {"shot", [&](Args a) { game.Shot(a.Word(0)); }},
+    };
+}
+
+} // namespace
+
+void RunScript(Driver& driver, std::string_view script, std::string_view name, std::ostream& output)
+{
+    const auto commands = Commands(driver, output);
+    for (int number = 0; const std::string& line : Split(script, '\n')) {
+        ++number;
+        const std::string_view step = Trim(SplitOnce(line, '#').first);
+        if (step.empty())
+            continue;
+        const auto [word, rest] = SplitOnce(step, ' ');
+        try {
+            const Command* command = FindValue(commands, word);
+            if (!command)
+                throw StepFailed("no such command");
+            (*command)({Trim(rest), SplitWords(rest)});
+        } catch (const std::exception& error) {
+            throw StepFailed(Format("{0}:{1}: {2}: {3}", name, number, step, error.what()));
+        }
+    }
+}
+
+} // namespace tools
