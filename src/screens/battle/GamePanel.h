@@ -2,13 +2,13 @@
 
 #include "app/Prelude.h"
 #include "battle/units/InputData.h"
+#include "screens/UIElement.h"
 #include "screens/battle/TimeTexts.h"
 #include "ui/Panel.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,17 +16,15 @@
 
 namespace engine {
 class Animator;
-class Button;
-class Image;
-class Text;
-} // namespace engine
+}
+namespace SQL {
+struct Bosses;
+}
 
 class Hero;
-class MaskedBar;
 class NetEnemy;
 class Powerup;
 class RosterHero;
-class UIHoldBut;
 class UIPopup;
 enum class kNetHeroMsg;
 
@@ -117,27 +115,30 @@ public:
     void UpdateHero(int netId, int heroIndex, kNetHeroMsg message);
     void _DisplayLobbyToast(std::uint64_t lobbyId, const std::string& strMessage = {});
     void CreateRewardPopup();
-    std::shared_ptr<UIPopup> CreateWaitingPopup();
+    Ref<UIPopup> CreateWaitingPopup();
 
     // Rewards and fanfares.
     void ShowPassiveProgression(double gold);
     void PresentHero(int heroID, bool onlyFirstName);
     void StarUp(int heroID);
-    std::shared_ptr<UIPopup> CreateBossProgressionPopup(int progress);
+    Ref<UIPopup> CreateBossProgressionPopup(int progress);
     static void _FTBPPopup(const std::string& name);
     static std::string _TimeSpanToString(TimeSpan span) { return ShortTimeText(span); }
 
     // Occasions.
     /// Makes a button open the two-currency popup of an occasion that has trunks.
-    void _SetupEventButton(Ref<Node> button, int occasionId);
+    void _SetupEventButton(const UIElement& button, int occasionId);
     bool EventRunning() const { return mIsEventRunning; }
     int EventID() const { return mEventID; }
 
 private:
+    static constexpr int kChestsTab = 1;
+    static constexpr int kGemsTab = 2;
+
     /// A counter with an icon that can show for a while and fade.
     struct CoinUI {
-        Ref<engine::Image> mImage;
-        Ref<engine::Text> mText;
+        UIElement mImage;
+        UIElement mText;
         float mTime = 0.0001f;
     };
 
@@ -154,6 +155,7 @@ private:
     void _BindCurrencies();
     void _BindEnemyUI();
     void _BindHeroSlots();
+    void _LockStore();
     void Self_BundlePackDownloadComplete(int pack);
     void _ApplyRequests();
     void _UpdatePendingRewards();
@@ -171,17 +173,16 @@ private:
     void _StartBoss();
     void OnPowerupButton(const std::string& name);
     void OnEnemyLoaded(NetEnemy* sender);
-    void OnBossBattleComplete();
-    void _SetRewardReminders(bool listen);
+    void OnBossBattleComplete(const std::vector<RosterHero*>& heroes, const SQL::Bosses& boss, int round, bool victory,
+                              bool multiplayer, const std::string& matchID);
 
     // GamePanelHeroes.cpp
     void _UpdateHeroButs(RosterHero* hero, int index);
-    void _BuyBut(UIHoldBut& but, RosterHero& hero);
     void _OnAbilityBut(int index);
-    Ref<engine::Button> FindAbilityButton(int index) const;
+    UIElement FindAbilityButton(int index) const;
     void OnPowerupStateChange(Powerup* pup, bool nowActive);
     void _RefreshPowerups();
-    void _RefreshPowerup(const Powerup& pup, Ref<Node> icon) const;
+    void _RefreshPowerup(const Powerup& pup, const UIElement& icon) const;
 
     // GamePanelMenu.cpp
     void _OnMenuBut();
@@ -196,6 +197,7 @@ private:
     void _OnQuestsBut();
     void _QuestsUpdate();
     void _SetQuestTime(bool show);
+    static bool _CanPrestige();
     void _UpdatePrestigeNotif();
     void _UpdateClubBadges();
 
@@ -203,10 +205,11 @@ private:
     void InitAllySlots();
     int GetAllyIndex(int netId) const;
     int _SeatAlly(int netId);
-    Ref<Node> FindAllyT(int teamIndex) const;
+    UIElement FindAllyT(int teamIndex) const;
     void _LobbyCountDisplay(int count);
+    void _OpenConnecting(const std::string& status);
     void _UpdateDisconnectBut();
-    std::shared_ptr<UIPopup> _CreateVictoryPopup(const std::string& name);
+    Ref<UIPopup> _CreateVictoryPopup(const std::string& name);
     void _PopulateBossRewards(UIPopup& popup) const;
     void _OnBossRewardsButtons(const std::string& name, UIPopup& popup);
 
@@ -220,41 +223,41 @@ private:
     void _UpdateSales();
     void _OfferSalesPopup();
     void _UpdateEventButton();
-    void _EventPopup() const;
 
-    Ref<Node> mLeftHud;
-    Ref<Node> mSlideMenuRT;
+    UIElement mRoot;
+    UIElement mLeftHud;
+    UIElement mSlideMenuRT;
     Ref<Animator> mMenuAnim;
-    Ref<Node> mQuestsRT;
-    Ref<Node> mMenuButT;
-    Ref<Node> mClubButT;
-    Ref<Node> mMsgsNotif;
-    Ref<Node> mLobbyNotif;
-    Ref<Node> mGeneralNotif;
-    Ref<Node> mSaleNotif;
-    Ref<Node> mEventBut;
+    UIElement mQuestsRT;
+    UIElement mMenuButT;
+    UIElement mClubButT;
+    UIElement mMsgsNotif;
+    UIElement mLobbyNotif;
+    UIElement mGeneralNotif;
+    UIElement mSaleNotif;
+    UIElement mEventBut;
 
-    Ref<Node> mCurrencyT;
-    Ref<Node> mCurrencySmallT;
-    Ref<Node> mCoinAreaT;
+    UIElement mCurrencyT;
+    UIElement mCurrencySmallT;
+    UIElement mCoinAreaT;
     CoinUI mChestUI;
 
-    Ref<Node> mEnemyUiT;
-    Ref<Node> mSmallHealthBar;
-    Ref<MaskedBar> mEnemyHealthBarMasked;
-    Ref<MaskedBar> mSmallHealthBarImage;
-    Ref<Node> mEnemyTimerImage;
-    Ref<Node> mBigRoundText;
-    Ref<Node> mSmallHealthBarRoundText;
-    Ref<Node> mRoundText;
-    Ref<Node> mFightBossBut;
-    Ref<Node> mLeaveBossBut;
+    UIElement mEnemyUiT;
+    UIElement mSmallHealthBar;
+    UIElement mEnemyHealthBarMasked;
+    UIElement mSmallHealthBarImage;
+    UIElement mEnemyTimerImage;
+    UIElement mBigRoundText;
+    UIElement mSmallHealthBarRoundText;
+    UIElement mRoundText;
+    UIElement mFightBossBut;
+    UIElement mLeaveBossBut;
 
-    Ref<Node> mHeroHealthT;
-    std::vector<Ref<Node>> mHeroAbilityTs;
-    std::vector<Ref<Node>> mHeroButTs;
+    UIElement mHeroHealthT;
+    std::vector<UIElement> mHeroAbilityTs;
+    std::vector<UIElement> mHeroButTs;
     std::vector<Ref<Node>> mHeroLvlTs;
-    std::vector<Ref<Node>> mHeroStars;
+    std::vector<UIElement> mHeroStars;
     unsigned mAbilityButsReady = 0;
     std::vector<Ref<Powerup>> mActivePowerups;
 
@@ -280,5 +283,4 @@ private:
     bool mShowSales = false;
     bool mShowEvents = false;
     bool mIsEventRunning = false;
-    bool mRewardReminders = false;
 };

@@ -11,4 +11,4 @@ std::string ShortTimeText(TimeSpan span);
 std::string LongTimeText(TimeSpan span);
 
 /// How long until the next quests arrive, given how many times a day they do.
-std::string NewQuestsText(DateTime now, float timesADay);
+std::string NewQuestsText(DateTime now, int timesADay);

@@ -2,6 +2,7 @@
 
 #include "app/Prelude.h"
 #include "screens/PanelSlide.h"
+#include "screens/UIElement.h"
 #include "ui/Panel.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     void Update() override;
     void Close() override;
 
-    void UpdateTimerText(bool init);
+    void UpdateTimerText();
 
     // For lessons, which lock the bags and point at them.
     Ref<Node> GetRewardTransform(int index) const;
@@ -41,14 +42,14 @@ private:
     void _UpdateRewards(std::int64_t round);
     void _UpdateHighest();
     void _OnBagBut(int round);
-    Ref<Node> _Bag(int index) const;
 
     PanelSlide mSlide;
-    Ref<Node> mSuperChargeBG;
-    Ref<Node> mTimerText;
-    Ref<Node> mRoundBar;
+    UIElement mProgress;
+    UIElement mBagList;
+    UIElement mSuperChargeBG;
+    UIElement mTimerText;
+    UIElement mRoundBar;
     DateTime mPrestigeTime;
-    std::vector<Ref<Node>> mBagTs;
+    std::vector<UIElement> mBagTs;
     int mNextBagNum = 0;
-    int mNextBagIndex = 0;
 };

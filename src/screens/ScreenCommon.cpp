@@ -1,0 +1,104 @@
+#include "screens/ScreenCommon.h"
+
+#include "app/Game.h"
+#include "app/ObjectPoolMgr.h"
+#include "app/OperationsManager.h"
+#include "app/audio/AudioManager.h"
+#include "battle/flow/AnimEffect.h"
+#include "battle/units/Numeric.h"
+#include "content/SpriteManager.h"
+#include "multiplayer/NetMan.h"
+#include "ui/PopupOperations.h"
+#include "ui/UIMan.h"
+#include "ui/buttons/UIHoldBut.h"
+
+namespace Screens {
+namespace {
+
+SpritePtr OrQuestionMark(SpritePtr sprite)
+{
+    return sprite ? sprite : Resources::Load<Sprite>("UI/ItemIcons/icon_QQ");
+}
+
+} // namespace
+
+Player& LocalPlayer()
+{
+    return *Ref(Game::self->GetPlayer());
+}
+
+bool InMultiplayer()
+{
+    return NetMan::self && NetMan::self->IsMultiplayer();
+}
+
+std::string GoldText(double amount)
+{
+    return Format("<sprite=4> {0}", Numeric::Format(amount));
+}
+
+SpritePtr StarLevelSprite(int starLevel)
+{
+    return Resources::Load<Sprite>(Format("UI/Sprites/StarLevel/StarLevel{0}", starLevel));
+}
+
+SpritePtr SkillStarsSprite(int starLevel)
+{
+    return Resources::Load<Sprite>(Format("UI/Sprites/icon_skillstars_{0}", starLevel));
+}
+
+SpritePtr RaritySprite(int rarity)
+{
+    return OrQuestionMark(Resources::TryLoad<Sprite>(Format("UI/ItemIcons/Rarities/{0}", rarity)));
+}
+
+SpritePtr PowerupSprite(int typeId)
+{
+    return OrQuestionMark(SpriteManager::self->GetSprite(Format("UI/Powerups/{0}", typeId)));
+}
+
+bool MenuPopupShowing()
+{
+    return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Menu);
+}
+
+void QueueError(Str text)
+{
+    OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", text);
+}
+
+void SetAffordable(const UIElement& levelUpBut, bool affordable)
+{
+    levelUpBut.Tint(affordable ? Color::White() : Color::Gray());
+    levelUpBut.SetGrey(!affordable);
+    if (const auto but = levelUpBut.Get<UIHoldBut>()) {
+        but->SetEnabled(affordable);
+        if (!affordable)
+            but->Cancel();
+    }
+}
+
+void PlayEffectOn(const UIElement& element, const std::string& templatePath, const std::string& animation)
+{
+    const Ref<Node> obj = element ? ObjectPoolMgr::self->GetObject(templatePath) : nullptr;
+    if (!obj)
+        return;
+    obj->SetParent(element, Keep::Local);
+    obj->SetLocalPosition({0, 0, 0});
+    std::make_shared<AnimEffect>(obj, animation)->Spawn();
+}
+
+void PlayLevelUpEffect(const UIElement& levelUpBut)
+{
+    PlayEffectOn(levelUpBut, "Effects/PortraitButEfx", "LvlBtnAnim");
+    AudioManager::self->PlayRandomFx(AudioManager::MenuFxSource(), "Button_LevelUp");
+}
+
+void BuyLevels(const RosterHero& hero, int count)
+{
+    double cost = 0;
+    if (const int affordable = LocalPlayer().CalcLevelUps(&hero, count, cost); affordable > 0)
+        LocalPlayer().BuyLevels(hero.Id(), affordable);
+}
+
+} // namespace Screens

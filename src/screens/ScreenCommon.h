@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/Prelude.h"
+#include "battle/flow/Player.h"
+#include "content/Locale.h"
+#include "profile/Roster.h"
+#include "profile/UserData.h"
+#include "screens/UIElement.h"
+#include "ui/UIPopup.h"
+
+#include <string>
+
+/// What the battle and hero screens all reach for.
+namespace Screens {
+
+using Str = LocaleIds::kStrings;
+
+/// Screens exist only while there is a local player.
+Player& LocalPlayer();
+inline UserData& Account()
+{
+    return *LocalPlayer().GetUserData();
+}
+inline Roster& LocalRoster()
+{
+    return *LocalPlayer().GetRoster();
+}
+bool InMultiplayer();
+
+template <class... Args>
+std::string Tr(Str id, const Args&... args)
+{
+    return Locale::self->GetString(id, args...);
+}
+
+/// The text whose tag is the pattern filled with the arguments: Tag("DisplayName_Items{0}", id).
+template <class... Args>
+std::string Tag(std::string_view pattern, const Args&... args)
+{
+    return Locale::self->GetStringByTag(Format(pattern, args...));
+}
+
+/// A gold coin followed by the amount.
+std::string GoldText(double amount);
+
+SpritePtr StarLevelSprite(int starLevel);
+SpritePtr SkillStarsSprite(int starLevel);
+// A question mark stands in for an icon that is missing.
+SpritePtr RaritySprite(int rarity);
+SpritePtr PowerupSprite(int typeId);
+
+bool MenuPopupShowing();
+void QueueError(Str text);
+
+/// Greys out a level-up button that the gold does not cover, and ends a press on it.
+void SetAffordable(const UIElement& levelUpBut, bool affordable);
+/// The flash and the sound of a press on a level-up button.
+void PlayLevelUpEffect(const UIElement& levelUpBut);
+/// Plays a pooled frame animation over an element.
+void PlayEffectOn(const UIElement& element, const std::string& templatePath, const std::string& animation);
+/// Buys as many of the next `count` levels as the gold pays for.
+void BuyLevels(const RosterHero& hero, int count);
+
+} // namespace Screens

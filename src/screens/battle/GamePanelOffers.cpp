@@ -1,0 +1,94 @@
+#include "screens/battle/GamePanel.h"
+
+#include "guided/tutorial/TutorialManager.h"
+#include "platform/Preferences.h"
+#include "screens/ScreenCommon.h"
+#include "screens/battle/EventPopup.h"
+#include "store/occasions/OccasionsManager.h"
+#include "store/sales/SalesManager.h"
+#include "ui/Gfx.h"
+#include "ui/UIMan.h"
+
+using namespace Screens;
+
+namespace {
+
+constexpr const char* kSalesSuppressedKey = "DoNotShowSalesPopupDate";
+
+void OpenSalesPopup()
+{
+    if (const Ref<Node> obj = Gfx::Load("UI/Sales/SalesPopup"))
+        SalesManager::self->SetSalesPopup(UIPopup::Create(obj, UIPopup::kPopupType::Menu)->shared_from_this());
+}
+
+void OpenOccasionPopup(int occasionId)
+{
+    const OccasionMetaData* record = OccasionsManager::self->GetMetaDataByOccasionId(occasionId);
+    if (!record || !record->m_GamePanelPopup)
+        return;
+
+    const auto popup =
+        UIPopup::Create(record->m_GamePanelPopup->Clone(UIMan::self->CanvasT()), UIPopup::kPopupType::Menu);
+    const UIElement close = UIElement(popup->PopupObj()).Optional("Dialog/Background/Header/HLG/HLG/CloseButton");
+    close.OnClick(Guard(popup.Get(), &UIPopup::Destruct));
+}
+
+} // namespace
+
+void GamePanel::_UpdateSales()
+{
+    const std::size_t offers = SalesManager::self->OfferedSaleIds().size();
+    mSaleNotif.Show(offers > 0);
+    if (offers == 0)
+        return;
+
+    if (!mHasShownSalePopup)
+        _OfferSalesPopup();
+    mSaleNotif.OnClick(OpenSalesPopup);
+    mSaleNotif["Image/Text"].SetText(std::to_string(offers));
+}
+
+void GamePanel::_OfferSalesPopup()
+{
+    const std::string suppressedOn = platform::Preferences::GetString(kSalesSuppressedKey);
+    if (!suppressedOn.empty()) {
+        // A date that cannot be read suppresses nothing.
+        if (DateTime::ParseDate(suppressedOn).value_or(DateTime()) >= Time::LocalNow().Date())
+            return;
+        platform::Preferences::SetString(kSalesSuppressedKey, "");
+    }
+
+    mHasShownSalePopup = true;
+    if (!SalesManager::self->GetSalesPopup())
+        OpenSalesPopup();
+}
+
+void GamePanel::_UpdateEventButton()
+{
+    constexpr int kOccasion = OccasionsManager::ACTIVE_OCCASION;
+    OccasionsManager& occasions = *OccasionsManager::self;
+    if (!mFightingBoss)
+        occasions.RefreshActiveOccasions();
+
+    const auto timeLeft = occasions.GetTimeLeftById(kOccasion);
+    if (mFightingBoss || !mShowEvents || !timeLeft) {
+        mEventBut.Hide();
+        mIsEventRunning = false;
+        return;
+    }
+    if (std::exchange(mIsEventRunning, true))
+        return;
+
+    mEventBut.Show(!TutorialManager::self->IsActive());
+    if (const OccasionMetaData* record = occasions.GetMetaDataByOccasionId(kOccasion);
+        record && record->m_GamePanelIcon)
+        mEventBut.SetSprite(record->m_GamePanelIcon);
+    mEventBut.OnClick([] { OpenOccasionPopup(kOccasion); });
+    mEventBut["Image/Text"].SetText(_TimeSpanToString(*timeLeft));
+}
+
+void GamePanel::_SetupEventButton(const UIElement& button, int occasionId)
+{
+    mEventID = occasionId;
+    button.OnClick([occasionId] { ShowEventPopup(occasionId); });
+}
