@@ -1,12 +1,26 @@
 #pragma once
 
-/// The running client, with or without a window. Making it wires the platform and the application's events into the
-/// engine and asks for the first scene; whoever owns it then steps the engine's frames. Destroying it quits: the game
-/// saves and disconnects, and the scenes and the platform are shut down.
-class Application {
+#include "engine/core/Event.h"
+
+/// The running client, with or without a window. Making it mounts the packaged content, joins the platform to the
+/// engine's frame and asks for the first scene; whoever owns it then runs the frames. Destroying it quits: the game
+/// saves and disconnects, and the scene and the platform are shut down.
+class Application : public engine::Tracked {
 public:
+    static inline engine::Event<bool> sOnFocus;
+    static inline engine::Event<bool> sOnPause;
+    static inline engine::Event<> sOnQuit;
+
+    /// Throws when the settings or the packaged content are broken.
     Application();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    /// No frames should run while the application is paused: the gap tells the game how long it was away.
+    bool IsPaused() const { return mIsPaused; }
+    void SetPaused(bool paused);
+
+private:
+    bool mIsPaused = false;
 };

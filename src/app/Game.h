@@ -79,12 +79,6 @@ public:
     /// The child that holds the in-game bug reporter.
     Ref<Node> BugReporter() const;
 
-    // What the application reports; see Application.h.
-    void OnGUI();
-    void OnApplicationFocus(bool hasFocus);
-    void OnApplicationPause(bool isPaused);
-    void OnApplicationQuit();
-
 protected:
     void OnCreate() override;
     void OnStart() override;
@@ -98,8 +92,9 @@ private:
     void Init();
     void RequestBundleInfo();
     void OnBundleInfoAvailable();
-    bool OnLocaleLoaded();
-    bool OnDesignLoaded();
+    void OnLocaleLoaded();
+    void OnDesignLoaded();
+    void InitCatalogues();
     static void OnBundlePackDownloaded(int pack);
 
     void _ForceLoad(kLevels level);
@@ -110,6 +105,10 @@ private:
     void UpdateServices(float deltaTime);
     void UpdateBattle(float deltaTime);
     void CheckAppPauseTime();
+    void OnGUI();
+    void OnApplicationFocus(bool hasFocus);
+    void OnApplicationPause(bool isPaused);
+    void OnApplicationQuit();
 
     static inline std::atomic<float> sAppTime = 0.0f;
 

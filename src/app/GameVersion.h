@@ -24,6 +24,8 @@ public:
 
     static std::string GetVersion() { return Version.Short(); }
     static std::string GetVersion3Padded() { return Version.Padded(); }
+    /// Notes the four numbers as those of the build whose first bundle pack is complete.
+    static void StoreInPreferences();
     static std::string BuildType() { return {}; }
     static std::string BundleType() { return "Prod"; }
     static std::string AdEnvID() { return "prod"; }

@@ -102,10 +102,10 @@ private:
     enum class Switch : unsigned char { None, Off, On };
     static constexpr std::size_t kLogTypeCount = static_cast<std::size_t>(LogTypes::Web) + 1;
 
-    void _Info(LogTypes logType, std::string_view strLog);
-    void _Warning(LogTypes logType, std::string_view strLog);
-    void _Error(LogTypes logType, std::string_view strLog);
-    std::string Line(LogTypes logType, std::string_view text);
+    void _Info(LogTypes logType, std::string_view strLog) { Write(Log::Severity::Info, logType, strLog); }
+    void _Warning(LogTypes logType, std::string_view strLog) { Write(Log::Severity::Warning, logType, strLog); }
+    void _Error(LogTypes logType, std::string_view strLog) { Write(Log::Severity::Error, logType, strLog); }
+    void Write(Log::Severity severity, LogTypes logType, std::string_view text);
     void SetAll(Switch value);
 
     std::array<std::atomic<Switch>, kLogTypeCount> mLogTypes;

@@ -1,1 +1,76 @@
-int main() {}
+#include "app/Application.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Time.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Frame.h"
+#include "platform/Http.h"
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+volatile std::sig_atomic_t gQuit = 0;
+
+/// Sleeps away what is left of each frame's time.
+class FramePacer {
+public:
+    void Wait()
+    {
+        // After a late frame the rhythm starts anew, rather than hurrying to catch up.
+        mNext = std::max(mNext + kFrame, Clock::now());
+        std::this_thread::sleep_until(mNext);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kFrame = Clock::duration(std::chrono::seconds(1)) / Time::kFramesPerSecond;
+
+    Clock::time_point mNext = Clock::now();
+};
+
+void Play()
+{
+    Window window("Pelorin", Window::Kind::Desktop);
+    AudioDevice audio;
+    Application application;
+
+    window.onCloseRequested.Add([] { gQuit = 1; });
+    window.onFocusChanged.Add([](bool hasFocus) { Application::sOnFocus.Raise(hasFocus); });
+    window.onMinimized.Add(&application, [&](bool minimized) {
+        audio.SetSuspended(minimized);
+        application.SetPaused(minimized);
+    });
+
+    for (FramePacer pacer; !gQuit; pacer.Wait()) {
+        window.PumpEvents();
+        if (application.IsPaused()) {
+            // The check-in that the pause began still has to go out.
+            platform::HttpTransfer::PollAll();
+            continue;
+        }
+        Frame::Run();
+        window.BuildDrawList();
+        window.Present();
+    }
+}
+
+} // namespace
+
+int main()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, [](int) { gQuit = 1; });
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        Play();
+    } catch (const std::exception& error) {
+        std::cerr << "Pelorin cannot run: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -50,7 +50,7 @@ std::string Escape(const std::string& text)
 {
     const std::unique_ptr<char, Freeing<curl_free>> escaped(
         curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())));
-    return engine::Replace(escaped.get(), "%20", "+");
+    return engine::ReplaceAll(escaped.get(), "%20", "+");
 }
 
 } // namespace

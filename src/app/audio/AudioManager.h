@@ -70,7 +70,7 @@ public:
     void PlayRandomFx(const Ref<AudioSource>& source, std::string_view strFxGroup);
     /// Follows the effect's volume and pitch rules and the group's looping.
     void PlayRandomFx(const Ref<AudioSource>& source, const std::shared_ptr<FxGroup>& group);
-    void StopFx(const Ref<AudioSource>& source);
+    static void StopFx(const Ref<AudioSource>& source);
     void PlayFxPauseMusic(const Ref<AudioSource>& fxSource, std::string_view strFxGroup);
     void PlayFxPauseMusicTransition(const Ref<AudioSource>& fxSource, std::string_view strFxGroup,
                                     std::string_view strMusicGroup);

@@ -183,12 +183,16 @@ void Window::PumpEvents()
     if (!mImpl->window)
         return;
     for (SDL_Event event; SDL_PollEvent(&event) != 0;) {
-        if (event.type == SDL_QUIT)
+        if (event.type == SDL_QUIT) {
             onCloseRequested.Raise();
-        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            onFocusChanged.Raise(true);
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             Input::CancelTouches();
-        else
+            onFocusChanged.Raise(false);
+        } else {
             mImpl->FeedInput(event);
+        }
     }
     const bool minimized = (SDL_GetWindowFlags(mImpl->window.get()) & SDL_WINDOW_MINIMIZED) != 0;
     if (std::exchange(mImpl->minimized, minimized) != minimized)

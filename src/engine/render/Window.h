@@ -23,6 +23,7 @@ public:
 
     /// Raised with true when the window is minimised, and with false when it comes back.
     Event<bool> onMinimized;
+    Event<bool> onFocusChanged;
     Event<> onCloseRequested;
 
     /// Hands what the user did to Input, and raises the events above.

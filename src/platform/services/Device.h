@@ -24,6 +24,9 @@ public:
     /// False when the device has no such identifier to give. The desktop's is random, made once and kept.
     virtual bool RequestAdvertisingId(AdvertisingIdCallback callback) = 0;
 
+    /// Two lower-case letters, such as "fr". The desktop follows LC_ALL, LC_MESSAGES and LANG.
+    virtual std::string SystemLanguage() const = 0;
+
     virtual Resolution GetResolution() const = 0;
     virtual void SetResolution(Resolution resolution, bool fullScreen) = 0;
     virtual void SetOrientation(Orientation orientation) = 0;

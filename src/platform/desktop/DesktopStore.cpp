@@ -1,0 +1,176 @@
+#include "engine/assets/Resources.h"
+#include "engine/core/Format.h"
+#include "engine/scene/Fields.h"
+#include "platform/JsonFile.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/TestStore.h"
+#include "platform/services/AppStore.h"
+
+namespace platform {
+namespace {
+
+using namespace engine;
+using namespace desktop;
+
+/// The titles and prices that a real store would know from its console.
+class StoreCatalogue final : public Asset {
+public:
+    struct Listing {
+        std::string id;
+        std::string title;
+        double price = 0;
+
+        void Bind(Fields& f)
+        {
+            f("id", id);
+            f("title", title);
+            f("price", price);
+        }
+    };
+
+    std::string currency;
+    std::string priceFormat;
+    std::vector<Listing> listings;
+
+    void Bind(Fields& f) override
+    {
+        f("currency", currency);
+        f("priceFormat", priceFormat);
+        f("product", listings);
+    }
+
+    Product Describe(ProductDefinition definition) const
+    {
+        Product product;
+        product.definition = std::move(definition);
+        const auto listing = std::ranges::find(listings, product.definition.id, &Listing::id);
+        if (listing == listings.end())
+            return product;
+        product.availableToPurchase = true;
+        product.localizedTitle = listing->title;
+        product.localizedPrice = listing->price;
+        product.localizedPriceString = Format(priceFormat, listing->price);
+        product.isoCurrencyCode = currency;
+        return product;
+    }
+};
+
+REGISTER_ASSET(StoreCatalogue);
+
+/// Asks for a confirmation and charges nothing. Like a real store it keeps each purchase, also across runs, and
+/// delivers it again and again until the game reports it complete.
+class DesktopStore final : public AppStore, public StoreController, public Tracked {
+public:
+    void Initialize(StoreListener& listener, std::vector<ProductDefinition> products) override
+    {
+        const auto catalogue = Resources::TryLoad<StoreCatalogue>("Platform/StoreCatalogue");
+        if (!catalogue || products.empty()) {
+            const auto reason = catalogue ? InitializationFailureReason::NoProductsAvailable
+                                          : InitializationFailureReason::PurchasingUnavailable;
+            return Post([&listener, reason] { listener.OnInitializeFailed(reason); });
+        }
+        mProducts.all.clear();
+        for (ProductDefinition& definition : products)
+            mProducts.all.push_back(catalogue->Describe(std::move(definition)));
+        Post(Guard(this, [this, &listener] {
+            mListener = &listener;
+            listener.OnInitialized(*this);
+        }));
+    }
+
+    const ProductCollection& Products() const override { return mProducts; }
+
+    void InitiatePurchase(const std::string& productId) override
+    {
+        const Product product = Find(productId);
+        if (!product.availableToPurchase)
+            return Fail(product, PurchaseFailureReason::ProductUnavailable);
+        if (mSheet.IsOpen())
+            return Fail(product, PurchaseFailureReason::ExistingPurchasePending);
+        if (!mSheet.Open("Platform/StoreSheet"))
+            return Fail(product, PurchaseFailureReason::PurchasingUnavailable);
+
+        mSheet.SetText("Sheet/Title", product.localizedTitle);
+        mSheet.SetText("Sheet/Price", product.localizedPriceString);
+        OnChoice("Sheet/BuyBut", [this, product] { Sell(product); });
+        OnChoice("Sheet/CancelBut", [this, product] { Fail(product, PurchaseFailureReason::UserCancelled); });
+        OnChoice("Sheet/DeclineBut", [this, product] { Fail(product, PurchaseFailureReason::PaymentDeclined); });
+    }
+
+    void Poll() override
+    {
+        if (!mListener || mUnfinished.empty() || !mDelivery.IsDue())
+            return;
+        for (const Json unfinished = mUnfinished; const auto& purchase : unfinished.items())
+            Deliver(purchase.key(), json::AsString(purchase.value()).value_or(""));
+    }
+
+private:
+    static constexpr const char* kFileName = "test-store.json";
+
+    Product Find(const std::string& productId) const
+    {
+        if (const Product* known = mProducts.WithID(productId))
+            return *known;
+        Product unknown;
+        unknown.definition.id = productId;
+        return unknown;
+    }
+
+    void OnChoice(std::string_view button, const std::function<void()>& action)
+    {
+        mSheet.OnClick(button, [this, action] {
+            mSheet.Close();
+            action();
+        });
+    }
+
+    void Fail(const Product& product, PurchaseFailureReason reason)
+    {
+        Post(Guard(this, [this, product, reason] { mListener->OnPurchaseFailed(product, reason); }));
+    }
+
+    void Sell(const Product& product)
+    {
+        const std::string transactionId = NewId();
+        mUnfinished[transactionId] = product.definition.id;
+        if (SaveHomeFile(kFileName, mUnfinished))
+            return;
+        mUnfinished.erase(transactionId);
+        Fail(product, PurchaseFailureReason::Unknown);
+    }
+
+    void Deliver(const std::string& transactionId, const std::string& productId)
+    {
+        Product product = Find(productId);
+        product.receipt = json::Dump({{"Store", test_store::kName},
+                                      {"TransactionID", transactionId},
+                                      {"Payload", test_store::Payload(productId, transactionId)}});
+        if (mListener->ProcessPurchase(product) == PurchaseProcessingResult::Pending)
+            return;
+        mUnfinished.erase(transactionId);
+        SaveHomeFile(kFileName, mUnfinished);
+    }
+
+    StoreListener* mListener = nullptr;
+    ProductCollection mProducts;
+    /// Product ids by transaction id.
+    Json mUnfinished = LoadHomeFile(kFileName);
+    Every mDelivery{1};
+    Sheet mSheet;
+};
+
+} // namespace
+
+const Product* ProductCollection::WithID(std::string_view id) const
+{
+    const auto found = std::ranges::find_if(all, [id](const Product& product) { return product.definition.id == id; });
+    return found == all.end() ? nullptr : &*found;
+}
+
+std::unique_ptr<AppStore> AppStore::MakeDesktop()
+{
+    return std::make_unique<DesktopStore>();
+}
+
+} // namespace platform
