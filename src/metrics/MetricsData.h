@@ -39,7 +39,7 @@ public:
     void CasesPurchased(int id, int count);
     /// Every purchase is reported here; no event carries them one by one, so nothing is kept.
     void RealTimePurchase(const std::string& /*id*/, int /*count*/, bool /*isRealMoneyPurchase*/) {}
-    void ExceptionOccured(const std::string& logString, const std::string& stackTrace);
+    void ExceptionOccured(const std::string& logString);
     void PlayerLobbyEvent(bool isStart);
     void MetricsMultiplayerMatchEvent(bool isMultiplayerEnd);
     void MultiplayerStarted(int realPlayerCount);

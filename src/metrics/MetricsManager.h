@@ -38,8 +38,9 @@ private:
     bool mInitialized = false;
     OrderedMap<std::string, std::shared_ptr<IMetricsCollector>> mCollectors;
     MetricsData mMetricsData;
-    float mLastTimeEventsSent;
-    float mLastInAppMessageTime = -1;
+    Log::Subscription mLogHook;
+    double mLastTimeEventsSent;
+    double mLastInAppMessageTime = -1;
 };
 
 } // namespace Quorvane::Metrics

@@ -38,7 +38,8 @@ public:
 
     explicit Inventory(Player& player);
 
-    /// Replaces everything by the fragments and relics of the login data.
+    static bool IsValidData(const Json& userData);
+    /// Replaces everything by the fragments and relics of the login data. False, with nothing changed, when mistyped.
     bool SetData(const Json& userData);
     /// Applies the "fragments" and "relics" of a reward object; with `showUI`, each fragment grant gets a popup.
     bool SetRewardData(const Json& reward, bool showUI, RewardSource source, const std::string& chestID);

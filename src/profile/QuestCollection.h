@@ -32,6 +32,8 @@ public:
     int FinishedQuests(int modification);
 
 private:
+    void _Advance(Quest& quest, double quantity);
+
     std::vector<Quest> mQuests;
     DateTime mDiscardQuestTime;
     int mFinishedQuests = 0;

@@ -139,8 +139,8 @@ private:
     void _ApplyHeroEntry(const Json& entry);
     void _AddSoulstones(Hero& hero, int stoneCount, RewardSource source);
     void _OnPurchaseHeroWeb(const WebRequest& request, Hero& hero, bool isUnlocked);
-    void _StarUp(Hero& hero);
-    void _UnlockPurchased(Hero& hero);
+    void _StarUp(Hero& hero, int remainingStones);
+    void _UnlockPurchased(Hero& hero, int remainingStones);
     void _MarkUnlocked(Hero& hero);
 
     Player& mPlayer;

@@ -121,7 +121,7 @@ public:
 private:
     bool _CanCreateGear() const;
     void _ApplyGear(const SQL::Items& item);
-    void _ChangePassiveStat(const EffectRow& effect, double sign, const char* method);
+    void _ChangePassiveStat(const EffectRow& effect, double sign);
 
     Roster& mRoster;
     Player& mPlayer;

@@ -12,7 +12,7 @@ using OrderedMap = tsl::ordered_map<Key, Value>;
 template <class Map, class Key>
 auto* FindValue(Map& map, const Key& key)
 {
-    const auto found = map.find(key);
+    auto found = map.find(key);
     if constexpr (requires { found.value(); })
         return found == map.end() ? nullptr : &found.value();
     else

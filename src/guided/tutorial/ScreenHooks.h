@@ -13,6 +13,24 @@ inline constexpr std::string_view kHandPointer = "HandPointerContainer";
 
 /// The node at a path under an element, which need not exist.
 Ref<Node> Child(const Ref<Node>& element, std::string_view path);
+template <class T>
+Ref<T> On(const Ref<Node>& element)
+{
+    return element ? element->Get<T>() : nullptr;
+}
+
+/// The components on an element and all below it.
+template <class T>
+std::vector<Ref<T>> Below(const Ref<Node>& element, bool includeInactive)
+{
+    return element ? element->GetAllInChildren<T>(includeInactive) : std::vector<Ref<T>>();
+}
+
+inline std::vector<Node*> Children(const Ref<Node>& element)
+{
+    return element ? element->Children() : std::vector<Node*>();
+}
+
 void Show(const Ref<Node>& element, bool shown);
 void SetVerticalScroll(const Ref<Node>& element, bool on);
 

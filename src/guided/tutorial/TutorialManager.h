@@ -31,7 +31,6 @@ public:
     static inline Lazy<TutorialManager> self;
 
     TutorialManager();
-    ~TutorialManager();
 
     /// Reads the ids of the login data's module list.
     void PopulateData(const Json& list);

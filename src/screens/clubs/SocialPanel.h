@@ -5,8 +5,8 @@
 #include "ui/Panel.h"
 
 #include <array>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 /// The club screen, as the rest of the game sees it: its shared tables, the lobby record and its inbox for news.
@@ -75,5 +75,5 @@ protected:
     bool mShouldClearChat = false;
 
 private:
-    static inline std::optional<LobbyData> mLobbyData;
+    static inline std::unique_ptr<LobbyData> mLobbyData;
 };

@@ -40,6 +40,8 @@ public:
     bool Interactable() const { return mInteractable; }
     bool IsInteractable() const { return mInteractable; }
     void SetInteractable(bool interactable);
+    /// For locking a button during a guided step without greying it out.
+    void SetInteractableKeepingLook(bool interactable) { mInteractable = interactable; }
 
     void Bind(Fields& f) override;
 
