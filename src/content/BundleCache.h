@@ -17,7 +17,7 @@ class BundleFetch {
 public:
     BundleFetch(const std::string& address, std::string name, int version);
 
-    /// Takes the download in once it has arrived.
+    /// Takes the download in once it has arrived, and tells whether the fetch is done.
     bool Poll();
     bool IsDone() const { return !mTransfer; }
     float Progress() const { return mTransfer ? mTransfer->Progress() : 1; }
@@ -28,7 +28,7 @@ public:
 
 private:
     bool OpenCachedCopy();
-    void Accept(const std::string& bytes);
+    bool Open(std::string bytes);
 
     std::string mName;
     int mVersion;

@@ -68,10 +68,10 @@ public:
 
         /// Also over once the record has been unloaded.
         Wait Opened() const;
-        bool HasFetchInFlight() const;
+        bool HasSceneInFlight() const;
 
+        /// Stays set while a failed fetch waits to be tried again.
         bool mIsDownloading = false;
-        bool mIsRetrying = false;
         /// Whether a fetch has ever failed, and whether one has ever succeeded.
         bool mHasFailed = false;
         bool mWasFetched = false;
@@ -89,7 +89,7 @@ public:
 
     /// The size of all bundles, in bytes.
     int m_TotalDownloadSize = 0;
-    /// Raised with the pack; not for pack 1, whose end starts the login instead.
+    /// Raised with the pack once every bundle of it has been fetched.
     Event<int> BundlePackDownloadComplete;
     /// Raised with the current pack, the pack-1 bundles fetched so far, and the size of the current pack.
     Event<int, int, int> BundleDownloadComplete;
@@ -162,7 +162,10 @@ protected:
 
 private:
     static std::string _CleanBundleName(const std::string& unit, int id) { return unit + std::to_string(id); }
+    /// Null for a bundle that has not been requested; RecordFor makes one then.
     std::shared_ptr<Bundle> Record(const std::string& name) const;
+    std::shared_ptr<Bundle> RecordFor(const std::string& name);
+    bool WasFetched(const std::string& name) const;
 
     Routine _LoadBundleInfo(OnBundleInfoAvailable onBundleInfoAvailable);
     Routine _CheckBundleInfo(OnBundleInfoCheck onBundleInfoCheck);
@@ -187,12 +190,11 @@ private:
     }
 
     void OnBundleDownloaded(Bundle& bundle);
-    void OnPackBundleDownloaded();
+    void OnFirstPackProgress();
     void NoteUnitBundle(Bundle& bundle);
     bool CanStartPack() const;
     void StartPack(int pack);
     void CompletePack();
-    void CompleteFirstPack();
     std::string ScanRecords();
 
     int mBundleInfoVersion = -1;

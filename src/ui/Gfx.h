@@ -68,6 +68,8 @@ public:
     static float GetScreenAspect();
 
 private:
+    static Ref<Node> Template(const std::string& name);
+
     static inline std::unordered_map<std::string, Ref<Node>> mLoadedResources;
 };
 

@@ -10,7 +10,7 @@
 ///       </Anim>
 ///     </GfxSpriteAnimGroup>
 ///
-/// `frames` is a folder of sprites, or one sprite. `trigger` and `flip` come after it and list frame numbers from 0.
+/// `frames` lists folders of sprites or single sprites. `trigger` and `flip` come after it and list frames from 0.
 class GfxSpriteAnimGroup : public Component {
 public:
     struct Frame {

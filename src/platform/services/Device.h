@@ -26,6 +26,8 @@ public:
 
     /// Two lower-case letters, such as "fr". The desktop follows LC_ALL, LC_MESSAGES and LANG.
     virtual std::string SystemLanguage() const = 0;
+    /// The name of the device's model, for the log.
+    virtual std::string Model() const { return "Desktop"; }
 
     virtual Resolution GetResolution() const = 0;
     virtual void SetResolution(Resolution resolution, bool fullScreen) = 0;

@@ -11,7 +11,7 @@ public:
     using Panel::Init;
     void Init(Ref<Node> root) override;
     /// The screen is shown from its creation on.
-    void Open(int /*argument*/) override {}
+    void Open(const std::string& /*args*/) override {}
     void Update() override;
     void Destroy() override;
 

@@ -28,13 +28,23 @@ protected:
     void OnUpdate() override;
     void OnDisable() override { Cancel(); }
 
-    std::function<void(kState)> mFunc;
+    /// Reports to a callback that takes the button as its own class.
+    template <class But>
+    void Listen(But& but, std::function<void(But&, kState)> callback, std::any userData)
+    {
+        mUserData = std::move(userData);
+        mFunc = nullptr;
+        if (callback)
+            mFunc = std::bind_front(std::move(callback), std::ref(but));
+    }
+
     bool mExecuteClickFunc = true;
 
 private:
     void Report(kState state);
     void EndPress();
 
+    std::function<void(kState)> mFunc;
     PointerEvent mDownData;
     double mDownTime = 0;
     float mTimer = 0.4f;

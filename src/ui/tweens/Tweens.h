@@ -8,6 +8,7 @@ class Tween : public Component {
 protected:
     void OnCreate() override;
     void Run();
+    bool IsRunning() const { return mHasRun && IsEnabled(); }
 
 private:
     bool mHasRun = false;

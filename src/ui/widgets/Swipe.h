@@ -54,7 +54,6 @@ private:
     Vec2 mPanelAnchoredPos{};
     /// The home in the parent's space, taken at the first drag.
     std::optional<Vec2> mPanelLocalPos;
-    Vec2 mTouchPos{};
     Vec2 mSwipeResist{50, 50};
     Vec2 mUpPos{};
     Vec2 mPointerOffset{};

@@ -1,0 +1,31 @@
+#include "content/design/SQLiteService.h"
+
+#include "app/LogManager.h"
+#include "content/BundledDatabase.h"
+#include "platform/Folders.h"
+
+void SQLiteService::ConnectToDB()
+{
+    const std::filesystem::path path = platform::Folders::TemporaryCache() / "design.sqlite";
+    LOG_INFO(SQLite, "Connected to Database: {0}\n\n", path.string());
+    LogManager::Info(LogTypes::SQLite, "Copying design database from design bundle");
+    sConnection = OpenBundledDatabase("design", "Bundles/Databases/Design/sqlite.bytes", path);
+}
+
+void SQLiteService::Reopen()
+{
+    Close();
+    ConnectToDB();
+}
+
+int SQLiteService::Scalar(std::string_view sql, const platform::sqlite::Parameters& parameters)
+{
+    return IsOpenFor(sql) ? static_cast<int>(sConnection->ExecuteScalar(sql, parameters)) : 0;
+}
+
+bool SQLiteService::IsOpenFor(std::string_view sql)
+{
+    if (!sConnection)
+        LOG_ERROR(SQLite, "The design database is closed: {0}", sql);
+    return sConnection != nullptr;
+}

@@ -1,0 +1,84 @@
+#include "ui/PopupOperations.h"
+
+#include "content/Locale.h"
+#include "ui/UIMan.h"
+
+namespace {
+
+constexpr float kToastIgnoreSeconds = 0.3f;
+constexpr float kToastSeconds = 4;
+
+std::string ApiErrorText(const std::vector<std::int64_t>& ids)
+{
+    std::string text;
+    for (const std::int64_t id : ids)
+        text += Locale::self->GetStringByTag(Format("API_ERROR_{0}", id)) + '\n';
+    return text;
+}
+
+} // namespace
+
+void ToastOperation::Execute()
+{
+    ShowToast();
+}
+
+void ToastOperation::Update(float /*deltaTime*/)
+{
+    ShowToast();
+}
+
+std::string ToastOperation::Text() const
+{
+    return Locale::self->GetStringFromList(mLocaleID, mArgs);
+}
+
+void ToastOperation::ShowToast()
+{
+    if (std::exchange(mIsDone, true))
+        return;
+
+    const Ref<UIPopup> toast =
+        UIPopup::Load("Achievement", UIPopup::kPopupType::Notification, UIPopup::kScreenSide::Top);
+    if (const SpritePtr image = mArgs.size() > 1 ? Resources::TryLoad<Sprite>(mArgs[1].ToString()) : mSprite)
+        toast->SetSprite(image, "Image");
+    toast->SetText(mText ? *mText : Text(), "Text");
+    toast->SetExitBut("Button");
+    toast->SetIgnoreTime(kToastIgnoreSeconds);
+    toast->CloseOnSwipeUp();
+    toast->SetAutoCloseTime(kToastSeconds);
+}
+
+ErrorPopupOperation::ErrorPopupOperation(std::string templateName, LocaleIds::kStrings id, Type type, Side screenSide)
+    : ErrorPopupOperation(std::move(templateName), Locale::self->GetString(id), type, screenSide)
+{
+}
+
+ErrorPopupOperation::ErrorPopupOperation(const std::vector<std::int64_t>& apiErrorIds, Type type, Side screenSide)
+    : ErrorPopupOperation("Error", ApiErrorText(apiErrorIds), type, screenSide)
+{
+}
+
+ErrorPopupOperation::ErrorPopupOperation(std::string templateName, std::string text, Type type, Side screenSide)
+    : mTemplateName(std::move(templateName)), mText(std::move(text)), mType(type), mScreenSide(screenSide)
+{
+}
+
+void ErrorPopupOperation::Execute()
+{
+    TryShow();
+}
+
+void ErrorPopupOperation::Update(float /*deltaTime*/)
+{
+    TryShow();
+}
+
+void ErrorPopupOperation::TryShow()
+{
+    if (mIsDone || UIMan::self->PopupTypeShowing(mType))
+        return;
+    mIsDone = true;
+    if (const Ref<UIPopup> popup = UIPopup::Load(mTemplateName, mType, mScreenSide))
+        popup->SetText(mText, "Text");
+}
