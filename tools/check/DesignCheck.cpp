@@ -73,13 +73,15 @@ struct Need {
 };
 
 const std::vector<Need> kNeeds{
-    {"heroes", Kind::Text, {"DisplayName_Heroes{0}", "AbilityName_Hero{0}_StarLevel1", "AbilityDesc_Hero{0}_StarLevel5"}},
+    {"heroes",
+     Kind::Text,
+     {"DisplayName_Heroes{0}", "AbilityName_Hero{0}_StarLevel1", "AbilityDesc_Hero{0}_StarLevel5"}},
     {"heroes", Kind::Text, {"Talent_Stat{0}"}, "trait_stat_id"},
     {"heroes", Kind::Sprite, {"Bundles/Units/Heroes/Hero{0}/Hero{0}", "Bundles/Units/Heroes/Hero{0}/Banner"}},
     {"heroes",
      Kind::Document,
-     {"Bundles/Units/Heroes/Hero{0}/Data", "Bundles/Units/Heroes/Hero{0}/Obj", "Bundles/Units/Heroes/Hero{0}_anim/Anims",
-      "Bundles/Units/Heroes/Hero{0}_anim/AnimsF"}},
+     {"Bundles/Units/Heroes/Hero{0}/Data", "Bundles/Units/Heroes/Hero{0}/Obj",
+      "Bundles/Units/Heroes/Hero{0}_anim/Anims", "Bundles/Units/Heroes/Hero{0}_anim/AnimsF"}},
     {"grunts", Kind::Text, {"DisplayName_Grunts{0}"}},
     {"grunts",
      Kind::Document,
@@ -158,8 +160,9 @@ struct Coverage {
 };
 
 const std::vector<Coverage> kCoverages{
-    {"relic_stat", "stat_id", 1, 13}, {"powerups", "powerup_type_id", 1, 7}, {"powerups", "fairy_tier", 1, 2},
-    {"quests", "quest_type_id", 1, 13}, {"bags", "tier", 1, 16},             {"ticket_rolls", "vip_level", 0, 0},
+    {"relic_stat", "stat_id", 1, 13}, {"powerups", "powerup_type_id", 1, 7},
+    {"powerups", "fairy_tier", 1, 2}, {"quests", "quest_type_id", 1, 13},
+    {"bags", "tier", 1, 16},          {"ticket_rolls", "vip_level", 0, 0},
     {"stages", "zone_id", 0, 1},
 };
 
@@ -210,7 +213,8 @@ private:
     {
         if (kind == Kind::Text)
             return mTexts.contains(name);
-        return kind == Kind::Sprite ? Resources::TryLoad<Sprite>(name) != nullptr : Resources::Document(name) != nullptr;
+        return kind == Kind::Sprite ? Resources::TryLoad<Sprite>(name) != nullptr
+                                    : Resources::Document(name) != nullptr;
     }
 
     void CheckReference(const Reference& reference)
@@ -225,9 +229,11 @@ private:
             const bool isOptional = !isConditional && table.columns[table.IndexOf(reference.column)].nullable;
             for (const Row& row : table.rows) {
                 const int id = table.Int(row, reference.column);
-                const bool applies = isConditional ? table.Int(row, reference.when) == reference.is : !isOptional || id != 0;
+                const bool applies =
+                    isConditional ? table.Int(row, reference.when) == reference.is : !isOptional || id != 0;
                 if (applies && !ids.contains(id))
-                    Expect(false, table, row.line, Format("{0} {1} is not in {2}", reference.column, id, reference.target));
+                    Expect(false, table, row.line,
+                           Format("{0} {1} is not in {2}", reference.column, id, reference.target));
             }
         }
     }
@@ -238,7 +244,8 @@ private:
         for (const Row& row : table.rows) {
             for (const std::string_view pattern : need.patterns) {
                 const std::string name = Format(pattern, table.Int(row, need.column));
-                Expect(Exists(need.kind, name), table, row.line, Format("no {0} {1}", ToLower(EnumName(need.kind)), name));
+                Expect(Exists(need.kind, name), table, row.line,
+                       Format("no {0} {1}", ToLower(EnumName(need.kind)), name));
             }
         }
     }
@@ -297,7 +304,8 @@ private:
         Expect(table.rows.size() == 1, table, 1, "needs exactly one row");
         for (const Row& row : table.rows) {
             for (const auto& [column, floor] : floors)
-                Expect(table.Number(row, column) > floor, table, row.line, Format("{0} must be above {1}", column, floor));
+                Expect(table.Number(row, column) > floor, table, row.line,
+                       Format("{0} must be above {1}", column, floor));
         }
     }
 
@@ -360,7 +368,8 @@ private:
         const DesignTable& table = Table("powerups");
         int adGems = 0;
         for (const Row& row : table.rows) {
-            Expect(ParseNumber<double>(table.Text(row, "params")).has_value(), table, row.line, "params must be a number");
+            Expect(ParseNumber<double>(table.Text(row, "params")).has_value(), table, row.line,
+                   "params must be a number");
             if (table.Int(row, "fairy_tier") != 2 || table.Int(row, "enabled") == 0)
                 continue;
             adGems += table.Int(row, "powerup_type_id") == 7;
