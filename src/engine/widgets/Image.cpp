@@ -152,7 +152,8 @@ void Image::PaintFilled(Painter& painter, Rect area) const
 void Image::Paint(Painter& painter, const Rect& area, Color color, float borderScale) const
 {
     if (!mSprite) {
-        painter.Fill(area, color);
+        if (color != Color::White())
+            painter.Fill(area, color);
         return;
     }
     const auto paint = [&](Brush::Kind kind, Color tint) {

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// A sprite stretched over its rectangle, in nine slices if it has a border. Without a sprite it is a plain colour.
+/// A sprite stretched over its rectangle, in nine slices if it has a border. Without a sprite it is a plain colour,
+/// and without a colour either (that is, in opaque white) only an area that pointers hit.
 class Image : public Graphic {
 public:
     /// Which part a fill amount shows: from the left, right or bottom, or a sweep from the top.

@@ -297,6 +297,11 @@ void RectTransform::OnFieldsChanged()
 {
     const Shorthand shorthand = std::exchange(mShorthand, {});
     mPivot = shorthand.pivot.value_or(shorthand.anchorPivot.value_or(mPivot));
+    // A template's own size must not be added to the room that its user has it fill.
+    for (const int axis : {0, 1}) {
+        if (shorthand.anchorPivot && mAnchorMin[axis] != mAnchorMax[axis])
+            mSizeDelta[axis] = std::min(mSizeDelta[axis], 0.0f);
+    }
     if (const auto& inset = shorthand.inset) {
         const Vec2 low(inset->left, inset->bottom);
         const Vec2 high(inset->right, inset->top);

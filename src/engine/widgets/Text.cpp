@@ -38,6 +38,7 @@ REGISTER_COMPONENT(Text, RectTransform);
 
 /// What has been worked out from the text.
 struct Text::Cache {
+    std::string source;
     std::string shown;
     RichText rich;
     /// The inline sprites, in the order in which they appear.
@@ -103,10 +104,18 @@ void Text::Invalidate()
     PreferredSizeChanged();
 }
 
+void Text::OnFieldsChanged()
+{
+    if (mCache && mCache->source != mText)
+        mCache.reset();
+    PreferredSizeChanged();
+}
+
 Text::Cache& Text::Parsed() const
 {
     if (!mCache) {
         auto cache = std::make_unique<Cache>();
+        cache->source = mText;
         cache->shown = mAuthored && mText.starts_with('@') && gLocalizer ? gLocalizer(mText.substr(1)) : mText;
         cache->rich = RichText::Parse(cache->shown, mRich);
         for (const RichChar& c : cache->rich.chars) {

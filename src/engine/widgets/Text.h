@@ -61,7 +61,7 @@ public:
     float PreferredSize(int axis) const override;
     void Draw(Painter& painter) override;
     void Bind(Fields& f) override;
-    void OnFieldsChanged() override { Invalidate(); }
+    void OnFieldsChanged() override;
 
 private:
     struct Cache;

@@ -1,0 +1,152 @@
+#include "engine/core/Files.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Sdl.h"
+
+#include "engine/render/Window.h"
+#include "engine/widgets/Image.h"
+#include "engine/widgets/TextField.h"
+#include "tests/engine/widgets/WidgetTest.h"
+#include "tests/support/Support.h"
+
+#include <SDL_image.h>
+
+namespace engine {
+namespace {
+
+class DrawingTest : public WidgetTest {
+protected:
+    void Shoot()
+    {
+        window.SaveScreenshot(file);
+        shot.reset(IMG_Load(file.c_str()));
+        shot.reset(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGB888, 0));
+    }
+
+    /// 0xRRGGBB at a screen point of the last shot, without the lowest bits, which filtering may round either way.
+    Uint32 ColorAt(Vec2 point) const
+    {
+        const glm::ivec2 at = Screen::FlipY(point);
+        return static_cast<const Uint32*>(shot->pixels)[at.y * shot->w + at.x] & 0xf0f0f0u;
+    }
+
+    Window window{"", Window::Kind::Windowless};
+    TempFolder folder;
+    std::filesystem::path file = folder.Path() / "shot.png";
+    SurfacePtr shot;
+};
+
+TEST_F(DrawingTest, FillsAndMasksShowTheRightQuarters)
+{
+    // The quarters are listed clockwise from the top right.
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(fill="Horizontal" amount="0.5")", "..##"},
+        {R"(fill="FromRight" amount="0.5")", "##.."},
+        {R"(fill="Vertical" amount="0.5")", ".##."},
+        {R"(fill="Radial" amount="0.75")", "###."},
+        {R"(fill="CounterRadial" amount="0.25")", "...#"},
+        {R"(fill="Radial" amount="0")", "...."},
+        {R"(size="900" y="-450")", ".##."},
+    };
+    for (const auto& [attributes, expected] : cases) {
+        Show(R"(<Mask size="200"><Image sprite="Kit/rounded" color="#f00" anchor="center" )" + attributes +
+             (attributes.starts_with("size") ? "" : R"( size="200")") + "/></Mask>");
+        Shoot();
+        std::string quarters;
+        for (const Vec2& point : {Vec2(50, 50), Vec2(50, -50), Vec2(-50, -50), Vec2(-50, 50)})
+            quarters += ColorAt(Pixel(point)) == 0xf00000 ? '#' : '.';
+        EXPECT_EQ(quarters, expected) << attributes;
+        EXPECT_EQ(ColorAt(Pixel({0, -110})), 0u) << attributes;
+    }
+    const Ref<Image> image = canvas->GetInChildren<Image>();
+    image->SetFillAmount(std::nanf(""));
+    EXPECT_EQ(image->FillAmount(), 0);
+}
+
+TEST_F(DrawingTest, SlicesLeaveNoSeamAtOddPlaces)
+{
+    Show(R"(<Image sprite="Kit/rounded" color="#f00" size="211.3 97.7" x="0.3" y="0.8"/>)");
+    Shoot();
+    for (int x = -100; x < 100; ++x)
+        EXPECT_EQ(ColorAt(Pixel({x, x * 0.42f})), 0xf00000u) << x;
+}
+
+TEST_F(DrawingTest, SpritesSortByLayerOrderAndDepthAndFadeUnderTheScreenCanvas)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {R"(pos="0 0 -1")", true},
+        {R"(pos="0 0 1")", false},
+        {R"(pos="0 0 1" order="1")", true},
+        {R"(order="9" sortingLayer="Background")", false},
+        {R"(pos="0 0 -30" order="1")", false},
+    };
+    for (const auto& [attributes, onTop] : cases) {
+        Show(R"(<Image color="#0f0" size="20" x="20"/>)");
+        Resources::Instantiate(R"(<Node><Camera pos="0 0 -20" with="ScreenOverlay"/>
+                                  <Sprite sprite="Kit/circle" color="#f00" )" +
+                               attributes + R"(/><Sprite sprite="Kit/circle" color="#00f"/></Node>)");
+        Shoot();
+        EXPECT_EQ(ColorAt(Pixel({0, 0})), onTop ? 0xf00000u : 0x0000f0u) << attributes;
+    }
+    Camera::Main()->GetNode().Get<ScreenOverlay>()->intensity = ScreenOverlay::kOpaque;
+    Shoot();
+    EXPECT_EQ(ColorAt(Pixel({0, 0})), 0u);
+    EXPECT_EQ(ColorAt(Pixel({20, 0})), 0x00f000u);
+}
+
+TEST_F(DrawingTest, TheCameraConvertsBetweenScreenAndWorld)
+{
+    const Ref<Camera> camera = Resources::Instantiate(R"(<Camera pos="100 31.8 -48.1" rot="10 0 0"/>)")->Get<Camera>();
+    const Vec3 point(90, 12, 5);
+    const Vec3 onScreen = camera->WorldToScreenPoint(point);
+    EXPECT_LT(onScreen.x, Screen::kSize.x / 2);
+    EXPECT_LT(glm::distance(camera->ScreenToWorldPoint(onScreen), point), 0.001f);
+    const Ray ray = camera->ScreenPointToRay(onScreen);
+    EXPECT_LT(glm::distance(ray.At(*ray.DistanceToPlane(point, {0, 0, -1})), point), 0.001f);
+}
+
+TEST_F(DrawingTest, ParticlesPlayOutOnceTheyStopLooping)
+{
+    const Ref<Node> effect = Resources::Instantiate(R"(<Particles burst="5" life="0.2">
+        <Particles name="Child" loop="true" rate="30" duration="0.5" life="0.5"/></Particles>)");
+    Frame::Step();
+    EXPECT_EQ(effect->Get<ParticleSystem>()->ParticleCount(), 5);
+    RunFor(3);
+    EXPECT_FALSE(effect->Get<ParticleSystem>()->IsPlaying());
+    EXPECT_TRUE(effect->Get<ParticleSystem>()->AnyPlaying());
+    effect->Find<ParticleSystem>("Child")->SetLoop(false);
+    RunFor(1.1);
+    EXPECT_FALSE(effect->Get<ParticleSystem>()->AnyPlaying());
+}
+
+TEST_F(DrawingTest, DownloadedBytesBecomeASpriteOnlyIfTheyAreAPicture)
+{
+    Show(R"(<Image anchor="fill" color="#00f"/>)");
+    Shoot();
+    const std::string png = ReadFile(file).value();
+    EXPECT_EQ(SpriteFromImageBytes(""), nullptr);
+    EXPECT_EQ(SpriteFromImageBytes("<html>Not found</html>"), nullptr);
+    EXPECT_EQ(SpriteFromImageBytes(png.substr(0, 40)), nullptr);
+
+    Show(R"(<Image name="I" size="100"/>)");
+    canvas->Find<Image>("I")->SetSprite(SpriteFromImageBytes(png));
+    Shoot();
+    EXPECT_EQ(ColorAt(Pixel({0, 0})), 0x0000f0u);
+}
+
+// Leaves its picture beside the baked content.
+TEST_F(DrawingTest, TheSheetOfEveryWidgetTakesFewDrawCalls)
+{
+    canvas =
+        Resources::Instantiate(ReadFile(std::filesystem::path(__FILE__).replace_filename("WidgetSheet.xml")).value());
+    Input::Press(RT("Sheet/Buttons/Held").ScreenRect().Center());
+    Frame::Step();
+    canvas->GetInChildren<TextField>()->Focus();
+    RunFor(1.4);
+    window.SaveScreenshot(Resources::ContentFolder().parent_path() / "widget-sheet.png");
+    EXPECT_LE(window.BuildDrawList().Batches().size(), 20u);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+/// The characters, with "{N}" for a sprite, "[RRGGBBAA]" where the colour changes and "_" after each linked one.
+std::string Describe(const RichText& text)
+{
+    std::string description;
+    std::optional<Color> color;
+    for (const RichChar& c : text.chars) {
+        if (std::exchange(color, c.color) != c.color)
+            description += "[" + (color ? color->ToHex() : "") + "]";
+        description += c.sprite ? "{" + std::to_string(*c.sprite) + "}" : EncodeUtf8({&c.code, 1});
+        description += c.link ? "_" : "";
+    }
+    return description;
+}
+
+/// The text with "|" where a new line starts.
+std::string Wrapped(const RichText& text, const TextLayout& layout)
+{
+    std::string wrapped;
+    for (std::size_t i = 0; i < text.chars.size(); ++i) {
+        wrapped += i > 0 && layout.places[i].pen.y != layout.places[i - 1].pen.y ? "|" : "";
+        wrapped += Describe({{text.chars[i]}});
+    }
+    return wrapped;
+}
+
+TEST(RichTextTest, TagsApplyAndBadOnesStayAsCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"a<color=#FF0000>b</color>c", "a[FF0000FF]b[]c"},
+        {"<color=#00ff0080>unclosed", "[00FF0080]unclosed"},
+        {"<color=#FF0000>a<color=#0000FF>b</color>c</color></color>d", "[FF0000FF]a[0000FFFF]b[FF0000FF]c[]d"},
+        {"<sprite=4> 12", "{4} 12"},
+        {"a<link=\"0\">b</link>c", "ab_c"},
+        {"1 < 2 <<sprite=3>>", "1 < 2 <{3}>"},
+        {"<color=#12>a<color=#GG0000><b><>", "<color=#12>a<color=#GG0000><b><>"},
+        {"<sprite=-1><sprite=99999999999><sprite=", "<sprite=-1><sprite=99999999999><sprite="},
+        {"é\xff\r\n\t", "é\uFFFD\n "},
+    };
+    for (const auto& [text, description] : cases)
+        EXPECT_EQ(Describe(RichText::Parse(text)), description);
+}
+
+TEST(RichTextTest, OtherPlayersWordsAreDrawnAsTheyStand)
+{
+    const std::string words = "<color=#FF0000><lt></color><sprite=3>";
+    EXPECT_EQ(Describe(RichText::Parse(RichText::Escape(words))), words);
+    EXPECT_EQ(Describe(RichText::Parse(words, false)), words);
+}
+
+TEST(TextLayoutTest, LinesBreakBetweenWordsWhereTheyCan)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"nn nn", "nn nn"},
+        {"nnn nnn nnnnn", "nnn |nnn |nnnnn"},
+        {"nnnnn     n", "nnnnn     |n"},
+        {"nnn-nnn", "nnn-|nnn"},
+        {"nnnnnnnnnnnn", "nnnnn|nnnnn|nn"},
+        {"n\n\nn", "n\n|\n|n"},
+        {"nn <sprite=3> nn", "nn |{3} nn"},
+    };
+    for (const auto& [source, wrapped] : cases) {
+        const RichText text = RichText::Parse(source);
+        const TextBox box{{Font::Advance('n') * 26 * 5.5f, TextBox::kUnbounded}};
+        EXPECT_EQ(Wrapped(text, TextLayout::Of(text, box)), wrapped);
+    }
+}
+
+TEST(TextLayoutTest, TextShrinksToFitButNotBelowItsLeastSize)
+{
+    const RichText text = RichText::Parse("Championship");
+    const auto in = [&](float width) { return TextLayout::Of(text, {{width, 200}, 40, 16}); };
+    EXPECT_EQ(in(400).fontSize, 40);
+    EXPECT_EQ(in(150).lineCount, 1) << "shrinking comes before splitting a word";
+    EXPECT_NEAR(in(150).size.x, 146, 4);
+    EXPECT_EQ(in(30).fontSize, 16);
+}
+
+TEST(FontTest, FallbackFontsDrawWhatTheTypefaceLacks)
+{
+    EXPECT_NE(Font::Rasterize(U'Ж', 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
+    EXPECT_EQ(Font::Rasterize(0x10fffd, 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
+}
+
+} // namespace
+} // namespace engine
