@@ -5,6 +5,7 @@
 #include "battle/units/UnitData.h"
 
 class ParticleEffect;
+class Unit;
 
 /// One effect row running on one unit: it counts its duration, applies its amount, shows its particle and tint, and
 /// keeps a chained effect alive. The classes in AbilityEffectTypes.cpp add what each effect type changes and undoes.
@@ -73,6 +74,7 @@ private:
 
     float mTimer = 0;
     std::vector<std::shared_ptr<AbilityEffect>> mAppliedSubEffects;
+    bool mHasStarted = false;
     bool mIsDead = false;
     Ref<ParticleEffect> mParticle;
     bool mTargetSpawnT = false;

@@ -94,13 +94,14 @@ public:
 private:
     class SpawnOperation;
 
-    void AssembleWhenSceneLoaded();
+    void WithContent(std::function<void()> use);
     void OnSceneLoaded();
     bool ReInit();
     Ref<Node> FindPart(UnitPart part) const;
+    Ref<Node> ClonePart(UnitPart part, std::string_view label);
     bool CreateData();
     bool CreateGraph();
-    bool CreateBody(const Node* obj);
+    bool CreateBody();
     void ReadBossRow();
     void ResetForRound();
     void CreateAnimation();

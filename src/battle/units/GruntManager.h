@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Prelude.h"
+#include "battle/units/AbilityTypes.h"
 #include "battle/units/UnitContent.h"
 #include "content/design/SQL.h"
 
@@ -31,8 +32,8 @@ public:
     const GruntPrefabs* GetGruntPrefabs(int gruntId) const;
     /// The rows of the stage's grunts, last id first; empty for a stage without any.
     std::vector<SQL::Grunts> GetStageGruntData(int stageId) const;
-    /// The indicator templates of interactive shots, by resource path.
-    const std::map<std::string, Ref<Node>, std::less<>>& Effects() const { return mEffects; }
+    /// The template of the indicator that marks a shot of this kind.
+    Ref<Node> IndicatorTemplate(ShotInteract kind) const;
 
     /// Makes the grunts of the current stage, and the bonus grunt, available.
     void DownloadBundles();
@@ -52,5 +53,5 @@ private:
     std::map<int, GruntPrefabs> mGruntPrefabs;
     std::map<int, int> mPacks; ///< Pack id to stage id.
     std::map<int, std::vector<int>> mStageGrunts;
-    std::map<std::string, Ref<Node>, std::less<>> mEffects;
+    std::map<ShotInteract, Ref<Node>> mEffects;
 };

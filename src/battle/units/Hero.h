@@ -9,6 +9,9 @@
 namespace engine {
 class SpriteRenderer;
 }
+namespace Quorvane::Audio {
+class Music;
+}
 class RosterHero;
 class ShotUnit;
 class UIBar;
@@ -136,16 +139,19 @@ public:
 private:
     void ReadDesignRow(const std::string& name, int id);
     void LoadContent();
-    void PlaceWhenSceneLoaded();
     void OnSceneLoaded();
     void StandOnSpawnPoint();
+    Ref<Node> SlotSpawnT() const;
+    Ref<Node> FindAnimations() const;
+    void Show(bool shown);
     void CreateBody();
     void ResetMaxHealth();
     void UpdateVitals(float dt);
     void UpdateState();
     void Synchronise();
     void EnableAbilityButton(bool enable) const;
-    void RefreshAbilityButton() const;
+    bool HasAbilityButton() const;
+    void ShowAbilityState(float cooldownPercent) const;
     void ListMusic(bool listed) const;
 
     void _RefreshAbilities();
@@ -187,10 +193,9 @@ private:
     AnimState mAnimState = AnimState::None;
     UnitContent mContent;
     UnitContent mAnimContent;
-    std::shared_ptr<Asset> mMusic;
+    std::shared_ptr<Quorvane::Audio::Music> mMusic;
     Ref<engine::SpriteRenderer> mSpriteRenderer;
     std::unique_ptr<GfxSpriteAnim> mAnim;
-    int mAbilityStarLevel = 0;
     float mAITimer = 0;
     std::list<TempStat> mTempStats; // Earliest end first.
 };

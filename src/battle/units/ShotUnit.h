@@ -42,7 +42,7 @@ public:
     void ServerFrameUpdate() override;
     void ClientFrameUpdate() override;
     void SetTarget(const TargetData& target);
-    void SetAnimGroup(GfxSpriteAnimGroup* group);
+    void SetAnimGroup(const Ref<GfxSpriteAnimGroup>& group);
     void PlayAnim(const std::string& name);
     void SetDir(float dir);
     void SetLifeTime(float time) { mLifeTime = time; }

@@ -82,7 +82,7 @@ public:
     const Ref<Node>& Transform() const { return mT; }
     const Ref<Node>& Obj() const { return mT; }
     void SetT(Ref<Node> transform);
-    void SetParent(Node* parent);
+    void SetParent(const Ref<Node>& parent);
     void SetDebugName(std::string name) { mDebugName = std::move(name); }
     /// Empty once the scene object is gone.
     std::string Name() const;

@@ -12,8 +12,12 @@ enum class UnitPart { Data, Obj, FSM, FSMMP, Anims, ShotAnims };
 class UnitContent {
 public:
     /// From a name such as "Boss12", "Grunt3" or "Hero1".
-    static UnitContent OfEnemy(const std::string& name) { return {"Bundles/Units/Enemies/", name}; }
-    static UnitContent OfHero(const std::string& name) { return {"Bundles/Units/Heroes/", name}; }
+    static UnitContent OfEnemy(const std::string& name) { return {"Bundles/Units/Enemies/" + name, name}; }
+    static UnitContent OfHero(const std::string& name) { return {"Bundles/Units/Heroes/" + name, name}; }
+    static UnitContent OfHeroAnimations(const std::string& name)
+    {
+        return {"Bundles/Units/Heroes/" + name + "_anim", name};
+    }
 
     UnitContent() = default;
 
@@ -67,3 +71,11 @@ private:
     Callback mOnLoaded;
     Ref<Node> mPrefab;
 };
+
+/// A catalogue's entry, or null.
+template <class Map>
+auto* FindEntry(Map& map, int id)
+{
+    const auto found = map.find(id);
+    return found == map.end() ? nullptr : &found->second;
+}

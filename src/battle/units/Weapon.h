@@ -13,7 +13,7 @@ class Weapon {
 public:
     Weapon(Unit::kType shotType, UnitData* data);
 
-    void SetAnimGroup(Node& animObj);
+    void SetAnimGroup(const Node& animObj);
     /// Null when there is no such shot or it could not be made.
     ShotUnit* Fire(Vec3 fromPos, const TargetData& targetData, const std::string& name) const;
 

@@ -3,6 +3,35 @@
 #include "engine/behaviour/GraphOwner.h"
 
 namespace engine {
+namespace {
+
+/// Compares two numbers or variables: <CheckVariable variable="$Phase" checkType="LessThan" value="2"/>.
+class CheckVariable : public ConditionTask {
+public:
+    std::string Info() const override
+    {
+        return Format("{0}{1}{2}", mVariable.Text(), ComparisonText(mCheckType), mValue.Text());
+    }
+
+    void Bind(Fields& f) override
+    {
+        ConditionTask::Bind(f);
+        f("variable", mVariable);
+        f("checkType", mCheckType);
+        f("value", mValue);
+    }
+
+private:
+    bool OnCheck() override { return Compare(mVariable.Get(GetBlackboard()), mCheckType, mValue.Get(GetBlackboard())); }
+
+    BlackboardParameter<float> mVariable;
+    Comparison mCheckType = Comparison::EqualTo;
+    BlackboardParameter<float> mValue;
+};
+
+REGISTER_CONDITION(CheckVariable);
+
+} // namespace
 
 std::optional<Blackboard::Variable> Blackboard::Parse(std::string_view text)
 {

@@ -1,0 +1,130 @@
+#include "battle/units/BossManager.h"
+
+#include "app/OperationsManager.h"
+#include "battle/flow/Level.h"
+#include "content/design/SQLiteService.h"
+
+namespace {
+
+constexpr std::array kParts{UnitPart::Data,  UnitPart::Obj,   UnitPart::FSM,
+                            UnitPart::FSMMP, UnitPart::Anims, UnitPart::ShotAnims};
+constexpr int kBossRoundStep = 25;
+constexpr int kRoundsPerPhase = 7;
+
+template <class Row>
+void QueueQuery(const char* sql, BossManager* manager, void (BossManager::*onRows)(const std::vector<Row>&))
+{
+    OperationsManager::self->Enqueue<SQLiteOperation<Row>>(
+        sql, [call = Guard(manager, onRows)](const std::vector<Row>& rows, const auto& /*args*/) { call(rows); });
+}
+
+} // namespace
+
+void BossManager::Init()
+{
+    LoadBossData();
+    LoadStageRoundBossMaps();
+}
+
+void BossManager::LoadBossData()
+{
+    mBossData.clear();
+    QueueQuery("SELECT * FROM bosses ORDER BY id DESC", this, &BossManager::OnBossDataRetreived);
+}
+
+void BossManager::LoadStageRoundBossMaps()
+{
+    mStageRoundBossMap.clear();
+    QueueQuery("SELECT * FROM stage_round_boss ORDER BY stage_id DESC, round DESC", this,
+               &BossManager::OnStageRoundBossRetrieved);
+}
+
+void BossManager::OnBossDataRetreived(const std::vector<SQL::Bosses>& rows)
+{
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        mBossData.try_emplace(row->Id, *row);
+        mBossPrefabs.try_emplace(row->Id);
+    }
+}
+
+void BossManager::OnStageRoundBossRetrieved(const std::vector<SQL::StageRoundBoss>& rows)
+{
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (int& bossId = mStageRoundBossMap[row->StageId][row->Round]; bossId == 0)
+            bossId = row->BossId;
+    }
+}
+
+const BossManager::RoundBosses* BossManager::GetStageBosses(int stageId) const
+{
+    return FindEntry(mStageRoundBossMap, stageId);
+}
+
+const SQL::Bosses* BossManager::GetBossData(int bossId) const
+{
+    return FindEntry(mBossData, bossId);
+}
+
+const SQL::Bosses* BossManager::GetBossData(int stageId, int roundId) const
+{
+    const RoundBosses* bosses = GetStageBosses(stageId);
+    const int* bossId = bosses ? FindEntry(*bosses, roundId) : nullptr;
+    return bossId ? GetBossData(*bossId) : nullptr;
+}
+
+const BossPrefabs* BossManager::GetBossPrefabs(int bossId) const
+{
+    return FindEntry(mBossPrefabs, bossId);
+}
+
+void BossManager::LoadPrefab(int currentRound)
+{
+    if (!Level::self || !Level::self->Stage())
+        return;
+    const int bossRound = (currentRound + kBossRoundStep - 1) / kBossRoundStep * kBossRoundStep;
+    const SQL::Bosses* boss = GetBossData(Level::self->Stage()->Id, bossRound);
+    const BossPrefabs* prefabs = boss ? GetBossPrefabs(boss->Id) : nullptr;
+    if (!prefabs || prefabs->mIsLoaded)
+        return;
+
+    const int phase = currentRound / kRoundsPerPhase % static_cast<int>(kParts.size() + 1);
+    for (int i = 0; i < phase; ++i) {
+        if (!(*prefabs)[kParts[i]])
+            LoadPart(boss->Id, kParts[i]);
+    }
+}
+
+void BossManager::LoadBossPrefabs(int bossId)
+{
+    for (const UnitPart part : kParts)
+        LoadPart(bossId, part);
+}
+
+void BossManager::LoadTutorialBossPrefabs()
+{
+    for (const int bossId : {62, 63, 9, 3})
+        LoadBossPrefabs(bossId);
+}
+
+// The templates themselves belong to the resources.
+void BossManager::UnloadBossPrefabs(int bossId)
+{
+    if (BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId))
+        *prefabs = {};
+}
+
+// Only packaged bosses are loaded ahead; the others take their parts from their bundle when they appear.
+void BossManager::LoadPart(int bossId, UnitPart part)
+{
+    OperationsManager::self->Enqueue<LoadUnitPrefabOperation>(
+        UnitContent::OfEnemy(Format("Boss{0}", bossId)), part,
+        Guard(this, [this, bossId, part](Ref<Node> prefab) { OnPartLoaded(bossId, part, std::move(prefab)); }));
+}
+
+void BossManager::OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab)
+{
+    if (BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId)) {
+        (*prefabs)[part] = std::move(prefab);
+        prefabs->mIsLoaded = prefabs->mIsLoaded || part == kParts.back();
+    }
+}

@@ -1,0 +1,280 @@
+// How an enemy gets its content and builds itself from it.
+
+#include "app/LogManager.h"
+#include "app/OperationsManager.h"
+#include "battle/flow/Level.h"
+#include "battle/flow/World.h"
+#include "battle/units/Ability.h"
+#include "battle/units/BossManager.h"
+#include "battle/units/Enemy.h"
+#include "battle/units/Field.h"
+#include "battle/units/GruntManager.h"
+#include "battle/units/IndicatorSystem.h"
+#include "battle/units/UnitFSMOwner.h"
+#include "battle/units/UnitMan.h"
+#include "battle/units/Weapon.h"
+#include "content/FileMan.h"
+#include "content/design/BossValues.h"
+#include "engine/render/SpriteRenderer.h"
+#include "guided/tutorial/TutorialManager.h"
+#include "multiplayer/NetEnemy.h"
+#include "multiplayer/NetMan.h"
+#include "ui/Gfx.h"
+#include "ui/GfxSpriteAnim.h"
+
+namespace {
+
+constexpr double kLeastHealth = 10;
+constexpr double kMatchHealthScale = 5;
+constexpr double kBossGoldScale = 1.5;
+constexpr double kBonusGruntGoldScale = 10;
+constexpr float kDefaultScale = 4;
+
+} // namespace
+
+/// Puts an assembled enemy on its spawn point, as soon as the world has one.
+class Enemy::SpawnOperation : public Operation {
+public:
+    explicit SpawnOperation(Ref<Node> enemyT) : mEnemyT(std::move(enemyT)) {}
+
+    void Execute() override { mIsDone = !mEnemyT || Place(); }
+    void Update(float /*deltaTime*/) override { mIsDone = mIsDone || !mEnemyT || Place(); }
+
+private:
+    bool Place() const
+    {
+        const Ref<Node> spawnT = World::self ? World::self->GetEnemySpawnTOrNull() : nullptr;
+        if (!spawnT)
+            return false;
+        if (!TutorialManager::self->IgnoreSpawnOperation()) {
+            mEnemyT->SetParent(spawnT->Parent(), Keep::Local);
+            mEnemyT->SetPosition(spawnT->Position());
+        }
+        TutorialManager::self->SetIgnoreSpawnOperation(false);
+        return true;
+    }
+
+    Ref<Node> mEnemyT;
+};
+
+Enemy::Enemy() : AbilityUnit(nullptr, kType::Enemy) {}
+
+Enemy::~Enemy() = default;
+
+void Enemy::Init(Node& objT, NetEnemy& netEnemy)
+{
+    mId = netEnemy.DBId();
+    mIsBoss = netEnemy.IsBoss();
+    mDataName = Format("{0}{1}", mIsBoss ? "Boss" : "Grunt", mId);
+    mNetEnemy = &netEnemy;
+    SetT(&objT);
+    mUIT = mT;
+    mContent = UnitContent::OfEnemy(mDataName);
+    WithContent([this] { Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); }); });
+
+    UnitMan::self->Add(shared_from_this());
+    UnitMan::self->SetUnitId(*this, netEnemy.SpawnUnitId());
+    if (Field::IsMultiplayer() && !Field::IsServer())
+        UpdateFacing();
+}
+
+void Enemy::InitSameEnemy()
+{
+    if (mContent.IsPackaged() || !mIsAssembled)
+        WithContent([this] { Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); }); });
+    else
+        WithContent([this] { ReInit(); });
+}
+
+void Enemy::WithContent(std::function<void()> use)
+{
+    if (mContent.IsPackaged())
+        return use();
+    FileMan::self->LoadBundle(mDataName, Guard(this, [this, use = std::move(use)](FileMan::Bundle& bundle) {
+                                  mContent.SetBundle(bundle.mAssetBundle);
+                                  use();
+                              }));
+}
+
+bool Enemy::IsLoaded() const
+{
+    return mIsAssembled && mData;
+}
+
+Ref<Node> Enemy::FindPart(UnitPart part) const
+{
+    const UnitPrefabs* preloaded = nullptr;
+    if (mIsBoss)
+        preloaded = BossManager::self->GetBossPrefabs(mId);
+    else
+        preloaded = GruntManager::self->GetGruntPrefabs(mId);
+    return preloaded && (*preloaded)[part] ? (*preloaded)[part] : mContent.Find(EnumName(part));
+}
+
+void Enemy::OnSceneLoaded()
+{
+    mIsAssembled = false;
+    if (!BossValues::self)
+        return LOG_ERROR(Enemy, "BossValues.self is NULL");
+    if (!NetMan::self)
+        return LOG_ERROR(Enemy, "NetMan.self is NULL");
+    if (!mT)
+        return LOG_ERROR(Enemy, "mT is NULL");
+
+    // A packaged enemy is assembled again for each round that it stays, in place of what it had.
+    mT->DestroyChildren();
+    mAbilities.clear();
+    mState = kState::None;
+    mIsMultiplayerBoss = mIsBoss && Field::IsMultiplayer();
+    if (!CreateData() || (Field::IsServer() && !CreateGraph()) || !CreateBody())
+        return;
+    if (mIsBoss)
+        ReadBossRow();
+    ResetForRound();
+
+    if (Field::IsServer()) {
+        for (int i = 0; i < mData->AbilityCount(); ++i)
+            Ability::Spawn(this, i);
+    }
+    if (Field::IsClient()) {
+        mIndicatorSystem = std::make_unique<IndicatorSystem>();
+        mIndicatorSystem->Init(mBodyT, mData->m_EnemyUseSimpleIndicators);
+    }
+    if (!mData->m_Shots.empty()) {
+        mWeapon = std::make_unique<Weapon>(kType::EnemyShot, Data());
+        if (const Ref<Node> shotAnims = FindPart(UnitPart::ShotAnims))
+            mWeapon->SetAnimGroup(*shotAnims);
+    }
+    OperationsManager::self->Enqueue<SpawnOperation>(mT);
+    CreateAnimation();
+    mIsAssembled = true;
+}
+
+Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label)
+{
+    const Ref<Node> original = FindPart(part);
+    if (!original) {
+        LOG_ERROR(Enemy, "{0} is NULL", label);
+        return {};
+    }
+    const Ref<Node> clone = original->Clone(mT);
+    clone->SetName(original->Name());
+    return clone;
+}
+
+bool Enemy::CreateData()
+{
+    const Ref<Node> dataObj = ClonePart(UnitPart::Data, "dataRes");
+    mData = dataObj ? dataObj->Get<UnitData>() : nullptr;
+    return static_cast<bool>(mData);
+}
+
+bool Enemy::CreateGraph()
+{
+    if (mFSMOwner)
+        mFSMOwner->GetNode().Destroy();
+    mFSMSuspended = false;
+    const Ref<Node> fsmObj = ClonePart(mIsMultiplayerBoss ? UnitPart::FSMMP : UnitPart::FSM, "fsmRes");
+    if (!fsmObj)
+        return false;
+    mFSMOwner = fsmObj->Get<UnitFSMOwner>();
+    if (!mFSMOwner) {
+        LOG_ERROR(Enemy, "mFSMOwner is NULL");
+        return false;
+    }
+    mFSMOwner->SetUnit(this);
+    return true;
+}
+
+bool Enemy::CreateBody()
+{
+    const Ref<Node> obj = FindPart(UnitPart::Obj);
+    if (!obj) {
+        LOG_ERROR(Enemy, "obj is NULL");
+        return false;
+    }
+    Gfx::CloneChildren(obj, mT);
+    mBodyT = mT->TryFind("Body");
+    if (!mBodyT) {
+        LOG_ERROR(Enemy, "mBodyT is NULL");
+        return false;
+    }
+    SetScale(obj->LocalScale().x == 1 ? Vec3(kDefaultScale) : obj->LocalScale());
+    SetRot(0);
+    return true;
+}
+
+// A boss without a row fights with neutral statistics.
+void Enemy::ReadBossRow()
+{
+    const SQL::Bosses* row = BossManager::self->GetBossData(mId);
+    if (!row)
+        return LOG_ERROR(Enemy, "{0} has no design row", mDataName);
+    mBossHealthScale = row->Health;
+    mDodgePenetration = row->DodgePen;
+    mPhysicalPenetration = row->PhysicalPen;
+    mMagicPenetration = row->MagicPen;
+    mPhysicalResist = row->PhysicalResist;
+    mMagicResist = row->MagicResist;
+    mAttackControl = {row->NormalAttack, row->Special1, row->Special2, row->Special3};
+}
+
+void Enemy::ResetForRound()
+{
+    if (!Level::self)
+        return LOG_ERROR(Enemy, "Level.self is NULL");
+
+    double health = MaxHealth();
+    if (Field::IsServer()) {
+        health = Level::self->CalcHealth(-1, false) * mBossHealthScale;
+        if (Field::IsMultiplayer())
+            health *= kMatchHealthScale;
+        SetMaxHealth(std::max(health, kLeastHealth));
+        SetHealth(MaxHealth());
+        mEnrageTimer = 0;
+        mEnrageBonus = 1;
+        mBossDamage = CalcDamage();
+    }
+
+    mGoldReward = Level::CalcEnemyReward(health);
+    Level::self->UpdateGruntGoldReward();
+    if (mIsBoss)
+        mGoldReward *= kBossGoldScale;
+    else if (mId == Level::kExpGruntId)
+        mGoldReward *= kBonusGruntGoldScale;
+}
+
+void Enemy::CreateAnimation()
+{
+    mSpriteRenderer = mT->GetInChildren<SpriteRenderer>();
+    if (const auto color = std::exchange(mSpriteColor, std::nullopt))
+        SetColor(*color);
+    mAnim = std::make_unique<GfxSpriteAnim>(mSpriteRenderer);
+    mIsTurning = false;
+    if (const Ref<Node> anims = FindPart(UnitPart::Anims))
+        mAnim->SetAnimGroup(anims);
+    if (Field::IsServer())
+        mAnim->SetTriggerFunc([this] { _OnAnimTriggered(); });
+    else
+        PlayClientAnim("Idle", true, 1);
+}
+
+bool Enemy::ReInit()
+{
+    if (!World::self) {
+        LOG_ERROR(Enemy, "World.self is NULL");
+        return false;
+    }
+    if (!mT || !World::self->GetEnemySpawnTOrNull()) {
+        LOG_ERROR(Enemy, mT ? "spawnT is NULL" : "mT is NULL");
+        return false;
+    }
+    if (Field::IsServer() && !CreateGraph())
+        return false;
+    if (Field::IsMultiplayer())
+        PauseFSM(true);
+    ResetForRound();
+    ResetPos();
+    mState = kState::None;
+    return true;
+}
