@@ -25,8 +25,6 @@ struct Texture {
     std::string png;
     int width = 0;
     int height = 0;
-    /// Whatever the renderer keeps of it; released with the texture.
-    mutable std::shared_ptr<void> rendererData;
 };
 
 /// A picture on a texture. Its own measures are art pixels (SVG units), with y up.

@@ -142,6 +142,10 @@ void Painter::Clip(const Region& region)
 
 void Painter::Emit()
 {
+    // SDL's software renderer copies a rectangle quickly and smoothly only if it is split from its top left corner.
+    const auto topLeft =
+        std::ranges::min_element(mPolygon, {}, [](const Point& p) { return p.position.x - p.position.y; });
+    std::rotate(mPolygon.begin(), topLeft, mPolygon.end());
     const int first = static_cast<int>(mVertices.size());
     for (const Point& point : mPolygon) {
         const Color c = point.color * mState.tint;

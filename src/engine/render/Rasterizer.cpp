@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr float kLongestSoftwareSide = 400;
 
 /// Sends drawing to a texture for as long as it lives.
 class TargetScope {
@@ -40,6 +41,71 @@ glm::ivec2 SizeOf(SDL_Texture* texture)
     if (texture)
         SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
     return size;
+}
+
+/// The software renderer cuts the fractions off places and sizes separately, which would open seams between slices.
+void SnapToPixels(std::vector<SDL_Vertex>& vertices, Vec2 texels)
+{
+    const auto snap = [](float uv, float count) { return std::min((std::round(uv * count) + 0.05f) / count, 1.0f); };
+    for (SDL_Vertex& v : vertices) {
+        v.position = {std::round(v.position.x), std::round(v.position.y)};
+        v.tex_coord = {snap(v.tex_coord.x, texels.x), snap(v.tex_coord.y, texels.y)};
+    }
+}
+
+SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    const auto mix = [](Uint8 x, Uint8 y) { return static_cast<Uint8>((x + y) / 2); };
+    return {
+        {(a.position.x + b.position.x) / 2, (a.position.y + b.position.y) / 2},
+        {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)},
+        {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
+}
+
+/// Halving by the length of a side alone makes neighbours agree on the side that they share.
+void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std::vector<int>& indices)
+{
+    const auto side = [&](std::size_t i) {
+        const SDL_FPoint a = vertices[corners[i]].position;
+        const SDL_FPoint b = vertices[corners[(i + 1) % 3]].position;
+        return glm::length(Vec2(a.x - b.x, a.y - b.y));
+    };
+    const std::size_t longest = std::ranges::max(std::array{0u, 1u, 2u}, {}, side);
+    if (side(longest) <= kLongestSoftwareSide) {
+        indices.insert(indices.end(), corners.begin(), corners.end());
+        return;
+    }
+    std::rotate(corners.begin(), corners.begin() + longest, corners.end());
+    const int middle = static_cast<int>(vertices.size());
+    vertices.push_back(Midpoint(vertices[corners[0]], vertices[corners[1]]));
+    AddSplit(vertices, {corners[0], middle, corners[2]}, indices);
+    AddSplit(vertices, {middle, corners[1], corners[2]}, indices);
+}
+
+bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::span<const int> indices)
+{
+    if (indices.size() < 6 || indices[3] != indices[0] || indices[4] != indices[2])
+        return false;
+    const auto at = [&](std::size_t i) {
+        return glm::round(Vec2(vertices[indices[i]].position.x, vertices[indices[i]].position.y));
+    };
+    const Vec2 one(at(0).x, at(2).y);
+    const Vec2 other(at(2).x, at(0).y);
+    return (at(1) == one && at(5) == other) || (at(1) == other && at(5) == one);
+}
+
+/// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
+void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result)
+{
+    result.clear();
+    while (!indices.empty()) {
+        const bool isRectangle = StartsWithUprightRectangle(vertices, indices);
+        if (isRectangle)
+            result.insert(result.end(), indices.begin(), indices.begin() + 6);
+        else
+            AddSplit(vertices, {indices[0], indices[1], indices[2]}, result);
+        indices = indices.subspan(isRectangle ? 6 : 3);
+    }
 }
 
 } // namespace
@@ -98,21 +164,14 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
                              {v.color[0], v.color[1], v.color[2], v.color[3]},
                              {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
     }
-    if (mSoftware)
-        SnapToPixels(texture);
-    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), batch.indices.data(),
-                       static_cast<int>(batch.indices.size()));
-}
-
-void Rasterizer::SnapToPixels(SDL_Texture* texture)
-{
-    // The software renderer cuts the fractions off places and sizes separately, which would open seams between slices.
-    const Vec2 texels = SizeOf(texture);
-    const auto snap = [](float uv, float count) { return std::min((std::round(uv * count) + 0.05f) / count, 1.0f); };
-    for (SDL_Vertex& v : mVertices) {
-        v.position = {std::round(v.position.x), std::round(v.position.y)};
-        v.tex_coord = {snap(v.tex_coord.x, texels.x), snap(v.tex_coord.y, texels.y)};
+    std::span<const int> indices = batch.indices;
+    if (mSoftware) {
+        SplitLargeTriangles(mVertices, indices, mIndices);
+        SnapToPixels(mVertices, SizeOf(texture));
+        indices = mIndices;
     }
+    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 SDL_Texture* Rasterizer::TextureOf(const Brush& brush)

@@ -57,7 +57,6 @@ private:
     SurfacePtr Read(SDL_Texture& target, int width, int height);
     void UploadGlyphs(GlyphAtlas& glyphs);
     void DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area);
-    void SnapToPixels(SDL_Texture* texture);
 
     SDL_Renderer* mRenderer;
     bool mSoftware = false;
@@ -66,6 +65,7 @@ private:
     TexturePtr mGlyphs;
     TexturePtr mOffscreen;
     std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
 };
 
 } // namespace engine

@@ -21,6 +21,9 @@ constexpr std::array kFiles{
 
 /// Measuring this large keeps whole-pixel advances exact enough for every size.
 constexpr int kMeasuringSize = 500;
+// The outline eats into the gaps that the typeface was drawn with.
+constexpr float kExtraLetterGap = 0.01f;
+constexpr float kExtraWordGap = 0.07f;
 
 /// Which face draws a character, and how wide it is.
 struct Source {
@@ -116,7 +119,7 @@ GlyphBitmap Trim(const SDL_Surface& surface, int penX, int penY)
 
 float Advance(char32_t code)
 {
-    return SourceOf(code).advance;
+    return SourceOf(code).advance + (code == ' ' ? kExtraWordGap : kExtraLetterGap);
 }
 
 GlyphBitmap Rasterize(char32_t code, int pixels, bool outline)

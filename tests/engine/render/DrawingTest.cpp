@@ -72,6 +72,16 @@ TEST_F(DrawingTest, SlicesLeaveNoSeamAtOddPlaces)
         EXPECT_EQ(ColorAt(Pixel({x, x * 0.42f})), 0xf00000u) << x;
 }
 
+TEST_F(DrawingTest, LargeShapesKeepTheirTexture)
+{
+    for (const std::string turn : {"0", "30"}) {
+        Show(R"(<Image sprite="Kit/rounded" color="#f00" size="900" rot=")" + turn + R"("/>)");
+        Shoot();
+        for (int x = -300; x < 300; x += 7)
+            EXPECT_EQ(ColorAt(Pixel({x, x * 0.9f})), 0xf00000u) << turn << ' ' << x;
+    }
+}
+
 TEST_F(DrawingTest, SpritesSortByLayerOrderAndDepthAndFadeUnderTheScreenCanvas)
 {
     const std::pair<std::string, bool> cases[] = {
