@@ -42,6 +42,7 @@ void Painter::Begin(const PaintState& state)
     mState = state;
     mTexelsPerUnit = state.projection.PixelsPerUnit() * mDensity;
     mCut.edges.clear();
+    mLastColor.reset();
 }
 
 void Painter::Flush()
@@ -102,18 +103,22 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
     }
     const std::array<Vec2, 4> uvs = CornersOf(uv);
     mPolygon.clear();
-    for (std::size_t i = 0; i < 4; ++i)
+    // Starting at the top left mostly spares Emit from turning the polygon.
+    for (const std::size_t i : {3, 0, 1, 2})
         mPolygon.push_back({corners[i], uvs[3 - i], colors[i]});
 
     // Clipping here rather than in the graphics card keeps masks from splitting draw calls.
     Clip(mCut);
+    bool needsClip = false;
     for (Point& point : mPolygon) {
         const auto onScreen = mState.projection.ToScreen(point.position);
         if (!onScreen || !std::isfinite(onScreen->x + onScreen->y))
             return;
         point.position = *onScreen;
+        needsClip |= !mState.clip->inner.Contains(point.position);
     }
-    Clip(*mState.clip);
+    if (needsClip)
+        Clip(*mState.clip);
     if (mPolygon.size() >= 3)
         Emit();
 }
@@ -148,12 +153,17 @@ void Painter::Emit()
     std::rotate(mPolygon.begin(), topLeft, mPolygon.end());
     const int first = static_cast<int>(mVertices.size());
     for (const Point& point : mPolygon) {
-        const Color c = point.color * mState.tint;
-        mVertices.push_back(
-            {Screen::FlipY(point.position), {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, point.uv});
+        if (point.color != mLastColor) {
+            const Color c = point.color * mState.tint;
+            mLastColor = point.color;
+            mLastBytes = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+        }
+        mVertices.push_back({Screen::FlipY(point.position), mLastBytes, point.uv});
     }
-    for (int i = first + 2; i < static_cast<int>(mVertices.size()); ++i)
-        mIndices.insert(mIndices.end(), {first, i - 1, i});
+    for (int i = first + 2; i < static_cast<int>(mVertices.size()); ++i) {
+        for (const int index : {first, i - 1, i})
+            mIndices.push_back(index);
+    }
 }
 
 } // namespace engine

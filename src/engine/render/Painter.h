@@ -57,6 +57,9 @@ private:
     float mTexelsPerUnit = 1;
     Region mCut;
     Brush mBrush;
+    /// Runs of vertices share a colour, which is tinted and packed once.
+    std::optional<Color> mLastColor;
+    std::array<std::uint8_t, 4> mLastBytes{};
     std::vector<Point> mPolygon;
     std::vector<Point> mClipped;
     std::vector<DrawList::Vertex> mVertices;

@@ -68,7 +68,7 @@ float Projection::PixelsPerUnit() const
 
 Region Region::Of(const Rect& rect)
 {
-    return {{{rect.Min(), {1, 0}}, {rect.Min(), {0, 1}}, {rect.Max(), {-1, 0}}, {rect.Max(), {0, -1}}}};
+    return {{{rect.Min(), {1, 0}}, {rect.Min(), {0, 1}}, {rect.Max(), {-1, 0}}, {rect.Max(), {0, -1}}}, rect};
 }
 
 void Region::Intersect(const Rect& rect, float radius, const Projection& projection)
@@ -89,6 +89,11 @@ void Region::Intersect(const Rect& rect, float radius, const Projection& project
         const Edge edge{outline[i], {-along.y, along.x}};
         edges.push_back(edge.Depth(box.Center()) >= 0 ? edge : Edge{edge.point, -edge.inward});
     }
+
+    const float margin = 0.5f + radius * projection.PixelsPerUnit();
+    inner = Rect::FromCorners(glm::max(inner.Min(), box.Min() + margin), glm::min(inner.Max(), box.Max() - margin));
+    if (!std::ranges::all_of(Corners(inner), [this](Vec2 corner) { return Contains(corner); }))
+        inner = {};
 }
 
 bool Region::Contains(Vec2 point) const

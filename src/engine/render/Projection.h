@@ -48,6 +48,8 @@ struct Region {
     };
 
     std::vector<Edge> edges;
+    /// A box that lies wholly inside, which spares most shapes the edges; it may be empty.
+    Rect inner;
 
     static Region Of(const Rect& rect);
 

@@ -226,6 +226,9 @@ TexturePtr Rasterizer::MakeGrey(const SpritePtr& sprite)
     const TexturePtr copy = Create(SDL_TEXTUREACCESS_TARGET, source.w, source.h);
     {
         const TargetScope scope(mRenderer, *copy);
+        // The software renderer leaves the tint of what it drew last on the texture.
+        SDL_SetTextureColorMod(page, 255, 255, 255);
+        SDL_SetTextureAlphaMod(page, 255);
         SDL_SetTextureBlendMode(page, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(mRenderer, page, &source, nullptr);
     }

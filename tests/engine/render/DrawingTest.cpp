@@ -82,6 +82,16 @@ TEST_F(DrawingTest, LargeShapesKeepTheirTexture)
     }
 }
 
+TEST_F(DrawingTest, AGreyImageOwesNothingToWhatWasDrawnBefore)
+{
+    const std::string grey = R"(<Image sprite="Kit/button_red" size="200" grey="1"/>)";
+    Show(R"(<Image sprite="Kit/button_red" size="200" color="#00ff0040"/>)" + grey);
+    Shoot();
+    const Uint32 color = ColorAt(Pixel({0, 0}));
+    EXPECT_GE(color >> 16u, 0x50u);
+    EXPECT_GE(color & 0xffu, color >> 16u);
+}
+
 TEST_F(DrawingTest, SpritesSortByLayerOrderAndDepthAndFadeUnderTheScreenCanvas)
 {
     const std::pair<std::string, bool> cases[] = {
