@@ -21,6 +21,12 @@ public:
     bool IsPaused() const { return mIsPaused; }
     void SetPaused(bool paused);
 
+    /// Asks whoever runs the frames to stop after this one.
+    static void Quit() { sQuitRequested = true; }
+    static bool IsQuitRequested() { return sQuitRequested; }
+
 private:
+    static inline bool sQuitRequested = false;
+
     bool mIsPaused = false;
 };

@@ -46,7 +46,7 @@ void Play()
         application.SetPaused(minimized);
     });
 
-    for (FramePacer pacer; !gQuit; pacer.Wait()) {
+    for (FramePacer pacer; !gQuit && !Application::IsQuitRequested(); pacer.Wait()) {
         window.PumpEvents();
         if (application.IsPaused()) {
             // The check-in that the pause began still has to go out.

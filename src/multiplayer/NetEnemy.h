@@ -35,7 +35,10 @@ public:
     void SetTempHealth(double health) { SetSynced(mTempHealth, health, "NetEnemy::SetTempHealth"); }
     void SetFacing(int facing) { SetSynced(mFacing, facing, "NetEnemy::SetFacing"); }
 
-    void CallRpcPlayAnim(const std::string& name, bool isLoop, float scaleFPS);
+    void CallRpcPlayAnim(const std::string& name, bool isLoop, float scaleFPS)
+    {
+        Call<&NetEnemy::RpcPlayAnim>(name, isLoop, scaleFPS);
+    }
 
 protected:
     const engine::NetClass& Class() const override;

@@ -74,6 +74,7 @@ protected:
     void OnCreate() override;
     void OnServerConnect(engine::NetConnection& connection) override;
     void OnServerAddPlayer(engine::NetConnection& connection, engine::NetReader& extra) override;
+    void OnServerDisconnect(engine::NetConnection& connection) override;
     void OnServerRemovePlayer(engine::NetConnection& connection) override;
     void OnClientConnect() override;
     void OnClientDisconnect() override;

@@ -143,7 +143,6 @@ public:
 protected:
     const engine::NetClass& Class() const override;
     std::vector<engine::SyncedValue> SyncedValues() override;
-    void OnStartClient() override;
     void OnStartLocalPlayer() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -151,6 +150,7 @@ protected:
 private:
     Player& BindLocalPlayer();
     Player& BindOtherPlayer();
+    void AnnounceResult(kMultiplayerRewardStatus status);
 
     void CmdInitialSync();
     void CmdUseActiveAbility(int heroIndex);
@@ -200,7 +200,7 @@ private:
     bool mInitialSync = false;
     bool mIsAI = false;
     bool mEverConnected = false;
-    std::weak_ptr<UIPopup> mWaitingPop;
+    Ref<UIPopup> mWaitingPop;
 
     std::uint32_t mPingCount = 0;
     std::uint32_t mPongCount = 0;

@@ -25,13 +25,16 @@ public:
     /// Hands each participant its share of the backend's answer to the match report.
     void SendMultiplayerRewards(const std::string& json, bool victory);
 
-    void CallRpcSetEnemyState(EnemyState state);
-    void CallRpcGotoRound(int round, bool disableReady, bool isChestReward);
-    void CallRpcAllPlayersReady(const std::string& matchID);
-    void CallRpcSpawnTeam();
-    void CallRpcCountdown(int count);
-    void CallRpcMultiplayerRewardsFailed();
-    void CallRpcEndBattle(int round, bool victory);
+    void CallRpcSetEnemyState(EnemyState state) { Call<&NetState::RpcSetEnemyState>(state); }
+    void CallRpcGotoRound(int round, bool disableReady, bool isChestReward)
+    {
+        Call<&NetState::RpcGotoRound>(round, disableReady, isChestReward);
+    }
+    void CallRpcAllPlayersReady(const std::string& matchID) { Call<&NetState::RpcAllPlayersReady>(matchID); }
+    void CallRpcSpawnTeam() { Call<&NetState::RpcSpawnTeam>(); }
+    void CallRpcCountdown(int count) { Call<&NetState::RpcCountdown>(count); }
+    void CallRpcMultiplayerRewardsFailed() { Call<&NetState::RpcMultiplayerRewardsFailed>(); }
+    void CallRpcEndBattle(int round, bool victory) { Call<&NetState::RpcEndBattle>(round, victory); }
 
 protected:
     const engine::NetClass& Class() const override;

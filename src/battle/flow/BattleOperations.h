@@ -39,7 +39,8 @@ private:
     Player::kPowerupSource mPowerupSource;
     std::vector<int> mChosenPowerups;
     int mAdPowerupID = -1;
-    std::shared_ptr<UIPopup> mPopup;
+    Ref<UIPopup> mPopup;
+    bool mIsShown = false;
 };
 
 /// Drops a chest beside the heroes, as soon as they have a place to stand.

@@ -119,6 +119,8 @@ public:
 
     Enemy* EnemyUnit() const { return mEnemyUnit.get(); }
     void SetEnemyUnit(std::shared_ptr<Enemy> enemy);
+    /// The opponent's networked twin has been destroyed.
+    void ForgetEnemy(const Enemy& enemy);
     bool IsEnemyBoss() const { return mIsEnemyBoss; }
     /// Called by the opponent as it dies: counts the kill and drops its gold.
     void EnemyDeath();
@@ -152,7 +154,7 @@ public:
     // Lessons.
 
     void RunTeachingMoments();
-    std::shared_ptr<UIPopup> ShowRatingsPopup();
+    static std::shared_ptr<UIPopup> ShowRatingsPopup();
 
 private:
     void LoadStage(int zoneIndex, int stageIndex);
@@ -171,11 +173,16 @@ private:
     void RaiseBossBattleComplete(int round, bool victory, bool multiplayer, const std::string& matchID);
     void _GotoNextRound();
     void AdvanceRound();
-    int CountBossKill();
+    void EnterNextStage();
+    /// Both return the number of coins that the kill drops.
+    int CountBossKill(int bossId);
     int CountGruntKill();
 
     EnemyInfo ChooseMatchBoss() const;
+    EnemyInfo ChooseBoss(int bossId, const std::vector<int>& earlierBosses, int roundIndex) const;
+    EnemyInfo ChooseGrunt(int roundIndex) const;
     void ApplyGruntOverrides(EnemyInfo& enemy);
+    bool CanReuseOpponent(const EnemyInfo& enemy) const;
     void SpawnOpponent(const EnemyInfo& enemy);
     std::vector<int> GetPotentialBossIds(int& index, int roundIndex) const;
     const ZoneValues::RoundEnemyIds* GetStageEnemy(int index) const;
@@ -198,8 +205,6 @@ private:
     void _EndMatch();
     void _StartSinglePlayer();
 
-    void RatingsPopup_Destructed(UIPopup* popup);
-
     int mDefaultBossId = 19;
     int mZoneIndex = 1; ///< Zone 0 is the tutorial's.
     int mStageIndex = 0;
@@ -213,6 +218,7 @@ private:
     kState mState = kState::Init;
     float mStateTime = 0;
     std::shared_ptr<Enemy> mEnemyUnit;
+    Ref<Node> mEnemyObj; ///< On the host; it exists a frame before the unit does.
     bool mIsEnemyBoss = false;
     bool mIsExpGrunt = false;
     float mFairyTimer = 0;

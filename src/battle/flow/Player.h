@@ -231,6 +231,7 @@ private:
     void EmptySlot(int index);
     std::shared_ptr<Hero> SummonHero(RosterHero& rosterHero, int index, Vec3 pos);
     void ShowHeroControls(Hero& hero, int index) const;
+    void MoveToSlot(Hero* hero, int index);
     void LogSlots(const char* when) const;
 
     double _CalcTeamTapDamage() const;
@@ -240,6 +241,7 @@ private:
     void _OnPrestigeButton(const std::string& name);
     void _OnPrestigeWeb(const WebRequest& request);
     void ResetProgress();
+    void LockPrestige();
     void RecordPrestige(int round);
     void _RewardsData(UIPopup& popup, const Json& rewards) const;
     static void _BonusData(UIPopup& popup, const Json& bonus);
@@ -249,6 +251,7 @@ private:
     void FairyPopupCallback(const std::string& name, Ref<Node> rewardAnchor);
     void OnFairyAdVerify(const std::vector<std::uint32_t>& errors, Ref<Node> rewardAnchor);
 
+    /// A copy, so that a powerup may end while it is walked.
     std::vector<std::shared_ptr<Powerup>> Powerups() const;
     void UpdatePowerups();
     void SuspendIfBusy(Powerup& powerup);

@@ -107,6 +107,7 @@ private:
     };
 
     Player* FindPlayerIf(const std::function<bool(const Player&)>& matches) const;
+    double Sum(double (Player::*figure)() const) const;
     double Average(double (Player::*figure)() const) const;
     void ClearTeamSlot(const Player* player);
 

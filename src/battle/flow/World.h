@@ -51,8 +51,7 @@ public:
 private:
     void DestroySpawnTs();
     void TakeOver(Node& sceneWorld);
-    bool TakeSpawnPoint(Node& sceneWorld, Node& sceneUnits, const std::string& name);
-    void _CleanScenes();
+    bool TakeSpawnPoint(Node& sceneUnits, const std::string& name);
 
     Ref<Node> mT;
     Ref<Node> mUnitsT;
@@ -61,7 +60,6 @@ private:
     std::vector<Ref<Effect>> mAutoAttackEffects;
     std::unique_ptr<UnitMan> mUnitMan;
     std::optional<std::string> mLoadSceneName;
-    bool mIsSceneNeedClean = false;
     bool mIsFadeinNeeded = false;
     bool mIsSceneLoaded = false;
 };

@@ -82,6 +82,12 @@ AudioDevice::AudioDevice()
 
 AudioDevice::~AudioDevice() = default;
 
+void AudioDevice::SetListenerVolume(float volume)
+{
+    if (gOutput)
+        alListenerf(AL_GAIN, volume);
+}
+
 void AudioDevice::SetSuspended(bool suspended)
 {
     if (mOutput)

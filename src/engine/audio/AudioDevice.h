@@ -18,6 +18,8 @@ public:
     bool IsOpen() const { return mOutput != nullptr; }
     /// Holds every sound where it is, as while the window is minimised.
     void SetSuspended(bool suspended);
+    /// Scales everything that is heard, from 0 to 1, after the mixer.
+    static void SetListenerVolume(float volume);
 
     struct Output;
 

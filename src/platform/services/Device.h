@@ -33,6 +33,8 @@ public:
     virtual void SetResolution(Resolution resolution, bool fullScreen) = 0;
     virtual void SetOrientation(Orientation orientation) = 0;
     virtual void SetKeepAwake(bool keepAwake) = 0;
+    /// Buzzes once; a desktop cannot.
+    virtual void Vibrate() {}
 
     /// Shows a web page in the user's browser. Anything but an http or https address is refused.
     virtual bool OpenUrl(const std::string& url) = 0;

@@ -1,0 +1,104 @@
+// The lessons that come due as the rounds go by, and the request for a rating that follows them.
+
+#include "battle/flow/Level.h"
+
+#include "app/Game.h"
+#include "app/GameVersion.h"
+#include "battle/flow/BattleContext.h"
+#include "content/Locale.h"
+#include "engine/widgets/Button.h"
+#include "guided/moments/TeachingMomentsManager.h"
+#include "guided/tutorial/TutorialManager.h"
+#include "platform/Preferences.h"
+#include "platform/services/Device.h"
+#include "profile/UserData.h"
+#include "screens/battle/GamePanel.h"
+#include "screens/meta/LoadPanel.h"
+#include "screens/meta/LoadPanelMB.h"
+#include "ui/UIMan.h"
+#include "ui/UIPopup.h"
+
+namespace {
+
+struct BreadCrumb {
+    const char* lesson;
+    int round;
+    int moment;
+};
+
+constexpr BreadCrumb kBreadCrumbs[] = {
+    {"BreadCrumbRound25", 25, 10},
+    {"BreadCrumbRound50", 50, 11},
+    {"BreadCrumbRound100", 100, 12},
+    {"BreadCrumbRound150", 150, 13},
+};
+constexpr int kRewardsLessonRound = 200;
+constexpr int kLastPostRewardRound = 210;
+constexpr int kForcePrestigeRound = 600;
+constexpr const char* kSeenRatingKey = "SeenRatingPopup";
+
+void StartLesson(const std::string& name, const std::vector<std::any>& args = {})
+{
+    TeachingMomentsManager::self->Create(name, args);
+    TeachingMomentsManager::self->Execute(name);
+}
+
+bool IsBattleInView()
+{
+    return dynamic_cast<GamePanel*>(UIMan::self->GetActivePanel()) && !UIMan::self->OverlayPanel() &&
+           !LoadPanel::self && !LoadPanelMB::self;
+}
+
+void MarkRatingSeen()
+{
+    platform::Preferences::SetInt(kSeenRatingKey, 1);
+}
+
+} // namespace
+
+void Level::RunTeachingMoments()
+{
+    if (Game::self->NeedLoginPassive() || !IsBattleInView() || TutorialManager::self->IsActive())
+        return;
+    TeachingMomentsManager& moments = *TeachingMomentsManager::self;
+    const int round = Round();
+    const bool isFirstRun = TheAccount().PrestigeCount() == 0;
+
+    if (isFirstRun && !TheAccount().mCompletedBCPT)
+        StartLesson("BreadCrumbPostTutorial");
+    for (const BreadCrumb& crumb : kBreadCrumbs) {
+        if (isFirstRun && round >= crumb.round && moments.CanRunTeachingMoment(crumb.moment))
+            StartLesson(crumb.lesson);
+    }
+    if (round >= kRewardsLessonRound && !mIsEnemyBoss && moments.CanRunRewardsLesson())
+        StartLesson("Rewards", {false});
+    if (isFirstRun && round >= kRewardsLessonRound && round <= kLastPostRewardRound)
+        StartLesson("BreadCrumbPostRewardLesson");
+    if (round >= kForcePrestigeRound && moments.CanRunForcePrestigeLesson())
+        StartLesson("ForcePrestige");
+
+    // An account that was given no lessons is asked when the rewards lesson would have come, not at its first kill.
+    const bool knowsTheGame = !moments.CanRunRewardsLesson() && TheAccount().HighestRound() >= kRewardsLessonRound;
+    if (knowsTheGame && !moments.RatingsPopup() && platform::Preferences::GetInt(kSeenRatingKey) == 0)
+        moments.SetRatingsPopup(ShowRatingsPopup());
+}
+
+std::shared_ptr<UIPopup> Level::ShowRatingsPopup()
+{
+    using enum LocaleIds::kStrings;
+    const auto popup = UIPopup::Load("Ratings", UIPopup::kPopupType::Menu);
+    popup->SetExitBut("Blocker/BG/ExitBut");
+    popup->SetText(Locale::self->GetString(Ratings_Title), "Blocker/BG/Title");
+    popup->SetText(Locale::self->GetString(Ratings_Header), "Blocker/BG/Header");
+    popup->SetText(Locale::self->GetString(Ratings_Message), "Blocker/BG/Message");
+    popup->SetText(Locale::self->GetString(Ratings_Message), "Blocker/BG/btnRate/Text");
+
+    Event<>& onRate = popup->Find("Blocker/BG/btnRate")->Get<Button>()->onClick;
+    onRate.Clear();
+    onRate.Add([] {
+        platform::Device::Get().OpenUrl(GameVersion::StoreURL());
+        MarkRatingSeen();
+    });
+    popup->Destructed.Add([](UIPopup&) { MarkRatingSeen(); });
+    return popup->shared_from_this();
+}
