@@ -133,6 +133,7 @@ private:
     // News for the main thread.
     void NotifyClub(int kind);
     void NotifyMemberCount(int members);
+    void AnnounceLobby(std::uint64_t id, const std::string& name);
     void ShowError(LocaleIds::kStrings text);
 
     void OnConnect() override;

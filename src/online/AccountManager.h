@@ -24,16 +24,20 @@ public:
     /// The login at the end of a relog.
     void Reconnect(bool forceBundleReload);
 
+    /// The server has asked for no logins before a time that still lies ahead.
+    static bool IsWaitPending();
+
     bool IsReconnecting() const { return mIsReconnecting; }
     LoginState GetLoginState() const { return mLoginState; }
 
     void OnAuthenticateResponse(const LoginResponse& response);
 
 private:
-    void StartLogin(std::optional<std::string> tutorialSkip, bool forceBundleReload);
+    /// False when it gave way to another login at once.
+    bool StartLogin(std::optional<std::string> tutorialSkip, bool forceBundleReload);
     void OnLoginAbandoned();
     void HandleOKAuthenticateResponse();
-    void HandleBadAuthenticateResponse(const LoginResponse& response);
+    static void HandleBadAuthenticateResponse(const LoginResponse& response);
 
     LoginState mLoginState = LoginState::kIdle;
     bool mIsReconnecting = false;

@@ -17,6 +17,6 @@ struct CheckinData {
     platform::HttpFields Form() const;
     /// Takes over the values of `older` for which this record has none.
     void FillFrom(const CheckinData& older);
-    /// Forgets the values that `newer` has replaced.
-    void DropReplacedBy(const CheckinData& newer);
+    /// Writes the values into a login's account data, which the server made without knowing them.
+    void ApplyTo(Json& account) const;
 };

@@ -47,6 +47,8 @@ public:
 
 private:
     void SetState(kState state);
+    void Answer(const LoginResponse& response);
+    void Fail(const LoginResponse& response);
     void Abandon();
 
     void Begin();
@@ -64,6 +66,7 @@ private:
 
     kState mState = kState::Waiting;
     Callback mCallback;
+    bool mHasAnswered = false;
     LoginResponse mResponse;
     std::optional<std::string> mTutSkip;
     bool mRunPassive;

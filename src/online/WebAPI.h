@@ -44,6 +44,8 @@ public:
     void NewQuestQuantity(int questId, double quantity);
     void SetRound(int round);
     void SendCheckin(CheckinCallback callback = {});
+    /// Everything reported that the server has not confirmed.
+    CheckinData UnconfirmedProgress() const;
     /// Checks in first; when that fails, the callback gets the failed check-in and no prestige is asked for.
     void SendPrestige(WebRequestCallback callback);
 
@@ -121,6 +123,8 @@ private:
     void GetForGuild(WebRequestCallback callback, std::string_view path, const std::string& guildId);
     void Start(std::unique_ptr<ClientWebRequest> request);
 
+    template <class Value>
+    void Report(OrderedMap<int, Value> CheckinData::*values, int id, Value value);
     void _SendCheckin(CheckinCallback callback);
     static void _DefaultCheckinCallback(const WebRequest* request);
 

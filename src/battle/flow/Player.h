@@ -76,6 +76,7 @@ public:
     void ReturnToSinglePlayer();
 
     UserData* GetUserData() const { return mUserData.get(); }
+    const std::shared_ptr<UserData>& SharedUserData() const { return mUserData; }
     Roster* GetRoster() const { return mRoster.get(); }
     Inventory* GetInventory() const { return mInventory.get(); }
     NetPlayer* GetNetPlayer() const;

@@ -199,6 +199,14 @@ std::int64_t Message::ReadVarLong()
     return static_cast<std::int64_t>(first & kNegative ? 0 - magnitude : magnitude);
 }
 
+std::vector<std::uint32_t> Message::ReadVarUintsToEnd()
+{
+    std::vector<std::uint32_t> values;
+    while (UnreadBytes() != 0)
+        values.push_back(ReadVarUint());
+    return values;
+}
+
 Message& Message::WriteString(std::string_view text)
 {
     return WriteVarUlong(text.size()).WriteFixedString(text);

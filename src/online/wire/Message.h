@@ -83,6 +83,7 @@ public:
     /// The low 32 bits of a variable-length number: ids, levels and amounts are that wide in the game.
     std::uint32_t ReadVarUint() { return static_cast<std::uint32_t>(ReadVarUlong()); }
     std::int32_t ReadVarInt() { return static_cast<std::int32_t>(ReadVarLong()); }
+    std::vector<std::uint32_t> ReadVarUintsToEnd();
     std::string ReadString();
     /// Bytes that are not UTF-8 become U+FFFD.
     std::string ReadFixedString(std::size_t byteCount);

@@ -8,6 +8,7 @@ class LoadPanel : public Panel {
 public:
     static inline Ref<LoadPanel> self;
 
+    using Panel::Destroy;
     using Panel::Init;
     void Init(Ref<Node> root) override;
     /// The screen is shown from its creation on.

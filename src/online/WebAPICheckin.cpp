@@ -1,0 +1,98 @@
+#include "online/WebAPI.h"
+
+#include "app/LogManager.h"
+#include "online/ClientWebRequest.h"
+#include "online/MessageClient.h"
+#include "profile/RosterHero.h"
+
+// A new report also replaces what a check-in in flight would bring back if it failed.
+
+void WebAPI::UpdateGold(double gold)
+{
+    mUnsent.mSendGold = gold;
+    for (CheckinData& sent : mUnconfirmed)
+        sent.mSendGold = 0;
+}
+
+void WebAPI::SetRound(int round)
+{
+    mUnsent.mSendRound = round;
+    for (CheckinData& sent : mUnconfirmed)
+        sent.mSendRound = -1;
+}
+
+void WebAPI::UpdateHeroLevel(const RosterHero& hero)
+{
+    Report(&CheckinData::mSendHeroLevels, hero.Id(), hero.Level());
+}
+
+void WebAPI::NewAchievementQuantity(int achievementId, int quantity)
+{
+    Report(&CheckinData::mSendAchievements, achievementId, quantity);
+}
+
+void WebAPI::NewQuestQuantity(int questId, double quantity)
+{
+    Report(&CheckinData::mSendQuests, questId, quantity);
+}
+
+template <class Value>
+void WebAPI::Report(OrderedMap<int, Value> CheckinData::*values, int id, Value value)
+{
+    (mUnsent.*values)[id] = value;
+    for (CheckinData& sent : mUnconfirmed)
+        (sent.*values).erase(id);
+}
+
+CheckinData WebAPI::UnconfirmedProgress() const
+{
+    CheckinData progress = mUnsent;
+    for (const CheckinData& sent : mUnconfirmed)
+        progress.FillFrom(sent);
+    return progress;
+}
+
+void WebAPI::SendCheckin(CheckinCallback callback)
+{
+    LOG_CALL(Web);
+    mCheckinSendTime = 0;
+    if (!mUnsent.Empty())
+        _SendCheckin(callback ? std::move(callback) : _DefaultCheckinCallback);
+    else if (callback)
+        callback(nullptr);
+
+    if (MessageClient::self)
+        MessageClient::self->FlushLogs();
+}
+
+void WebAPI::_SendCheckin(CheckinCallback callback)
+{
+    LOG_INFO(Web, "{0} Gold, {1} Round, {2} Heroes, {3} Achievements, {4} Quests\n", mUnsent.mSendGold,
+             mUnsent.mSendRound, mUnsent.mSendHeroLevels.size(), mUnsent.mSendAchievements.size(),
+             mUnsent.mSendQuests.size());
+    const auto sent = mUnconfirmed.insert(mUnconfirmed.end(), std::exchange(mUnsent, {}));
+    // The request belongs to this object, so its callback cannot outlive it.
+    Start(MakeRequest("user-checkin", sent->Form(), [this, sent, callback](const WebRequest& request) {
+        if (!request.IsOK())
+            mUnsent.FillFrom(*sent);
+        mUnconfirmed.erase(sent);
+        callback(&request);
+    }));
+}
+
+void WebAPI::_DefaultCheckinCallback(const WebRequest* request)
+{
+    if (!request->IsOK())
+        LogManager::WarningFormat(LogTypes::Web, "Checkin failed: Code {0}, Message: {1}", request->Code(),
+                                  request->ErrorMessage());
+}
+
+void WebAPI::SendPrestige(WebRequestCallback callback)
+{
+    SendCheckin([this, callback = std::move(callback)](const WebRequest* checkin) {
+        if (!checkin || checkin->IsOK())
+            Get(callback, "prestige");
+        else if (callback)
+            callback(*checkin);
+    });
+}
