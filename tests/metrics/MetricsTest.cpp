@@ -1,0 +1,82 @@
+#include "metrics/MetricsManager.h"
+#include "tests/profile/LiveProfile.h"
+
+using Quorvane::Metrics::IMetricsCollector;
+using Quorvane::Metrics::MetricsCollector;
+using testing::ElementsAre;
+
+namespace {
+
+using Metrics = LiveProfile;
+
+struct TapCollector : MetricsCollector {
+    static inline std::vector<int> sent;
+    void SendSessionEvent() override { sent.push_back(SessionMetrics().mTapCount); }
+};
+
+} // namespace
+
+TEST(MetricsWindow, IsSentAndReplacedAfterFiveMinutes)
+{
+    const Registry<IMetricsCollector>::Entry<TapCollector> entry("MetricsCollectorAppsFlyer");
+    Time::SetUtcNow(DateTime::From(2030, 1, 1));
+    MetricsManager& manager = *MetricsManager::self;
+    manager.Init();
+    manager.Init();
+    SessionMetrics().mTapCount = 3;
+    {
+        const LogCapture expected;
+        Log::Error("no exception");
+        Contained([] { throw std::runtime_error("boom"); });
+    }
+    EXPECT_EQ(SessionMetrics().mNumberOfExceptions, 1);
+
+    Time::Advance(299);
+    manager.Update(0);
+    EXPECT_TRUE(TapCollector::sent.empty());
+    Time::Advance(2);
+    manager.Update(0);
+    manager.Update(0);
+    EXPECT_THAT(TapCollector::sent, ElementsAre(3));
+    EXPECT_EQ(SessionMetrics().mTapCount, 0);
+}
+
+TEST(MetricsCounters, TimeOnlyStaysAndMatchesThatBegan)
+{
+    Time::SetUtcNow(DateTime::From(2030, 1, 1));
+    MetricsData data;
+    for (const bool isStart : {false, true, false, false}) {
+        data.PlayerLobbyEvent(isStart);
+        Time::Advance(2);
+    }
+    for (const bool isEnd : {true, false, false, true, true}) {
+        data.MetricsMultiplayerMatchEvent(isEnd);
+        Time::Advance(2);
+    }
+    EXPECT_EQ(data.mPastPlayerLobbyTimes.size(), 1U);
+    EXPECT_DOUBLE_EQ(data.GetAverageLobbyTime(), 2000);
+    EXPECT_THAT(data.mMultiplayerMatchTimes, ElementsAre(4000));
+}
+
+TEST(MetricsCounters, PickTheFirstOfEqualItemsAndGradeChests)
+{
+    MetricsData data;
+    for (const auto& [id, count] : {std::pair{5, 3}, {7, 3}, {2, 1}, {1, 1}})
+        data.MultiplayerItemReward(id, count);
+    data.SetupMostReceivedItem();
+    data.SetupLeastReceivedItem();
+    EXPECT_EQ(data.mMultiplayerMostReceivedItemID, 5);
+    EXPECT_EQ(data.mMultiplayerLeastReceivedItemID, 2);
+
+    for (const int chest : {10, 11, 23, 12, 25, 26})
+        data.CasesPurchased(chest, 2);
+    EXPECT_THAT((std::array{data.mCoolCasesPurchased, data.mSuperCasesPurchased, data.mLuxuryCasesPurchased}),
+                ElementsAre(4, 2, 2));
+}
+
+TEST_F(Metrics, FragmentsHeldAreSummedByRarity)
+{
+    Items().SetData(Json::parse(R"({"fragments": {"1": 10, "2": 1, "9999": 5}})"));
+    SessionMetrics().CalculateItemCounts();
+    EXPECT_THAT(SessionMetrics().ItemFragmentCountsByRarity(), ElementsAre(std::pair(1, 11)));
+}
