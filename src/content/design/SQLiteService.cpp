@@ -10,6 +10,8 @@ void SQLiteService::ConnectToDB()
     LOG_INFO(SQLite, "Connected to Database: {0}\n\n", path.string());
     LogManager::Info(LogTypes::SQLite, "Copying design database from design bundle");
     sConnection = OpenBundledDatabase("design", "Bundles/Databases/Design/sqlite.bytes", path);
+    if (sConnection)
+        sConnection->UseGameRandom();
 }
 
 void SQLiteService::Reopen()

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "backend/Account.h"
+#include "backend/Backend.h"
+#include "battle/flow/BattleContext.h"
+#include "battle/flow/Level.h"
+#include "battle/flow/Player.h"
+#include "battle/flow/PlayerMan.h"
+#include "battle/units/Enemy.h"
+#include "battle/units/Hero.h"
+#include "platform/Preferences.h"
+#include "profile/Roster.h"
+#include "profile/UserData.h"
+#include "tests/support/Support.h"
+#include "tools/script/Driver.h"
+#include "ui/UIMan.h"
+
+#include <gmock/gmock.h>
+
+/// Plays the real game from the moment its battle stands, with an account that the test has shaped.
+class BattleTest : public testing::Test {
+protected:
+    static constexpr Vec2 kOnEnemy{360, 640};
+
+    struct Setup {
+        int round = 0;
+        int heroLevel = 1;
+        std::function<void(backend::Account&)> edit = {};
+        std::uint32_t seed = 1;
+    };
+
+    void Start() { Start(Setup{}); }
+
+    void Start(const Setup& setup)
+    {
+        const auto shape = [setup](backend::Account& account) {
+            account.round = setup.round + 1;
+            account.lastLoginReward = Time::UtcNow().UnixSeconds();
+            for (auto& entry : account.heroes)
+                entry.second.level = setup.heroLevel;
+            if (setup.edit)
+                setup.edit(account);
+        };
+        tools::Driver::Options options;
+        options.now = Time::UtcNow().Date().AddHours(12);
+        options.seed = setup.seed;
+        options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
+        game.emplace(options);
+        platform::Preferences::SetInt("SeenRatingPopup", 1);
+        game->WaitForBattle();
+    }
+
+    /// Closes whatever greets the player after the login.
+    void ClearPopups()
+    {
+        game->Run(1);
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->ClearRewardPopups(0);
+    }
+
+    static Enemy* Opponent() { return Level::self->EnemyUnit(); }
+    static int Round() { return Level::self->Round(); }
+
+    void WaitForOpponent(double seconds = 15)
+    {
+        const auto stands = [] {
+            return Level::self->GetState() == Level::kState::Battle && Opponent() && Opponent()->IsLoaded() &&
+                   Opponent()->Health() > 0;
+        };
+        game->WaitUntil(stands, seconds, "an opponent");
+    }
+
+    /// Fells the opponent with one blow and waits for what follows.
+    void Slay()
+    {
+        WaitForOpponent();
+        Opponent()->SetHealth(0);
+        game->WaitUntil([] { return Level::self->GetState() == Level::kState::EnemyDead; }, 1, "the kill");
+        game->WaitUntil([] { return Level::self->GetState() != Level::kState::EnemyDead; }, 5, "the next round");
+        game->Run(0.1);
+    }
+
+    static void FellTeam(const Player& player)
+    {
+        for (const auto& hero : player.SpawnedHeroes())
+            hero->SetHealth(0);
+    }
+
+    /// Sends a check-in and returns what the server then holds.
+    backend::Account SavedAccount()
+    {
+        TheAccount().Save();
+        game->Run(0.5);
+        return game->Backend().GetAccount(1);
+    }
+
+    std::optional<tools::Driver> game;
+};

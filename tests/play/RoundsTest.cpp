@@ -1,0 +1,262 @@
+#include "app/Game.h"
+#include "battle/flow/Formulas.h"
+#include "battle/flow/World.h"
+#include "battle/units/GoldUnit.h"
+#include "battle/units/UnitMan.h"
+#include "content/design/ConstValues.h"
+#include "content/design/WorldValues.h"
+#include "engine/core/Files.h"
+#include "engine/scene/Scenes.h"
+#include "metrics/MetricsManager.h"
+#include "tests/play/BattleTest.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFirstBossRound = 9;
+
+class RoundsTest : public BattleTest {
+protected:
+    /// Plays a minute in a process of its own, since a process has only one game, and tells all that happened.
+    std::string PlayApart(std::uint32_t seed)
+    {
+        const TempFolder folder;
+        const auto file = folder.Path() / "battle";
+        if (fork() == 0) {
+            Contained([&] { EXPECT_TRUE(ReplaceFile(file, Chronicle(seed))); });
+            game.reset();
+            _exit(0);
+        }
+        wait(nullptr);
+        return ReadFile(file).value_or("");
+    }
+
+    std::string Chronicle(std::uint32_t seed)
+    {
+        Start({.heroLevel = 12});
+        ClearPopups();
+        // The login takes as many frames as the network needs, so the battle that is compared begins here.
+        Random::Seed(seed);
+        ThePlayer().SetIsReady(true);
+        Level::self->_DestroyEnemy();
+        Level::self->Prestige();
+        std::string story;
+        for (int second = 0; second < 60; ++second) {
+            game->Taps(10, kOnEnemy);
+            story += Format("{0} {1} {2} {3} {4}\n", Round(), Opponent() ? Opponent()->DBId() : 0,
+                            Opponent() ? Opponent()->Health() : 0, ThePlayer().TeamHealth(), ThePlayer().Gold());
+        }
+        return story;
+    }
+};
+
+TEST_F(RoundsTest, TapAnEnemyDeadCollectItsGoldAndBuyALevel)
+{
+    Start();
+    ClearPopups();
+    WaitForOpponent();
+    ThePlayer().SetIsReady(false);
+
+    const double before = Opponent()->Health();
+    ThePlayer().Tap(false);
+    EXPECT_DOUBLE_EQ(Opponent()->Health(), std::max(before - ThePlayer().TapDamage() * 0.15000000596046448, 0.0));
+
+    double dropped = 0;
+    Level::self->EnemyDied.Add([&dropped](Enemy* enemy) { dropped += enemy->GoldReward(); });
+    const double goldBefore = SessionMetrics().mXpEarned;
+    const int round = Round();
+    RosterHero& hero = *ThePlayer().GetHero(0)->GetRosterHero();
+    for (int second = 0; second < 60 && ThePlayer().Gold() < hero.LevelCost(); ++second)
+        game->Taps(10, kOnEnemy);
+    EXPECT_EQ(Round(), round) << "a player who is not ready farms";
+    GoldUnit::FinishAll();
+    EXPECT_GT(dropped, 0);
+    EXPECT_GE(SessionMetrics().mXpEarned - goldBefore, dropped * 0.8) << "a drop may still be queued";
+
+    const double price = hero.LevelCost();
+    game->Tap("HeroBGs/0/ButBG/But");
+    game->Run(0.2);
+    EXPECT_EQ(hero.Level(), 2);
+    EXPECT_DOUBLE_EQ(SessionMetrics().mXpSpent, price);
+    EXPECT_EQ(SavedAccount().heroes.at(hero.Id()).level, 2);
+}
+
+TEST_F(RoundsTest, BeatABoss)
+{
+    Start({.round = kFirstBossRound - 1, .heroLevel = 40});
+    ClearPopups();
+    ThePlayer().SetIsReady(true);
+    std::vector<std::pair<int, bool>> outcomes;
+    Level::sOnBossBattleComplete.Add(
+        [&](auto&, auto&, int round, bool victory, bool, auto&) { outcomes.emplace_back(round, victory); });
+
+    for (int second = 0; second < 120 && Round() <= kFirstBossRound; ++second)
+        game->Taps(10, kOnEnemy);
+    EXPECT_THAT(outcomes, testing::ElementsAre(std::pair(kFirstBossRound, true)));
+    EXPECT_EQ(SavedAccount().round, Round() + 1);
+}
+
+TEST_F(RoundsTest, LoseToABossFarmAndTryAgain)
+{
+    constexpr int kBossRound = 99;
+    Start({.round = kBossRound - 1, .heroLevel = 1});
+    ClearPopups();
+    ThePlayer().SetIsReady(true);
+    Slay();
+    ASSERT_TRUE(Level::self->IsEnemyBoss());
+
+    game->Wait("Defeat", 300);
+    game->WaitUntil([] { return Round() == kBossRound - 1; }, 4);
+    EXPECT_EQ(SessionMetrics().mLossesToBoss, 1);
+    EXPECT_EQ(ThePlayer().TeamHealth(), ThePlayer().MaxTeamHealth());
+    Slay();
+    EXPECT_EQ(Round(), kBossRound - 1);
+
+    game->Tap("FightBoss/But");
+    game->Tap("BuffSelector/BG/ButHLG/NoBut");
+    game->Run(1);
+    EXPECT_EQ(Round(), kBossRound);
+    game->Tap("Round/But");
+    game->Run(1);
+    EXPECT_EQ(Round(), kBossRound - 1) << "leaving the boss";
+    EXPECT_EQ(UnitMan::self->Count(Unit::kType::Enemy), 1);
+}
+
+TEST_F(RoundsTest, TheHundredthRoundBringsANewWorldAndFromRound600AChest)
+{
+    Start({.round = 598});
+    ThePlayer().SetIsReady(true);
+    const std::string world = Scenes::ActiveName();
+    Slay();
+    Slay();
+    ASSERT_EQ(Round(), 600);
+
+    game->WaitUntil([] { return World::self->IsSceneLoaded(); }, 10);
+    WaitForOpponent();
+    EXPECT_NE(Scenes::ActiveName(), world);
+    EXPECT_EQ(UnitMan::self->Count(Unit::kType::Item, "Chest"), 1);
+    EXPECT_EQ(Round(), 600) << "an opponent that waits for the scene is not beaten";
+    EXPECT_EQ(SessionMetrics().mGruntsDefeated + SessionMetrics().mBossesDefeated, 2);
+    EXPECT_EQ(ThePlayer().GetHero(2)->Transform()->Position(), World::self->GetTeamSpawnT(0, 2)->Position());
+}
+
+TEST_F(RoundsTest, StagesFollowEachOtherAndTheLastRoundIsNotLost)
+{
+    Start({.round = 999});
+    Level& level = *Level::self;
+    ThePlayer().SetIsReady(true);
+    level._ChangeRound(999, false);
+    Slay();
+    EXPECT_EQ(Round(), 1000);
+    EXPECT_EQ(level.Stage()->Number, 2);
+
+    level.ZoneInit(7, 15, 999);
+    level._ChangeRound(999, false);
+    ASSERT_EQ(Round(), 9999) << "zone and stage are held to those that exist";
+    Slay();
+    EXPECT_EQ(Round(), 9999);
+    EXPECT_EQ(SavedAccount().round, 10000);
+
+    // The zone before the last is left by its last stage.
+    WorldValues::self->m_Zones[0].m_Stages.clear();
+    level.ZoneInit(0, 0, 999);
+    level._InitRound();
+    Slay();
+    EXPECT_EQ(level.ZoneIndex(), 1);
+    EXPECT_EQ(Round(), 0);
+}
+
+TEST_F(RoundsTest, EightHoursAwayBringRoundsAndGold)
+{
+    const auto leftLongAgo = [](backend::Account& account) {
+        account.lastCheckin = Time::UtcNow().AddHours(-8).UnixSeconds();
+    };
+    Start({.heroLevel = 60, .edit = leftLongAgo});
+    game->Wait("ReturnFanfare");
+
+    const float away = SessionMetrics().mPassiveProgressionTime;
+    EXPECT_NEAR(away, 8 * 3600, 120);
+    const Formulas::OfflineProgress expected = Formulas::PlayOffline({
+        .seconds = away,
+        .dps = ThePlayer().CalcTeamPassiveDamage(),
+        .roundDelay = 1,
+        .health = {ConstValues::MonsterHealth()},
+        .monsterGold = ConstValues::MonsterGold(),
+        .isBossRound = [](int round) { return round % 10 == 9; },
+    });
+    ASSERT_TRUE(expected.blocked);
+    EXPECT_EQ(Round(), expected.round);
+    EXPECT_FALSE(ThePlayer().IsReady());
+
+    game->Tap("ReturnFanfare/BG/GLG/ConfirmBut");
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.round, expected.round + 1);
+    EXPECT_GE(ThePlayer().Gold(), expected.gold);
+    EXPECT_GE(saved.gold, expected.gold);
+}
+
+TEST_F(RoundsTest, PrestigeTradesTheRunForRewards)
+{
+    Start({.round = 723, .heroLevel = 30});
+    ClearPopups();
+    TheAccount().SetGold(5000);
+    const int round = Round();
+    std::optional<std::pair<int, int>> announced;
+    ThePlayer().Prestiged.Add([&](Player*, int at, int increase) { announced = {at, increase}; });
+
+    game->Backend().AnswerRequestsWith("prestige", 422);
+    ThePlayer().Prestige();
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->Tap("Error");
+    EXPECT_EQ(Round(), round) << "a refusal changes nothing";
+
+    ThePlayer().Prestige();
+    game->Wait("PrestigeReview");
+    EXPECT_THAT(game->TextOf("Rewards/Chests/Text"), testing::EndsWith(" 2"));
+    EXPECT_THAT(game->TextOf("BG/Time"), testing::HasSubstr("24h"));
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->WaitUntil([&] { return announced.has_value(); }, 5);
+
+    EXPECT_EQ(announced, std::pair(round, round));
+    EXPECT_EQ(Round(), 0);
+    EXPECT_EQ(ThePlayer().Gold(), 0);
+    const RosterHero& hero = *ThePlayer().GetHero(0)->GetRosterHero();
+    EXPECT_EQ(hero.Level(), 1);
+    EXPECT_EQ(hero.HighestLevel(), 30);
+    EXPECT_NEAR((TheAccount().PrestigeLock() - Time::UtcNow()).TotalHours(), 24, 0.01);
+
+    WaitForOpponent();
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.prestigeCount, 1);
+    EXPECT_LT(saved.round, 5);
+    EXPECT_EQ(saved.heroes.at(hero.Id()).level, 1);
+}
+
+TEST_F(RoundsTest, TheRewardPopupListsOnlyWhatTheGameKnows)
+{
+    Start();
+    ClearPopups();
+    const Json rewards =
+        Json::parse(R"({"gems": 7, "soulstones": {"9": [2, 3], "999": 1}, "fragments": {"9999": 4, "1": 1}})");
+    ThePlayer().PopulateRewardPopup(rewards, nullptr, nullptr, "UI/Popups/PrestigeFanfare");
+
+    const Ref<Node> list = game->Wait("PrestigeFanfare/Scroll/Viewport/Content");
+    EXPECT_EQ(std::ranges::count_if(list->Children(), &Node::IsActiveSelf), 2);
+    EXPECT_EQ(game->TextOf("hero(Clone)/Stone/Text"), "x5");
+    EXPECT_FALSE(game->IsShown("0(Clone)/Text"));
+    EXPECT_EQ(game->TextOf("RankBG/Gem/Text"), "x7");
+    game->Tap("PrestigeFanfare/OKBut");
+    game->WaitUntilGone("PrestigeFanfare");
+}
+
+TEST_F(RoundsTest, TheSameSeedAndTapsGiveTheSameBattle)
+{
+    const std::string battle = PlayApart(5);
+    ASSERT_FALSE(battle.empty());
+    EXPECT_EQ(PlayApart(5), battle);
+    EXPECT_NE(PlayApart(6), battle);
+}
+
+} // namespace
