@@ -47,6 +47,8 @@ public:
 
     /// The server has accepted the login.
     bool Connected() const { return Locked(mConnected); }
+    /// A login has been started, and the server has not answered it yet.
+    bool AwaitsLogin() const { return Locked(mAuthCallback) != nullptr; }
     void SetDeviceID(std::string id);
     void SetFirebaseToken(std::string token);
 

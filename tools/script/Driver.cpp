@@ -12,6 +12,7 @@
 #include "engine/scene/Frame.h"
 #include "engine/widgets/RectTransform.h"
 #include "engine/widgets/Text.h"
+#include "online/MessageClient.h"
 #include "platform/Http.h"
 #include "screens/meta/LoadPanel.h"
 
@@ -116,7 +117,10 @@ void Driver::Step()
 void Driver::AwaitNetwork() const
 {
     const auto giveUp = Clock::now() + 5s;
-    while (platform::HttpTransfer::InFlight() > 0 && Clock::now() < giveUp) {
+    const auto isBusy = [] {
+        return platform::HttpTransfer::InFlight() > 0 || (MessageClient::self && MessageClient::self->AwaitsLogin());
+    };
+    while (isBusy() && Clock::now() < giveUp) {
         platform::HttpTransfer::PollAll();
         std::this_thread::sleep_for(100us);
     }
