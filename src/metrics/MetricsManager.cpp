@@ -20,7 +20,7 @@ constexpr std::pair<const char*, const char*> kCollectors[] = {
     {"FacebookAnalytics", "MetricsCollectorFacebook"},
 };
 
-void DebugPyzeMessageInfo(const platform::InAppMessage& message)
+void _DebugPyzeMessageInfo(const platform::InAppMessage& message)
 {
     Log::Info(Format("Button Clicked. Title: {0}, Message: {1}, Template: {2}, Image URL: {3}, Title Color: {4}, "
                      "Message Color: {5}",
@@ -32,9 +32,9 @@ void DebugPyzeMessageInfo(const platform::InAppMessage& message)
     }
 }
 
-void PyzeMessagePopup(const platform::InAppMessage& message)
+void _PyzeMessagePopup(const platform::InAppMessage& message)
 {
-    DebugPyzeMessageInfo(message);
+    _DebugPyzeMessageInfo(message);
     const Ref<UIPopup> popup = UIPopup::Load("PyzeMessage", UIPopup::kPopupType::Menu);
     popup->SetExitBut("BG/ExitBut");
     popup->SetText(message.title, "BG/Title");
@@ -48,7 +48,7 @@ void FetchMessages(const std::vector<EngagementAnalytics::MessageHeader>& header
 {
     for (const auto& header : headers) {
         if (header.contains("cid") && header.contains("mid"))
-            EngagementAnalytics::Get().GetMessage(header.at("cid"), header.at("mid"), PyzeMessagePopup);
+            EngagementAnalytics::Get().GetMessage(header.at("cid"), header.at("mid"), _PyzeMessagePopup);
     }
 }
 

@@ -39,7 +39,7 @@ Image& ImageAt(const UIPopup& popup, std::string_view path)
     return *popup.PopupObj()->Find<Image>(path);
 }
 
-void OnRevealButton(const std::string& name, UIPopup& popup)
+void _RewardBGBut(const std::string& name, UIPopup& popup)
 {
     if (name == "BG")
         popup.Destruct();
@@ -50,7 +50,7 @@ void OnRevealButton(const std::string& name, UIPopup& popup)
 Ref<UIPopup> QueueReveal(const CountUp& countUp)
 {
     auto popup = QueueReward("PrestigeReward");
-    popup->SetButtonFunc([popup](const std::string& name) { OnRevealButton(name, *popup); }, false);
+    popup->SetButtonFunc([popup](const std::string& name) { _RewardBGBut(name, *popup); }, false);
     popup->PopupObj()->Get<RewardPopup>()->Setup(popup->Find("BarBG/Bar"), countUp.barStart, countUp.barMax,
                                                  countUp.barEnd);
     popup->SetText(Format("x{0}", countUp.count), "Reward/Text");

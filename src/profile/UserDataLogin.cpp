@@ -69,7 +69,7 @@ bool IsKeptByRelog()
     return !LoginOperation::sFirstLogin && kept && kept->postLogin;
 }
 
-void OnIconChoiceWeb(const WebRequest& request)
+void _OnIconChoiceWeb(const WebRequest& request)
 {
     if (request.IsOK())
         return;
@@ -174,7 +174,7 @@ void UserData::_ReadIcon(const Json& data)
         return;
     if (const auto icon = GameValues::self->GetDefaultIcon(true)) {
         mIconId = icon->Id;
-        WebAPI::self->UpdateAccountIcon(OnIconChoiceWeb, mIconId);
+        WebAPI::self->UpdateAccountIcon(_OnIconChoiceWeb, mIconId);
     }
 }
 

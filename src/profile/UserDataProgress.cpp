@@ -21,7 +21,7 @@ using Profile::Add;
 
 namespace {
 
-void GoToAchievements(const std::string& /*button*/)
+void _GoToAchievements(const std::string& /*button*/)
 {
     if (UIMan::self->OverlayState() != UIMan::kState::Achievement)
         UIMan::self->SetOverlayState(UIMan::kState::Achievement, -1, -1);
@@ -32,7 +32,7 @@ void AnnounceAchievement(float autoCloseTime, bool showHandPointer)
     if (GamePanel::self)
         GamePanel::self->ShowMenuNotifRed();
     RewardPopups::Notice notice{.text = Locale::self->GetString(LocaleIds::kStrings::Toast_Achievement),
-                                .onClick = GoToAchievements,
+                                .onClick = _GoToAchievements,
                                 .autoCloseTime = autoCloseTime,
                                 .swipeable = !TutorialManager::self->IsActive(),
                                 .handPointer = showHandPointer};

@@ -43,28 +43,26 @@ protected:
     {
         const auto db =
             std::make_shared<platform::sqlite::Connection>(":memory:", platform::sqlite::OpenMode::ReadWriteCreate);
-        [&]<class... Table>(Table...) {
-            (db->CreateTable<Table>(), ...);
-        }(SQL::Heroes(), SQL::Items(), SQL::ItemStat(), SQL::Gearsets(), SQL::GearsetItem(), SQL::StarLevels(),
-          SQL::GameConstants(), SQL::Bosses(), SQL::RelicStat(), SQL::Trunks());
-        for (const char* rows : {
-                 "game_constants (hero_base_cost, hero_level_cost) VALUES (10, 1.07)",
-                 "star_levels (cost) VALUES (5), (10), (20)",
-                 "heroes (id, name, enabled, base_star_level, cost_modifier, passive_damage, tap_damage, health, "
-                 "health_regen, dodge_rating, trait_stat_id) VALUES (1, 'A', 1, 1, 1.5, 0.1, 2.5, 10, 1, 2, 2), "
-                 "(2, 'B', 1, 2, 1, 1, 1, 1, 1, 1, 99), (3, 'C', 1, 9, 1, 1, 1, 1, 1, 1, 1)",
-                 "items (id, rarity_id, pieces) VALUES (1,1,3), (2,1,3), (3,1,3), (4,1,3), (5,1,3), (6,1,3), (7,1,3), "
-                 "(8,1,3)",
-                 "item_stat (item_id, stat_id, val) SELECT id, 2, 10 FROM items",
-                 "item_stat (item_id, stat_id, val) VALUES (1, 99, 10)",
-                 "gearsets (id, hero_id, tier_id) VALUES (1, 1, 1), (2, 1, 2), (3, 2, 1)",
-                 "gearset_item (gearset_id, item_id) SELECT g.id, i.id FROM gearsets g, items i WHERE g.id < 3 OR i.id "
-                 "= 1 ORDER BY 1, 2",
-                 "bosses (id, relic_id) VALUES (20, 1), (21, 2)",
-                 "relic_stat (relic_id, stat_id) VALUES (1, 2), (2, 13)",
-                 "trunks (occasion_id, daily_max, occasion_max) VALUES (1, 3, 4), (2, 3, 0)",
-             })
-            db->Execute(std::string("INSERT INTO ") + rows);
+        const auto fill = [&db](const char* table, const char* columns, const char* rows) {
+            db->Execute(Format("CREATE TABLE {0} ({1})", table, columns));
+            db->Execute(Format("INSERT INTO {0} {1}", table, rows));
+        };
+        fill("game_constants", "hero_base_cost, hero_level_cost", "VALUES (10, 1.07)");
+        fill("star_levels", "cost", "VALUES (5), (10), (20)");
+        fill("heroes",
+             "id, name, enabled, base_star_level, cost_modifier, passive_damage, tap_damage, health, "
+             "health_regen, dodge_rating, trait_stat_id",
+             "VALUES (1, 'A', 1, 1, 1.5, 0.1, 2.5, 10, 1, 2, 2), (2, 'B', 1, 2, 1, 1, 1, 1, 1, 1, 99), "
+             "(3, 'C', 1, 9, 1, 1, 1, 1, 1, 1, 1)");
+        fill("items", "id, rarity_id, pieces",
+             "SELECT column1, 1, 3 FROM (VALUES (1), (2), (3), (4), (5), (6), (7), (8))");
+        fill("item_stat", "item_id, stat_id, val", "SELECT id, 2, 10 FROM items UNION VALUES (1, 99, 10)");
+        fill("gearsets", "id, hero_id, tier_id", "VALUES (1, 1, 1), (2, 1, 2), (3, 2, 1)");
+        fill("gearset_item", "id, gearset_id, item_id",
+             "SELECT g.id * 10 + i.id, g.id, i.id FROM gearsets g, items i WHERE g.id < 3 OR i.id = 1");
+        fill("bosses", "id, relic_id", "VALUES (20, 1), (21, 2)");
+        fill("relic_stat", "relic_id, stat_id", "VALUES (1, 2), (2, 13)");
+        fill("trunks", "occasion_id, daily_max, occasion_max", "VALUES (1, 3, 4), (2, 3, 0)");
         SQLiteService::SetConnection(db);
     }
 
