@@ -54,6 +54,7 @@ void AbilityRow::Bind(Fields& f)
 {
     f("name", m_Name);
     f("stars", m_Flags);
+    f.Setter<int>("fromStar", [this](int star) { m_Flags = static_cast<AbilityFlags>(~0u << ((star - 1) & 31)); });
     f("cooldown", m_Cooldown);
     f("shot", m_ShotName);
     f("trigger", m_Trigger);

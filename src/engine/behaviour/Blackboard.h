@@ -3,6 +3,7 @@
 #include "engine/core/Format.h"
 #include "engine/scene/Fields.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <variant>
@@ -43,7 +44,7 @@ private:
     std::map<std::string, Variable, std::less<>> mVariables;
 };
 
-/// A field of a task: a number, or "$Name" for a variable of the blackboard.
+/// A field of a task: a number, or the name of a variable of the blackboard.
 template <class T>
 struct BlackboardParameter {
     T value{};
@@ -65,12 +66,12 @@ struct BlackboardParameter {
 template <class T>
 void ReadField(const FieldValue& value, BlackboardParameter<T>& field)
 {
-    if (value.Text().starts_with('$'))
-        field.variable = value.Text().substr(1);
-    else if (const auto number = ParseNumber<T>(value.Text()))
+    if (const auto number = ParseNumber<T>(value.Text()))
         field.value = *number;
+    else if (!value.Text().empty() && std::isalpha(static_cast<unsigned char>(value.Text().front())))
+        field.variable = value.Text();
     else
-        value.Fail("a number or a $variable");
+        value.Fail("a number or the name of a variable");
 }
 
 } // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-/// Compares two numbers or variables: <CheckVariable variable="$Phase" checkType="LessThan" value="2"/>.
+/// Compares two numbers or variables: <CheckVariable variable="Phase" checkType="LessThan" value="2"/>.
 class CheckVariable : public ConditionTask {
 public:
     std::string Info() const override

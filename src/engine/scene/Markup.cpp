@@ -89,6 +89,11 @@ std::string Substitute(std::string_view text, const Scope& scope, const Markup& 
     for (auto at = text.find('$'); at != std::string_view::npos; at = text.find('$')) {
         result += text.substr(0, at);
         text.remove_prefix(at + 1);
+        if (text.starts_with('$')) {
+            result += '$';
+            text.remove_prefix(1);
+            continue;
+        }
         if (const auto close = text.find('}'); text.starts_with('{') && close != std::string_view::npos) {
             result += Calculate(text.substr(1, close - 1), scope, where);
             text.remove_prefix(close + 1);
