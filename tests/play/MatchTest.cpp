@@ -65,7 +65,7 @@ TEST_F(MatchTest, ComputerTeamsHelpToBeatABossAndSinglePlayResumesWhereItWas)
     StartMatch(false);
     EXPECT_DOUBLE_EQ(ThePlayer().Gold(), gold + 90) << "coins on the field are not lost";
     EXPECT_EQ(ThePlayer().PassiveModifier(), 1);
-    EXPECT_EQ(Scenes::ActiveName(), "Arena");
+    EXPECT_EQ(Scenes::ActiveName(), "Match");
     EXPECT_EQ(UnitMan::self->Count(Unit::kType::Player), 4 * Player::kTeamSize);
     EXPECT_EQ(Opponent()->DBId(), kMatchBoss);
 

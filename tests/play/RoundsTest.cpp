@@ -251,6 +251,17 @@ TEST_F(RoundsTest, TheRewardPopupListsOnlyWhatTheGameKnows)
     game->WaitUntilGone("PrestigeFanfare");
 }
 
+TEST_F(RoundsTest, LadderRanksGetTheirEnglishEndings)
+{
+    Start();
+    for (const std::string place : {"1st", "2nd", "3rd", "4th", "11th", "13th", "21st", "111th"}) {
+        ClearPopups();
+        ThePlayer().PopulateRewardPopup(nullptr, nullptr, std::stoi(place), "UI/Popups/LadderRewards");
+        game->Wait("RankTextBG/Text");
+        EXPECT_THAT(game->TextOf("RankTextBG/Text"), testing::StartsWith(place));
+    }
+}
+
 TEST_F(RoundsTest, TheSameSeedAndTapsGiveTheSameBattle)
 {
     const std::string battle = PlayApart(5);

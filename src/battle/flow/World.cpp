@@ -43,6 +43,12 @@ void DestroyIfAny(const Ref<Node>& node)
         node->Destroy();
 }
 
+// Markers that a scene may carry for its author; they do nothing.
+class Zone : public Component {};
+class WorldViewer : public Component {};
+REGISTER_COMPONENT(Zone);
+REGISTER_COMPONENT(WorldViewer);
+
 } // namespace
 
 World::World()
