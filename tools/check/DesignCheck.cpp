@@ -108,6 +108,8 @@ const std::vector<Need> kNeeds{
     {"quests", Kind::Sprite, {"UI/QuestIcons/{0}"}, "quest_type_id"},
     {"achievements", Kind::Text, {"DisplayName_Achievements{0}", "DisplayDesc_Achievements{0}"}},
     {"chests", Kind::Text, {"DisplayName_Chests{0}"}},
+    {"chests", Kind::Sprite, {"UI/Sprites/GachaChests/{0}", "UI/Sprites/GachaChests/Open/{0}"}, "icon"},
+    {"purchasables", Kind::Sprite, {"UI/Sprites/{0}"}, "icon"},
 };
 
 /// The rows that the game's code names by number.
@@ -242,8 +244,10 @@ private:
     {
         const DesignTable& table = Table(need.table);
         for (const Row& row : table.rows) {
+            const std::string text = table.Text(row, need.column);
             for (const std::string_view pattern : need.patterns) {
-                const std::string name = Format(pattern, table.Int(row, need.column));
+                const std::string name =
+                    text.empty() ? Format(pattern, table.Int(row, need.column)) : Format(pattern, text);
                 Expect(Exists(need.kind, name), table, row.line,
                        Format("no {0} {1}", ToLower(EnumName(need.kind)), name));
             }
