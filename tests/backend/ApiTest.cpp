@@ -1,0 +1,260 @@
+#include "backend/Api.h"
+#include "backend/Backend.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
+#include "engine/core/Format.h"
+#include "platform/Settings.h"
+#include "tests/support/Support.h"
+
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+namespace backend {
+namespace {
+
+using engine::Format;
+using engine::Time;
+namespace json = engine::json;
+
+std::filesystem::path Content()
+{
+    return engine::Resources::ContentFolder() / "server";
+}
+
+/// The rules, without the sockets around them.
+class BackendRules : public testing::Test {
+protected:
+    BackendRules()
+    {
+        Time::SetUtcNow(Time::UtcNow().Date().AddHours(12));
+        realm.push = [this](std::uint32_t, Message message) { pushed.push_back(message.ReadByte()); };
+    }
+
+    Account Stored() { return api.FindOrCreateAccount("device"); }
+
+    void Edit(const std::function<void(Account&)>& edit)
+    {
+        Account account = Stored();
+        edit(account);
+        realm.accounts.Save(account);
+    }
+
+    Json Login()
+    {
+        Account account = Stored();
+        return Json::parse(api.Login(account).body).at("data");
+    }
+
+    HttpAnswer Ask(const std::string& path, const platform::HttpFields& form)
+    {
+        return api.Handle({.method = form.empty() ? "GET" : "POST",
+                           .path = path,
+                           .form = form,
+                           .authorization = "Bearer " + Stored().token});
+    }
+
+    Json Accepts(const std::string& path, const platform::HttpFields& form = {})
+    {
+        const HttpAnswer answer = Ask(path, form);
+        EXPECT_EQ(answer.status, 200) << path << " " << answer.body;
+        return json::Member(Json::parse(answer.body), "data");
+    }
+
+    /// A refusal also leaves the account exactly as it was.
+    void Refuses(ApiError error, const std::string& path, const platform::HttpFields& form = {})
+    {
+        const Json before = ToJson(Stored());
+        const HttpAnswer answer = Ask(path, form);
+        EXPECT_EQ(answer.status, 422) << path;
+        EXPECT_EQ(answer.body, Format(R"({{"e":[{0}]}})", static_cast<int>(error))) << path;
+        EXPECT_EQ(ToJson(Stored()), before) << path;
+    }
+
+    int Scalar(std::string_view sql) { return static_cast<int>(realm.design.ExecuteScalar(sql)); }
+
+    TempFolder folder;
+    Realm realm{folder.Path(), Content()};
+    Api api{realm};
+    std::vector<int> pushed;
+};
+
+TEST_F(BackendRules, OnlyTheAccountsOwnTokenOpensIt)
+{
+    const std::string token = Stored().token;
+    for (const std::string& authorization : {std::string(), token, std::string("Bearer "), "Bearer x" + token})
+        EXPECT_EQ(api.Handle({.method = "GET", .path = "prestige", .authorization = authorization}).status, 401);
+    EXPECT_NE(api.FindOrCreateAccount("another device").token, token);
+    EXPECT_EQ(Ask("nothing-here", {}).status, 404);
+
+    Edit([](Account& account) { account.banned = true; });
+    Refuses(ApiError::Banned, "purchase-ticket");
+}
+
+TEST_F(BackendRules, CheckinsComeBackAtTheNextLoginAndAPrestigeResetsThem)
+{
+    Refuses(ApiError::Invalid, "user-checkin", {{"round", "9"}, {"gold", "NaN"}});
+    Refuses(ApiError::NotYet, "prestige");
+    Accepts("user-checkin", {{"gold", "2.5E+20"}, {"round", "851"}, {"heroes[1]", "90"}, {"heroes[15]", "5"}});
+    Json login = Login();
+    EXPECT_EQ(login["gold"], 2.5e20);
+    EXPECT_EQ(login["round"], 851);
+    EXPECT_EQ(login["heroes"]["data"].size(), 5u);
+    EXPECT_EQ(login["heroes"]["data"][0]["current_level"], 90);
+
+    const int gems = Stored().gems;
+    const Json reward = Accepts("prestige");
+    login = Login();
+    EXPECT_EQ(reward["gems"], 3 * 25);
+    EXPECT_TRUE(reward.contains("soulstones") || reward.contains("fragments"));
+    EXPECT_EQ(login["gems"], gems + 3 * 25);
+    EXPECT_EQ(login["round"], 1);
+    EXPECT_EQ(login["highest_round"], 850);
+    EXPECT_EQ(login["heroes"]["data"][0]["current_level"], 1);
+    EXPECT_EQ(login["heroes"]["data"][0]["highest_level"], 90);
+
+    Accepts("user-checkin", {{"round", "700"}});
+    Refuses(ApiError::NotYet, "prestige");
+    Time::Advance(24 * 3600);
+    Accepts("prestige");
+    EXPECT_EQ(Stored().highestPrestigeRound, 850);
+}
+
+TEST_F(BackendRules, HeroesCostWhatTheDesignSays)
+{
+    const int stars = Scalar("SELECT base_star_level FROM heroes WHERE id = 15;");
+    const int unlock = Scalar(Format("SELECT SUM(cost) FROM star_levels WHERE id <= {0};", stars));
+    Edit([&](Account& account) { account.soulstones[15] = unlock - 1; });
+    Refuses(ApiError::NotEnoughSoulstones, "purchase-hero/15");
+    Refuses(ApiError::NotOwned, "purchase-hero-star/15");
+    Refuses(ApiError::NotOwned, "store-teams", {{"current", "0"}, {"teams[0]", "15,9,19,11,14"}});
+    Refuses(ApiError::NotAvailable, "purchase-hero/999");
+
+    Edit([&](Account& account) { account.soulstones[15] = unlock + 3; });
+    EXPECT_EQ(Accepts("purchase-hero/15")["amount"], 3);
+    Refuses(ApiError::AlreadyOwned, "purchase-hero/15");
+    Refuses(ApiError::NotEnoughSoulstones, "purchase-hero-star/15");
+
+    Edit([](Account& account) { account.soulstones[15] = 100'000; });
+    for (int star = stars; star < Scalar("SELECT COUNT(*) FROM star_levels;"); ++star)
+        Accepts("purchase-hero-star/15");
+    Refuses(ApiError::LimitReached, "purchase-hero-star/15");
+    EXPECT_EQ(Stored().soulstones[15], 100'000 + unlock - Scalar("SELECT SUM(cost) FROM star_levels;"));
+
+    Refuses(ApiError::Invalid, "store-teams", {{"current", "0"}, {"teams[0]", "15,15,19,11,14"}});
+    Refuses(ApiError::VipRequired, "store-teams", {{"current", "0"}, {"teams[1]", "15,9,19,11,14"}});
+    Accepts("store-teams", {{"current", "0"}, {"teams[0]", "15,9,19,11,14"}});
+    EXPECT_EQ(json::Dump(Login()["teams"]), R"({"data":{"current":0,"teams":[[15,9,19,11,14]]}})");
+}
+
+TEST_F(BackendRules, GearIsBuiltFromFragmentsTierByTier)
+{
+    Refuses(ApiError::NotEnoughFragments, "fill-gearset-slot/1/2");
+    Edit([](Account& account) {
+        for (int item = 1; item < 200; ++item)
+            account.fragments[item] = 1000;
+    });
+    Accepts("fill-gearset-slot/1/2");
+    EXPECT_EQ(json::Dump(Login()["heroes"]["data"][0]["items"]), "[0,0,1,0,0,0,0,0]");
+    Refuses(ApiError::AlreadyOwned, "fill-gearset-slot/1/2");
+    Refuses(ApiError::Invalid, "fill-gearset-slot/1/8");
+    Refuses(ApiError::VipRequired, "fill-gearset/1");
+
+    Edit([](Account& account) { account.vipPoints = 7500; });
+    Accepts("fill-gearset/1");
+    EXPECT_EQ(Stored().heroes[1].gearTier, 2);
+    int spent = 0;
+    for (const auto& [item, left] : Stored().fragments)
+        spent += 1000 - left;
+    EXPECT_EQ(spent, Scalar("SELECT SUM(pieces) FROM gearset_item s JOIN items i ON i.id = s.item_id "
+                            "JOIN gearsets g ON g.id = s.gearset_id WHERE hero_id = 1 AND tier_id = 1;"));
+}
+
+TEST_F(BackendRules, PowerupsAndTicketsAreCounted)
+{
+    Edit([](Account& account) { account.powerups[7] = 1; });
+    Refuses(ApiError::NotOwned, "activate-powerups", {{"powerups[0]", "7"}, {"powerups[1]", "9"}});
+    Accepts("activate-powerups", {{"powerups[0]", "7"}});
+    Time::Advance(10);
+    EXPECT_EQ(Login()["powerups"]["7"],
+              (Json{{"qty", 0}, {"duration", Scalar("SELECT duration FROM powerups WHERE id = 7;") - 10}}));
+
+    Refuses(ApiError::LimitReached, "purchase-ticket");
+    const int price = Scalar("SELECT cost FROM ticket_rolls WHERE vip_level = 0;");
+    for (int left = Scalar("SELECT quantity FROM ticket_rolls WHERE vip_level = 0;"); left > 0; --left) {
+        Edit([&](Account& account) { account.tickets = 0, account.gems = price - 1; });
+        Refuses(ApiError::NotEnoughGems, "purchase-ticket");
+        Edit([&](Account& account) { account.gems = price; });
+        Accepts("purchase-ticket");
+        EXPECT_EQ(Stored().gems, 0);
+    }
+    Refuses(ApiError::LimitReached, "purchase-ticket");
+
+    Time::Advance(24 * 3600);
+    Accepts("user-checkin", {{"round", "2"}});
+    EXPECT_THAT(pushed, testing::ElementsAre(14));
+    EXPECT_EQ(Login()["tickets_day"], 0);
+}
+
+TEST_F(BackendRules, QuestsAndAchievementsPayOnceWhenEarned)
+{
+    ASSERT_EQ(Login()["quests"]["data"]["current"].size(), 3u);
+    const int discarded = Stored().quests.begin()->first;
+    const int quest = Accepts(Format("discard-quest/{0}", discarded))["quest"];
+    Refuses(ApiError::NotOwned, Format("complete-quest/{0}", discarded));
+    Refuses(ApiError::NotYet, Format("complete-quest/{0}", quest));
+
+    const int degree = Scalar("SELECT id FROM achievement_degrees WHERE achievement_id = 10 ORDER BY quantity;");
+    Refuses(ApiError::NotYet, Format("redeem-achievement/10/{0}", degree));
+    Accepts("user-checkin", {{Format("quests[{0}]", quest), "1E+15"}, {"achievements[10]", "40"}});
+    for (const std::string& claim :
+         {Format("complete-quest/{0}", quest), Format("redeem-achievement/10/{0}", degree)}) {
+        EXPECT_FALSE(Accepts(claim).empty());
+        EXPECT_EQ(Ask(claim, {}).status, 422);
+    }
+
+    EXPECT_EQ(Login()["quests"]["data"]["current"].size(), 2u);
+    Time::Advance(8 * 3600);
+    Accepts("user-checkin", {{"round", "2"}});
+    EXPECT_THAT(pushed, testing::ElementsAre(18));
+}
+
+TEST_F(BackendRules, TheCalendarGivesOneCardADayAndStartsAgainEachMonth)
+{
+    const engine::DateTime next = Time::UtcNow().AddMonths(1);
+    const engine::DateTime first = engine::DateTime::From(next.Year(), next.Month(), 1, 10);
+    Time::SetUtcNow(first.AddDays(-5));
+    EXPECT_FALSE(Login().contains("incentive_reward"));
+    for (const auto& [hours, streak, rewarded] :
+         {std::tuple{-72, 1, true}, {-49, 1, false}, {-1, 2, true}, {0, 1, true}}) {
+        Time::SetUtcNow(first.AddHours(hours));
+        const Json login = Login();
+        EXPECT_EQ(login["incentive_count"], streak) << hours;
+        EXPECT_EQ(login.contains("incentive_reward"), rewarded) << hours;
+    }
+}
+
+TEST(Backend, ListensOnLoopbackOnlyAndKeepsItsPortsAndItsSecrets)
+{
+    const TempFolder home;
+    const auto start = [&] {
+        Backend({home.Path() / "backend", Content()}).WriteClientSettings(home.Path());
+        return engine::ReadFile(home.Path() / platform::Settings::kFileName).value();
+    };
+    const std::string settingsText = start();
+    EXPECT_EQ(start(), settingsText);
+    EXPECT_EQ(std::filesystem::status(home.Path() / "backend").permissions(), std::filesystem::perms::owner_all);
+
+    const Backend running({home.Path() / "backend", Content()});
+    const auto settings = platform::Settings::Load(home.Path() / platform::Settings::kFileName);
+    const auto portOf = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
+    // The kernel's list of sockets gives each local address in hexadecimal; a listener has no peer and state 0A.
+    std::ifstream list("/proc/net/tcp");
+    const std::string sockets(std::istreambuf_iterator<char>(list), {});
+    for (const int port :
+         {portOf(settings.contentUrl), portOf(settings.production.webUrl), +settings.production.messagePort})
+        EXPECT_THAT(sockets, testing::HasSubstr(Format("0100007F:{0:X4} 00000000:0000 0A", port)));
+}
+
+} // namespace
+} // namespace backend
