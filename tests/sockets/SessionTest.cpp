@@ -92,13 +92,14 @@ protected:
             const std::uint8_t code = message.ReadByte();
             const Bytes rest = message.ReadBuffer(message.UnreadBytes());
             if (code == kHangUp)
-                server->Close(peer);
+                serving->Close(peer);
             else if (code == kRaw)
-                server->SendBytes(peer, rest);
+                serving->SendBytes(peer, rest);
             else
-                server->Send(peer, Message(code).WriteBuffer(rest));
+                serving->Send(peer, Message(code).WriteBuffer(rest));
         };
-        server.emplace(SocketServer::Config{.identity = std::move(identity), .onMessage = onMessage, .ipv6 = ipv6});
+        serving = &server.emplace(
+            SocketServer::Config{.identity = std::move(identity), .onMessage = onMessage, .ipv6 = ipv6});
         server->Start();
     }
 
@@ -114,6 +115,8 @@ protected:
     TempFolder folder;
     backend::Authority authority{folder.Path()};
     LogCapture log;
+    /// For the server's own thread, which still runs while `server` is being emptied.
+    SocketServer* serving = nullptr;
     std::optional<SocketServer> server;
     Client client;
 };
