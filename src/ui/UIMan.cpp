@@ -116,7 +116,14 @@ std::shared_ptr<Panel> UIMan::_LoadPanel(kState state, int tab, int arg)
         return nullptr;
     }
 
-    InitPanel(*panel, root, tab, arg);
+    try {
+        InitPanel(*panel, root, tab, arg);
+    } catch (...) {
+        // Half a screen that nobody owns would cover the game for good.
+        Log::CurrentException();
+        Destroy(root);
+        return nullptr;
+    }
     if (root) {
         root->SetAsLastSibling();
         root->SetLocalPosition(Vec3(0));

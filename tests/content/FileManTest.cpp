@@ -295,6 +295,22 @@ TEST_F(FileManTest, TextsComeFromTheChosenLocaleOrElseInEnglish)
     EXPECT_EQ(log.Count("Failed to lookup"), 2);
 }
 
+TEST_F(FileManTest, DrawsFromTheDesignFollowTheSeed)
+{
+    ReadList();
+    ASSERT_TRUE(Fetch("design"));
+    SQLiteService::ConnectToDB();
+    const auto shuffled = [](std::uint32_t seed) {
+        Random::Seed(seed);
+        std::string names;
+        for (const auto& hero : SQLiteService::Query<SQL::Heroes>("SELECT * FROM heroes ORDER BY RANDOM();"))
+            names += hero.Name;
+        return names;
+    };
+    EXPECT_EQ(shuffled(1), shuffled(1));
+    EXPECT_NE(shuffled(1), shuffled(2));
+}
+
 TEST_F(FileManTest, AQueuedQueryOutlivesAClosedDatabase)
 {
     ReadList();

@@ -21,6 +21,8 @@ private:
     void Note(const Ref<Node>& obj, const std::string& call)
     {
         Panel::Init(obj);
+        if (call == "Init(13)")
+            throw std::runtime_error("no such tab");
         sCalls += call + " ";
     }
 };
@@ -93,12 +95,14 @@ TEST_F(UIManTest, EachOverlayIsNewAndGetsItsTabAndArgumentEvenWithoutABattleScre
     EXPECT_EQ(ui.CanvasT()->ChildCount(), 0);
 }
 
-TEST_F(UIManTest, AStateWithoutAPanelIsLoggedAndChangesNothing)
+TEST_F(UIManTest, APanelThatIsMissingOrFailsToStartIsLoggedAndChangesNothing)
 {
     const LogCapture log;
     ui.SetState(kState::Login);
     ui.SetState(kState::None);
     ui.SetOverlayState(kState::Length);
+    ui.SetOverlayState(kState::Load, 13);
+    EXPECT_EQ(ui.CanvasT()->ChildCount(), 1);
     EXPECT_EQ(log.Count("No panel found at UI/Panels/"), 2);
     EXPECT_EQ(ui.State(), kState::Login);
     EXPECT_EQ(ui.OverlayState(), kState::None);

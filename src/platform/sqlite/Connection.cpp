@@ -177,6 +177,16 @@ void Connection::RunInTransaction(const std::function<void()>& work)
     }
 }
 
+void Connection::SetRandomSource(std::int64_t (*source)())
+{
+    const auto draw = [](sqlite3_context* context, int /*count*/, sqlite3_value** /*arguments*/) {
+        sqlite3_result_int64(context, reinterpret_cast<std::int64_t (*)()>(sqlite3_user_data(context))());
+    };
+    if (sqlite3_create_function(mDatabase.get(), "random", 0, SQLITE_UTF8, reinterpret_cast<void*>(source), draw,
+                                nullptr, nullptr) != SQLITE_OK)
+        throw Error(sqlite3_errmsg(mDatabase.get()));
+}
+
 void Connection::CreateTable(std::string_view table, const Columns& columns)
 {
     std::vector<std::string> definitions;

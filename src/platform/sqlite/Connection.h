@@ -108,6 +108,9 @@ public:
     /// Commits what `work` does, or none of it when it throws. Transactions may nest.
     void RunInTransaction(const std::function<void()>& work);
 
+    /// Has RANDOM() in this connection's queries draw from another source than SQLite's own.
+    void SetRandomSource(std::int64_t (*source)());
+
     void CreateTable(std::string_view table, const Columns& columns);
 
 private:
