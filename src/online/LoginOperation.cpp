@@ -66,6 +66,18 @@ bool DestroyOnceLeft(UIMan::kState panel)
     return true;
 }
 
+/// The screens show a player who is about to be destroyed. Popups wait until the door has opened again.
+void CloseScreens()
+{
+    UIMan& ui = *UIMan::self;
+    if (ui.OverlayState() != UIMan::kState::None)
+        ui.SetOverlayState(UIMan::kState::None);
+    ui.ClearStates();
+    ui.ClearMenuPopups();
+    ui.ClearRewardPopups(0);
+    ui.SetShowingPopups(false);
+}
+
 } // namespace
 
 LoginOperation::LoginOperation(Callback callback, std::optional<std::string> tutorialSkip, bool runPassive,
@@ -277,6 +289,7 @@ void LoginOperation::PrepareForUpdate()
 
 void LoginOperation::ReloadContent()
 {
+    CloseScreens();
     if (World::self)
         World::self->ClearEffects();
     NetMan::self->SetExpectingDisconnect(true);

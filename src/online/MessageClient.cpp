@@ -30,7 +30,7 @@ void MessageClient::Init()
 }
 
 // A generator of its own, because the game's belongs to the main thread.
-MessageClient::MessageClient() : mRandom(std::random_device()()) {}
+MessageClient::MessageClient() : mRandom(static_cast<unsigned>(Random::Range(0, std::numeric_limits<int>::max()))) {}
 
 MessageClient::~MessageClient()
 {

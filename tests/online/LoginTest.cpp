@@ -4,6 +4,7 @@
 #include "backend/net/SocketServer.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
+#include "battle/units/Enemy.h"
 #include "engine/core/Files.h"
 #include "online/AccountManager.h"
 #include "online/ClientWebRequest.h"
@@ -73,8 +74,13 @@ protected:
         Await([] { return Client().Connected() && !LoginOperation::InProgress(); }, 120);
         game->WaitForBattle();
         EXPECT_FALSE(LoginPanel::self);
-        const int round = Level::self->Round();
-        game->WaitUntil([&] { return game->Taps(1, {360, 600}), Level::self->Round() != round; }, 20, "a kill");
+        ClosePopups();
+        const int taps =
+            Account().HasAchievement(kTapAchievement) ? Account().GetAchievementQuantity(kTapAchievement) : 0;
+        game->Taps(30, {360, 600});
+        EXPECT_GT(Account().GetAchievementQuantity(kTapAchievement), taps);
+        game->WaitUntil([] { return Level::self->EnemyUnit() && Level::self->EnemyUnit()->HealthFraction() < 1; }, 10,
+                        "a wounded enemy");
     }
 };
 

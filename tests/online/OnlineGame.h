@@ -9,6 +9,7 @@
 #include "online/wire/Message.h"
 #include "tests/support/Support.h"
 #include "tools/script/Driver.h"
+#include "ui/UIMan.h"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +59,15 @@ protected:
     {
         Start([&](backend::Backend& servers) { servers.OnNewAccount(edit); });
         game->WaitForBattle();
+        ClosePopups();
+    }
+
+    /// Offers and the report of what was earned while away would take a test's taps.
+    void ClosePopups()
+    {
+        game->Run(2);
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->ClearRewardPopups(0);
     }
 
     /// Waits for something that a socket brings, which takes real time however fast the frames run.

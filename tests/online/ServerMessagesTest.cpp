@@ -33,10 +33,11 @@ protected:
 
 TEST_F(ServerMessages, TheHelloAndTheKeepAlive)
 {
-    Start();
-    game->WaitUntil([] { return static_cast<bool>(MessageClient::self); }, 30);
+    StartBattle();
+    game->Backend().TakeMessages();
     Client().SetFirebaseToken("push");
-    game->WaitForBattle();
+    Client().Connect([](const LoginResponse&) {});
+    Await([] { return Client().Connected(); });
 
     const Bytes hello = game->Backend().TakeMessages().at(0);
     const Bytes head =

@@ -29,6 +29,7 @@ void BossManager::Init()
 void BossManager::LoadBossData()
 {
     mBossData.clear();
+    mBossPrefabs.clear(); // A reload of the content has destroyed the templates that came from bundles.
     QueueQuery("SELECT * FROM bosses ORDER BY id DESC", this, &BossManager::OnBossDataRetreived);
 }
 

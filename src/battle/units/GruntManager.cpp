@@ -41,6 +41,7 @@ void GruntManager::Init()
 void GruntManager::LoadGruntData()
 {
     mGruntData.clear();
+    mGruntPrefabs.clear(); // A reload of the content has destroyed the templates that came from bundles.
     for (const auto& row : QueryReversed<SQL::Grunts>("SELECT * FROM grunts ORDER BY id DESC")) {
         mGruntData.try_emplace(row.Id, row);
         mGruntPrefabs.try_emplace(row.Id);

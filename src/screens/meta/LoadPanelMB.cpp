@@ -106,6 +106,7 @@ void LoadPanelMB::OnBundlePackDownloaded(int pack)
     if (pack != 1)
         return;
     mBundlePercent = 1;
+    ClearFlavorText(); // The download log would go on saying "Downloading".
     LogManager::Info(LogTypes::Login, "Logging In");
     AccountManager::self->Login();
     UpdateLoadingBar();
