@@ -18,8 +18,6 @@ void SQLiteService::ConnectToDB()
     sConnection = OpenBundledDatabase("design", "Bundles/Databases/Design/sqlite.bytes", path);
     // Draws from the design data follow the game's seed too. Like SQLite's own, half of them are negative.
     sConnection->SetRandomSource([]() -> std::int64_t { return Random::Range(-kRandomReach, kRandomReach); });
-    if (sConnection)
-        sConnection->UseGameRandom();
 }
 
 void SQLiteService::Reopen()

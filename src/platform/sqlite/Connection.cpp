@@ -1,7 +1,5 @@
 #include "platform/sqlite/Connection.h"
 
-#include "engine/core/Random.h"
-
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -137,15 +135,6 @@ Connection::Connection(const std::filesystem::path& path, OpenMode mode)
     if (result != SQLITE_OK)
         throw Error(fmt::format("cannot open {}: {}", path.string(), sqlite3_errstr(result)));
     sqlite3_busy_timeout(database, kBusyTimeoutMs);
-}
-
-void Connection::UseGameRandom()
-{
-    const auto draw = [](sqlite3_context* context, int, sqlite3_value**) {
-        constexpr int kReach = 1 << 29;
-        sqlite3_result_int(context, engine::Random::Range(-kReach, kReach));
-    };
-    sqlite3_create_function(mDatabase.get(), "random", 0, SQLITE_UTF8, nullptr, draw, nullptr, nullptr);
 }
 
 std::int64_t Connection::ExecuteScalar(std::string_view sql, const Parameters& parameters)

@@ -42,10 +42,6 @@ public:
     /// The path ":memory:" opens a database that lives as long as the connection.
     Connection(const std::filesystem::path& path, OpenMode mode);
 
-    /// Makes RANDOM() draw from the game's generator, so that one seed also repeats the queries that pick rows by
-    /// chance.
-    void UseGameRandom();
-
     template <Row T>
     std::vector<T> Query(std::string_view sql, const Parameters& parameters = {})
     {
