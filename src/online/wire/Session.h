@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Log.h"
 #include "online/wire/Message.h"
 #include "platform/net/Connection.h"
 
@@ -58,7 +59,7 @@ protected:
         return [weak = weak_from_this(), lock = mLock, attempt = mAttempt, handler](const auto&... results) {
             const std::scoped_lock held(*lock);
             if (const auto session = weak.lock(); session && session->mAttempt == attempt)
-                handler(results...);
+                engine::Contained([&] { handler(results...); });
         };
     }
 
