@@ -15,6 +15,9 @@ namespace Screens {
 
 using Str = LocaleIds::kStrings;
 
+/// How often a held level-up button buys.
+inline constexpr float kLevelUpRepeatSeconds = 0.1f;
+
 /// Screens exist only while there is a local player.
 Player& LocalPlayer();
 inline UserData& Account()

@@ -22,7 +22,6 @@ using namespace Screens;
 namespace {
 
 constexpr float kSlotWidth = 0.2f;
-constexpr float kLevelUpRepeatSeconds = 0.1f;
 /// The tutorial lets each hero be bought up to one level above this.
 constexpr int kHighestTutorialLevel = 2;
 constexpr Vec3 kPowerupTooltipVector{1, 0, 0};

@@ -2,18 +2,17 @@
 
 #include "app/Prelude.h"
 #include "screens/PanelSlide.h"
+#include "screens/UIElement.h"
 #include "ui/Panel.h"
+#include "ui/buttons/UIHoldBut.h"
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class Roster;
+class FollowCursor;
 class RosterHero;
-class UIHoldBut;
-class UIHoldButDrag;
 
 /// The heroes screen: the selected team, the roster of all other heroes, and a box with one hero's details.
 class BarracksPanel : public Panel {
@@ -87,8 +86,63 @@ public:
     int GetRosterHeroIndex(int heroId) const;
 
 private:
-    Ref<Node> mRosterTabRT;
+    // BarracksPanel.cpp
+    void _StatsInit();
+    void _OnCloseBut();
+    void _TotalHeroLevelsUpdate();
+    static void _CreateTHLPopup();
+    void _ToggleFullBarracksButEfx(bool shouldActivate);
+    static void _SetVipGate(const UIElement& but, int vipNeeded, const std::string& tooltip, float tooltipLift);
+
+    // BarracksRoster.cpp
+    void _RosterInit();
+    void _SortRosterHeroList();
+    void _UpdateHero(RosterHero& hero, const UIElement& cell, bool isTeam);
+    void _DrawUnlockedFace(RosterHero& hero, const UIElement& face);
+    static void _DrawLockedFace(RosterHero& hero, const UIElement& face);
+    void _AddToTeam(RosterHero& hero);
+
+    // BarracksLevels.cpp
+    int _Multiplier() const;
+    void _OnMultiplierBut();
+    void _UpdateMultiText();
+    void _BindCostBut(const UIElement& costBut, RosterHero& hero);
+    void _TeamUpdateCostBut(const UIElement& costBut, RosterHero& hero);
+    void _OnHeroCostBut(UIHoldBut& but, HoldBut::kState state);
+    static void _SpendAllGold();
+
+    // BarracksTeam.cpp
+    void _TeamInit();
+    void _TeamUpdate();
+    void _TeamUpdateHero(int index);
+    void _TeamUpdateHero(const RosterHero* hero);
+    void _OnTeamBut(int teamNumber);
+    /// Tells the player so when a boss fight forbids changing the team.
+    static bool _RefuseTeamChange();
+    void _OnRosterHeroImageBut(UIHoldBut& but, HoldBut::kState state);
+    void _OnTeamHeroImageBut(UIHoldButDrag& but, HoldBut::kState state);
+    bool _StartDrag(HoldBut& but, bool& draggingFlag);
+    void _SetRosterScrolling(bool enabled);
+    /// Puts a button on each team slot that brings the hero there.
+    void _OfferSlots(RosterHero& hero, bool isSwap);
+    void _StopReplacing();
+
+    PanelSlide mSlide;
     std::unique_ptr<DetailBox> mDetail;
+    UIElement mRoot;
+    UIElement mStatsRT;
+    UIElement mTeamGLG;
+    std::array<UIElement, kTeamTabs> mTeamButs;
+    UIElement mRosterTabRT;
+    /// One cell for every hero; cell i shows entry i of the sorted list, and the spare ones are hidden.
+    std::vector<UIElement> mRosterRTs;
+    std::vector<Ref<RosterHero>> mSortedHeroes;
+    Ref<RosterHero> mTeamDetailHero;
+    Ref<RosterHero> mRosterDetailHero;
+    std::size_t mMultiplierIndex = 0;
+
+    Ref<RosterHero> mDragHero;
+    Ref<FollowCursor> mDragCard;
     bool mIsDraggingRosterHero = false;
     bool mIsDraggingTeamHero = false;
 };

@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/Prelude.h"
+#include "content/design/SQL.h"
 #include "screens/PanelSlide.h"
+#include "screens/UIElement.h"
 #include "ui/Panel.h"
 
 #include <array>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 /// The inventory screen: the player's gear fragments, relics and powerups, one tab each.
 class InventoryPanel : public Panel {
@@ -21,19 +26,23 @@ public:
 
 private:
     struct Tab {
-        Ref<Node> button;
-        Ref<Node> page;
+        UIElement button;
+        UIElement page;
         bool filled = false;
     };
 
     void _OnCloseBut();
     void _SetupTabs();
     void _ChangeTab(kTabs tab);
-    Ref<Node> _Content(kTabs tab) const;
-    void _UpdateItems();
-    void _UpdateRelics();
+    static void _InitItems(const UIElement& content);
+    static void _InitRelics(const UIElement& content);
+    void _InitPowerups(const UIElement& content);
+    void _TryUsePowerup(int id);
     void _UpdatePowerups();
 
     PanelSlide mSlide;
     std::array<Tab, static_cast<std::size_t>(kTabs::Length)> mTabs;
+    std::vector<std::pair<SQL::Powerups, UIElement>> mPowerupCards;
+    /// Asked for and not yet answered; a second press would spend another for nothing.
+    std::set<int> mRequestedPowerups;
 };
