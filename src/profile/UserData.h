@@ -411,6 +411,7 @@ private:
     void _GrantPowerup(int id, int quantity, const Grant& grant);
     void _GrantAuctionPoints(int points, const Grant& grant);
 
+    void _ApplyPurchase(const GameSave::PendingTransaction& transaction, const Json& rewards);
     void _SpecialRewards(const std::string& productID);
 
     void _OnGuildListWeb(const WebRequest& request);

@@ -41,3 +41,13 @@ public:
 private:
     std::weak_ptr<platform::sqlite::Connection> mConnection;
 };
+
+/// The ids of a map of rows, in its order.
+template <class Map>
+std::vector<int> KeysOf(const Map& map)
+{
+    std::vector<int> keys;
+    for (const auto& entry : map)
+        keys.push_back(entry.first);
+    return keys;
+}

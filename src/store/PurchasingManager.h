@@ -4,6 +4,7 @@
 #include "store/sales/ISalesEvent.h"
 
 #include <cstdint>
+#include <set>
 
 namespace Quorvane::Purchasing {
 
@@ -31,7 +32,11 @@ public:
     void OnPurchaseFailed(const platform::Product& product, platform::PurchaseFailureReason reason) override;
     void OnInitialized(platform::StoreController& controller) override;
 
+    /// Notes that the server has answered for a transaction, so that the store cannot deliver it a second time.
+    void MarkClosed(const std::string& transactionId) { mClosedTransactions.insert(transactionId); }
+
 private:
+    std::set<std::string> mClosedTransactions;
     platform::StoreController* mController = nullptr;
     bool mInitialized = false;
 };

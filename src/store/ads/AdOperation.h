@@ -33,7 +33,7 @@ private:
     void RequestAd();
     void ForceSuccess(std::string_view warning);
     void Report();
-    void End();
+    void StopListening();
 
     void OnAdNetwork(const WebRequest& request);
     void OnAdReceived(IAdService& sender, const std::string& result, bool success);

@@ -13,7 +13,7 @@ namespace Quorvane::Currencies::Local {
 class LocalCurrencyRule;
 
 /// An event currency that the content defines. The player's amount is kept by UserData, under the currency's name.
-class LocalCurrency : public Asset {
+class LocalCurrency : public Asset, public Tracked {
 public:
     enum class TriggerType { Supercharge, CompletedQuest, DefeatedBoss, FairyTap, MultiplayerVictory };
 
@@ -32,7 +32,7 @@ public:
 };
 
 /// How much of a currency a game event is worth. A rule follows its event, but the amounts are the server's to grant.
-class LocalCurrencyRule : public Asset {
+class LocalCurrencyRule final : public Tracked {
 public:
     LocalCurrency::TriggerType m_TriggerType = LocalCurrency::TriggerType::Supercharge;
     bool m_UseQuestId = false;
@@ -48,19 +48,13 @@ public:
     int GetAmount() const;
     void AddAmount() {}
 
-    void Bind(Fields& f) override;
+    void Bind(Fields& f);
 
 private:
     template <class... Args>
     void Follow(Event<Args...>& event);
-    template <class... Args>
-    void OnTriggered(Args...)
-    {
-        AddAmount();
-    }
-    void OnFairySpawned(FairyUnit& fairy);
-    void OnFairyTouched(FairyUnit& fairy);
-    void StopWatchingFairy(FairyUnit& fairy);
+    void OnFairySpawned(FairyUnit* fairy);
+    void StopWatchingFairy();
 
     Ref<FairyUnit> mFairyUnit;
     Ref<LocalCurrency> mParent;

@@ -45,7 +45,8 @@ public:
     const Json& JoPlayerSalesData() const;
     void SetJoPlayerSalesData(const Json& playerSalesData);
 
-    /// Builds the events that are missing and qualifies all of them anew.
+    /// Builds the events that are missing, or all of them if the server has sent newer counters, and qualifies them
+    /// anew. While the tables are still being read, that is put off until they are complete.
     void LoadSales();
     /// The same, after replacing the held data if `playerSalesData` is not null. `onlyEnabled` has no effect.
     void LoadSales(const Json* playerSalesData, bool onlyEnabled);
@@ -118,6 +119,10 @@ private:
     OrderedMap<int, std::vector<SQL::StoreItems>> mSalesEventStoreItems;
     OfferedUntils mTemporaryOfferedUntils;
     std::shared_ptr<const Json> mJoPlayerSalesData;
+    /// The data from which the events were built.
+    std::shared_ptr<const Json> mBuiltFrom;
+    bool mIsReadingTables = false;
+    bool mLoadSalesWaits = false;
 };
 
 } // namespace Quorvane::Sales
