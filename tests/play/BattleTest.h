@@ -47,6 +47,7 @@ protected:
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
+        platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
         game->WaitForBattle();
     }
 

@@ -17,7 +17,7 @@ constexpr int kGreatWard = 11;
 SQL::Powerups Row(int type, const std::string& params, float duration = 10, int tier = 1)
 {
     SQL::Powerups row;
-    row.Id = 100 * tier + type;
+    row.Id = tier == 1 ? type : kWarBanner; // The battle screen looks its name up.
     row.PowerupTypeId = type;
     row.Params = params;
     row.Duration = duration;

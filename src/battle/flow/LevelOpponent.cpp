@@ -31,7 +31,7 @@ void ResetTeams()
     PlayerMan::self->CallPlayers(&Player::ResetTeam);
 }
 
-/// The last entry is drawn only when it is the only one: a stage's list ends with the bonus grunt.
+/// The last entry is drawn only when it is the only one.
 template <class T>
 const T& DrawBeforeLast(const std::vector<T>& list)
 {
