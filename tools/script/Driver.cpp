@@ -292,6 +292,19 @@ void Driver::Drag(Vec2 from, Vec2 to, double seconds)
 {
     Press(from);
     Step();
+    SlideAndRelease(from, to, seconds);
+}
+
+void Driver::Carry(std::string_view from, std::string_view to)
+{
+    const Vec2 start = ReachablePoint(from);
+    Press(start);
+    Run(1);
+    SlideAndRelease(start, PointOf(*Find(to)), 0.4);
+}
+
+void Driver::SlideAndRelease(Vec2 from, Vec2 to, double seconds)
+{
     const int frames = std::max(1, FramesIn(seconds));
     for (int frame = 1; frame <= frames; ++frame) {
         Move(Lerp(from, to, static_cast<float>(frame) / static_cast<float>(frames)));

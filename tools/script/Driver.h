@@ -88,6 +88,8 @@ public:
     void Taps(int count, Vec2 point);
     void Drag(Vec2 from, Vec2 to, double seconds = 0.4);
     void Drag(std::string_view from, std::string_view to);
+    /// Holds a node until it comes loose, and then drags it.
+    void Carry(std::string_view from, std::string_view to);
     void Type(std::string text);
     void Shot(const std::filesystem::path& file);
 
@@ -97,6 +99,7 @@ public:
 private:
     std::vector<Node*> Matches(std::string_view path, bool shownOnly) const;
     Vec2 ReachablePoint(std::string_view path);
+    void SlideAndRelease(Vec2 from, Vec2 to, double seconds);
     void AwaitNetwork() const;
 
     Options mOptions;

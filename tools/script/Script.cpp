@@ -1,5 +1,11 @@
 #include "tools/script/Script.h"
 
+#include "backend/Account.h"
+#include "backend/Backend.h"
+#include "engine/core/Json.h"
+#include "platform/Preferences.h"
+#include "ui/UIMan.h"
+
 #include <map>
 
 namespace tools {
@@ -37,12 +43,25 @@ struct Arguments {
     }
 };
 
+/// Lays members of the backend's account record over those of the account that the login is going to make.
+void ShapeAccount(Driver& game, std::string_view members)
+{
+    game.Backend().OnNewAccount([patch = Json::parse(members)](backend::Account& account) {
+        Json record = backend::ToJson(account);
+        record.merge_patch(patch);
+        account = backend::AccountFromJson(record);
+    });
+}
+
 using Command = std::function<void(const Arguments&)>;
 
 std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
 {
     using Args = const Arguments&;
     return {
+        {"account", [&](Args a) { ShapeAccount(game, a.text); }},
+        {"prefer", [](Args a) { platform::Preferences::SetInt(a.Word(0), ToInt(a.Number(1))); }},
+        {"dismiss", [](Args) { UIMan::self->ClearMenuPopups(); }},
         {"state", [&](Args a) { game.WaitForState(a.State(), a.Seconds(1, 60)); }},
         {"battle", [&](Args a) { game.WaitForBattle(a.Seconds(0, 90)); }},
         {"wait", [&](Args a) { game.Wait(a.Word(0), a.Seconds(1, 10)); }},
@@ -52,6 +71,7 @@ std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
         {"hold", [&](Args a) { game.Hold(a.Word(0), a.Seconds(1, 1)); }},
         {"drag",
          [&](Args a) { a.words.size() == 2 ? game.Drag(a.Word(0), a.Word(1)) : game.Drag(a.Point(0), a.Point(2)); }},
+        {"carry", [&](Args a) { game.Carry(a.Word(0), a.Word(1)); }},
         {"type", [&](Args a) { game.Type(std::string(a.text)); }},
         {"run", [&](Args a) { game.Run(a.Number(0)); }},
         {"sleep", [&](Args a) { game.Sleep(a.Number(0)); }},

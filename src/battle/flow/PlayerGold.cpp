@@ -83,14 +83,17 @@ void Player::AddClientGems(int gems, RewardSource source)
 int Player::CalcLevelUps(const RosterHero* hero, int levelUpCount, double& goldCost) const
 {
     double goldLeft = Gold();
+    double total = 0;
     int levels = 0;
     for (; levels < levelUpCount; ++levels) {
         const double cost = hero->CalcNextLevelCost(hero->Level() + levels);
         if (cost > goldLeft)
             break;
         goldLeft -= cost;
+        total += cost;
     }
-    goldCost = Gold() - goldLeft;
+    // Summed, because beside a great fortune the difference would round to nothing.
+    goldCost = std::min(total, Gold());
     return levels;
 }
 

@@ -1,0 +1,360 @@
+#include "content/FileMan.h"
+#include "content/Locale.h"
+#include "content/design/ConstValues.h"
+#include "metrics/MetricsManager.h"
+#include "multiplayer/NetHeroMsg.h"
+#include "multiplayer/NetPlayer.h"
+#include "screens/battle/BagPopup.h"
+#include "screens/battle/EventPopup.h"
+#include "store/occasions/LocalCurrencyManager.h"
+#include "tests/play/ScreenTest.h"
+#include "ui/Gfx.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+class BattleScreen : public ScreenTest {
+protected:
+    static constexpr int kFirstBossRound = 9;
+
+    static RosterHero& Leader() { return *PlayerMan::self->LocalPlayer()->GetRoster()->GetSelectedTeam()->GetHero(0); }
+
+    void PressAll(std::initializer_list<Vec2> points, bool sameFrame)
+    {
+        int finger = 0;
+        for (const Vec2& point : points) {
+            game->Press(point, finger++);
+            if (!sameFrame)
+                game->Run(0.1);
+        }
+        game->Step();
+        finger = 0;
+        for (const Vec2& point : points)
+            game->Release(point, finger++);
+        game->Run(0.1);
+    }
+};
+
+class ZoneMap : public ScreenTest {};
+
+} // namespace
+
+TEST_F(BattleScreen, EveryFingerTapsWithinTheRateLimitButNotThroughTheInterface)
+{
+    Begin({.round = 55});
+    WaitForOpponent();
+    const double health = Opponent()->Health();
+
+    PressAll({{300, 600}, {360, 640}, {420, 600}}, false);
+    EXPECT_EQ(GamePanel::self->TapCount(), 3);
+    EXPECT_LT(Opponent()->Health(), health);
+
+    PressAll({{300, 600}, {420, 600}}, true);
+    EXPECT_EQ(GamePanel::self->TapCount(), 4);
+
+    game->Tap(Vec2(4, 1200));
+    EXPECT_EQ(GamePanel::self->TapCount(), 4);
+}
+
+TEST_F(BattleScreen, HoldingBuysLevelsUntilTheGoldRunsOut)
+{
+    Begin({.round = 55, .edit = [](backend::Account& account) { account.gold = 200; }});
+    game->Hold("HeroBGs/0/ButBG/But", 0.3);
+    EXPECT_EQ(Leader().Level(), 2);
+
+    game->Hold("HeroBGs/0/ButBG/But", 3);
+    const int level = Leader().Level();
+    EXPECT_GT(level, 4);
+    EXPECT_LT(TheAccount().Gold(), Leader().LevelCost());
+    EXPECT_EQ(game->TextOf("HeroBGs/0/Lvl"), std::to_string(level));
+    EXPECT_EQ(game->TextOf("HeroBGs/0/ButBG/But/LvlUpText"), "");
+    EXPECT_EQ(SavedAccount().heroes.at(Leader().Id()).level, level);
+}
+
+TEST_F(BattleScreen, AnAbilityFiresOnceAndCountsDownToItsNextUse)
+{
+    Begin({.round = 55, .heroLevel = 20});
+    const auto ready = [this] { return game->TextOf("HeroBGs/1/Portrait/Text").empty(); };
+    game->WaitUntil(ready, 120);
+    game->Tap("HeroBGs/1/Portrait/Image");
+    game->Run(1);
+    game->Tap(game->PointOf(*game->Find("HeroBGs/1/Portrait/Image")));
+    EXPECT_EQ(SessionMetrics().mAbilitiesUsed, 1);
+    EXPECT_GT(FillOf("HeroBGs/1/Portrait/Shadow"), 0.5f);
+    EXPECT_FALSE(ready());
+
+    game->WaitUntil(ready, 120);
+    game->Tap("HeroBGs/1/Portrait/Image");
+    EXPECT_EQ(SessionMetrics().mAbilitiesUsed, 2);
+}
+
+TEST_F(BattleScreen, ABossCanBeLeftAndFoughtAgainWithAPowerupAfterADefeat)
+{
+    Begin({.round = kFirstBossRound - 1});
+    while (!Level::self->IsEnemyBoss())
+        Slay();
+    game->Wait("EnemyUI/Round/But");
+    Shot("boss");
+    game->Tap("EnemyUI/Round/But");
+    game->Wait("FightBoss/But");
+    EXPECT_FALSE(Level::self->IsEnemyBoss());
+    Shot("fight_boss");
+
+    game->Tap("FightBoss/But");
+    game->Wait("EnemyUI/Round/But");
+    EXPECT_TRUE(Level::self->IsEnemyBoss());
+
+    FellTeam(*PlayerMan::self->LocalPlayer());
+    game->Wait("FightBoss/But", 15);
+    ClearPopups();
+    game->Tap("FightBoss/But");
+    game->Wait("BuffSelector");
+    EXPECT_FALSE(Level::self->IsEnemyBoss());
+    game->Tap("NoBut");
+    game->Wait("EnemyUI/Round/But");
+    EXPECT_FALSE(GamePanel::self->mHasFailedBoss);
+}
+
+TEST_F(BattleScreen, TheMenuListsQuestsAndLeavesScreensThatAreNotThereAlone)
+{
+    Begin({});
+    for (const char* item : {"Store", "Profile", "Achievements", "Settings"}) {
+        const LogCapture log;
+        OpenFromMenu(item);
+        UIMan::self->SetOverlayState(UIMan::kState::None);
+    }
+    game->Tap("MenuBut");
+    game->Run(0.5);
+    EXPECT_EQ(At("QuestArea/VLG")->ChildCount() - 1, game->Backend().GetAccount(1).quests.size());
+    game->Tap("Menu/ExitBut");
+    game->WaitUntilGone("GameMenu", 1);
+}
+
+TEST_F(BattleScreen, TimesAreWrittenInTheirLargestUnits)
+{
+    Begin({});
+    struct Case {
+        double seconds;
+        const char* brief;
+        const char* full;
+    };
+    for (const Case& c : {Case{0, "0s", ""},
+                          {1, "1s", "1 second"},
+                          {60, " 1m", " 1 minute"},
+                          {3605, " 1h 5s", "1 hour"},
+                          {86370, " 23h 59m", "23 hours 59 minutes"},
+                          {172980, "2d 3m", " 3 minutes"}}) {
+        EXPECT_EQ(ShortTimeText(TimeSpan::FromSeconds(c.seconds)), c.brief);
+        EXPECT_EQ(LongTimeText(TimeSpan::FromSeconds(c.seconds)), c.full);
+    }
+
+    EXPECT_EQ(NewQuestsText(DateTime::From(2030, 1, 1, 7, 59), 3), "New quests in:  1 m");
+    EXPECT_EQ(NewQuestsText(DateTime::From(2030, 1, 1), 6), "New quests in: 3 h 60 m");
+    for (const int timesADay : {3, 0, -1, 25})
+        EXPECT_EQ(NewQuestsText(DateTime::From(2030, 1, 1), timesADay), "New quests in: 7 h 60 m");
+}
+
+TEST_F(BattleScreen, ADestroyedScreenHearsNoMoreEvents)
+{
+    Begin({});
+    // Game's own listener cannot be named from here, so the screen is given the event to itself.
+    FileMan::self->BundlePackDownloadComplete.Clear();
+    GamePanel screen;
+    screen.Init(Gfx::Load("UI/Panels/GamePanel"));
+    ASSERT_FALSE(FileMan::self->BundlePackDownloadComplete.IsEmpty());
+    screen.Destroy();
+    EXPECT_TRUE(FileMan::self->BundlePackDownloadComplete.IsEmpty());
+    EXPECT_FALSE(GamePanel::self);
+}
+
+TEST_F(BattleScreen, TheCountdownRecordsTheMatchAndAlliesComeAndGo)
+{
+    Begin({});
+    GamePanel& screen = *GamePanel::self;
+    screen.ShowConnecting("Connecting...");
+    EXPECT_FALSE(game->IsShown("DisconnectBut"));
+    game->Run(3.1);
+    EXPECT_TRUE(game->IsShown("DisconnectBut"));
+    Shot("connecting");
+
+    PlayerMan::self->LocalPlayer()->GetNetPlayer()->SetUserId(1);
+    screen.ShowConnecting(3);
+    EXPECT_EQ(game->TextOf("Connecting/2"), "Player 3");
+    Shot("countdown");
+    EXPECT_EQ(SessionMetrics().mMultiplayerMinRealPlayers, 0);
+    screen.ShowConnecting(0);
+    EXPECT_EQ(SessionMetrics().mMultiplayerMinRealPlayers, 1);
+    screen.ShowConnecting("");
+
+    for (const int netId : {70, 71, 72})
+        screen.UpdateHero(netId, 0, kNetHeroMsg::HealthLow);
+    screen.UpdateHero(71, 0, kNetHeroMsg::SkillUsed);
+    screen.UpdateHero(71, 3, kNetHeroMsg::Dead);
+    EXPECT_EQ(At("AllyArea/Team1/Hero0").Get<Image>()->GetColor(), Color::Red());
+    screen.SetEnemyTimerBar(0.6f, true);
+    screen._DisplayLobbyToast(5);
+    Shot("allies");
+
+    screen.RemovePlayer(71);
+    EXPECT_FALSE(game->IsShown("AllyArea/Team1"));
+    screen.UpdateHero(73, 0, kNetHeroMsg::SkillReady);
+    EXPECT_TRUE(game->IsShown("AllyArea/Team1"));
+    EXPECT_FALSE(game->IsShown("AllyArea/Team1/Hero3/DeadImage"));
+}
+
+TEST_F(BattleScreen, TheRewardChoiceStopsAtTheTierThatWasEarned)
+{
+    Begin({.round = 109});
+    WaitForOpponent();
+    int victories = 0;
+    GamePanel::self->MultiplayerVictory.Add([&victories] { ++victories; });
+
+    GamePanel::self->CreateRewardPopup();
+    EXPECT_FALSE(GamePanel::self->CreateWaitingPopup());
+    for (int press = 0; press < 3; ++press)
+        game->Tap("RightBut");
+    EXPECT_EQ(game->TextOf("Rewards/Dif"), "Difficulty 10 - 49");
+    Shot("reward_choice");
+    game->Tap("SelectBut");
+    EXPECT_EQ(SessionMetrics().MultiplayerRewardChosenMostOften(), 29);
+
+    const auto waiting = GamePanel::self->CreateWaitingPopup();
+    Shot("reward_waiting");
+    waiting->Destruct();
+    EXPECT_EQ(victories, 2);
+}
+
+TEST_F(BattleScreen, RewardPopupsShowWhatWasEarned)
+{
+    Begin({.round = 55, .edit = [](backend::Account& account) { account.logins = 5; }});
+    GamePanel::self->ShowPassiveProgression(4.2e16);
+    Shot("return");
+    EXPECT_TRUE(game->IsShown("WatchBut"));
+    game->Tap("ConfirmBut");
+
+    TheAccount().SubRewards() = {{4, 2}, {7, 150}, {3, 9}};
+    TheAccount().SetHasSubRewards(true);
+    Shot("subscription");
+    EXPECT_EQ(game->TextOf("SubscriptionRewards/Content/7"), "+150 Gems");
+    game->Tap("SubscriptionRewards/YesBut");
+
+    GamePanel::self->CreateBossProgressionPopup(3);
+    Shot("boss_progress");
+    EXPECT_TRUE(game->IsShown("HLG/2/Check"));
+    EXPECT_TRUE(game->IsShown("HLG/3/particle"));
+    EXPECT_FLOAT_EQ(FillOf("Middle/BarBG/Bar"), 0.6f);
+}
+
+TEST_F(BattleScreen, TheCalendarGreetsAReturningPlayerAndMarksTheDay)
+{
+    Start({.edit = [](backend::Account& account) { account.lastLoginReward = 0; }});
+    game->WaitUntil([] { return GamePanel::self->mHasShownPassive; }, 5);
+    game->Wait("DailyRewards");
+    Shot("daily");
+    EXPECT_TRUE(game->IsShown("Content/1/ChestSparkle"));
+    EXPECT_FALSE(game->IsShown("Content/1/Check"));
+    game->Tap("DailyRewards/BG/YesBut");
+    game->Wait("Content/1/Check", 1);
+    game->WaitUntilGone("DailyRewards", 3);
+}
+
+TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
+{
+    Begin({});
+    const auto manager = std::make_shared<LocalCurrencyManager>();
+    const auto price =
+        manager->m_LocalCurrencySalesAmounts.emplace_back(std::make_shared<LocalCurrencySalesAmountMap>());
+    price->m_SaleId = 4;
+    for (const char* name : {"points", "ticket"}) {
+        const auto currency = manager->m_LocalCurrencies.emplace_back(std::make_shared<LocalCurrency>());
+        currency->m_CurrencyName = name;
+        currency->m_LocalisedNameTag = "Tickets";
+        currency->m_CurrencySprite = Resources::Load<Sprite>(Format("Kit/{0}", name));
+        currency->m_CurrencyRules.emplace_back(std::make_shared<LocalCurrencyRule>())->m_Amount = 5;
+        price->m_CurrencyAmounts.push_back({currency, 100});
+    }
+    LocalCurrencyManager::self.Set(manager);
+    TheAccount().AddLocalCurrencyAmount("points", 150);
+    TheAccount().AddLocalCurrencyAmount("ticket", 50);
+
+    ShowEventPopup(13);
+    Shot("event");
+    EXPECT_TRUE(game->IsShown("Currency0/Check"));
+    EXPECT_FALSE(game->IsShown("Currency1/Check"));
+    EXPECT_EQ(game->TextOf("LowerBG/BarBG/Bar/Text"), "50%");
+}
+
+TEST_F(BattleScreen, BrokenDesignRowsAreShownAsUnknownOrPassedOver)
+{
+    Begin({});
+    ChangeDesign("UPDATE login_incentive_rewards SET reward_type_id = 10, resource_id = 999;");
+    TheAccount().SetHasLoginRewards(true);
+    game->Wait("DailyRewards");
+    EXPECT_FALSE(At("Content/2/Reward").Get<Image>()->IsEnabled());
+    ClearPopups();
+
+    for (const char* change : {"UPDATE powerups SET params = 'soon';", "DELETE FROM powerups;"}) {
+        ChangeDesign(change);
+        game->Tap("XP/XPBut");
+        EXPECT_FALSE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Menu)) << change;
+    }
+
+    ChangeDesign("UPDATE bag_rewards SET reward_type_id = 2, resource_id = CASE id % 2 WHEN 0 THEN 999 ELSE 14 END;");
+    const BagContents bag = BagContents::OfTier(1);
+    EXPECT_THAT(bag.itemIds, ElementsAre(14));
+    EXPECT_THAT(bag.rarities, ElementsAre(3));
+}
+
+TEST_F(ZoneMap, ANewPlayerSeesAnEmptyBarAndWhenPrestigeOpens)
+{
+    Begin({});
+    Level::self->GotoRound(0, false);
+    OpenFromMenu("Adventure");
+    EXPECT_EQ(FillOf("BarArea/BarBG/Bar"), 0);
+    EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "0/600");
+    EXPECT_THAT(game->TextOf("TimerText"), HasSubstr("7-1"));
+    EXPECT_FALSE(game->IsShown("MenuBut"));
+
+    game->Tap("ZonePanel/CloseBut/But");
+    game->WaitUntilGone("ZonePanel", 1);
+    EXPECT_TRUE(game->IsShown("MenuBut"));
+}
+
+TEST_F(ZoneMap, TheBarFollowsTheRoundsAndStaysFullPastTheLastBag)
+{
+    Begin({.round = 750, .heroLevel = 900});
+    OpenFromMenu("Adventure");
+    EXPECT_TRUE(game->IsShown("800/Border"));
+    Level::self->NextRoundEvent.Raise(801);
+    EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "1/100");
+    EXPECT_FALSE(game->IsShown("800/Border"));
+    EXPECT_TRUE(game->IsShown("900/Border"));
+
+    UIMan::self->SetOverlayState(UIMan::kState::None);
+    ConstValues::self->m_Constants.m_MaxRound = 10'740;
+    OpenFromMenu("Adventure");
+    EXPECT_EQ(FillOf("BarArea/BarBG/Bar"), 1);
+    EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "100/100");
+}
+
+TEST_F(ZoneMap, PrestigeWaitsOutItsLockAndThenStartsOver)
+{
+    Begin({.round = 650, .heroLevel = 600});
+    TheAccount().SetPrestigeLock(Time::UtcNow().AddHours(25.5));
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("TimerText"), HasSubstr(" 25:29:"));
+    EXPECT_FALSE(game->IsShown("PrestigeBut"));
+
+    UIMan::self->SetOverlayState(UIMan::kState::None);
+    TheAccount().SetPrestigeLock(Time::UtcNow().AddSeconds(2));
+    OpenFromMenu("Adventure");
+    game->Wait("PrestigeBut", 3);
+    game->Tap("PrestigeBut");
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->WaitUntil([] { return Round() < 100; }, 20);
+    EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+}
