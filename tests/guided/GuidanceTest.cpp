@@ -75,11 +75,10 @@ TEST_F(Guidance, TheBattleScreensHookLocksAndRaisesItsControls)
         EXPECT_TRUE(hook.GetTransform(static_cast<Element>(element))) << EnumName(static_cast<Element>(element));
 
     const Vec2 menu = game.PointOf(*hook.m_MenuButton);
-    const Vec2 closed = game.PointOf(*hook.m_HeroesButton);
     const auto opensOnATap = [&] {
         game.Tap(menu);
         game.Run(1);
-        return game.PointOf(*hook.m_HeroesButton) != closed;
+        return hook.m_HeroesButton->IsActiveInScene();
     };
     UIMan::self->ClearMenuPopups();
     UIMan::self->ClearRewardPopups(0);

@@ -1,6 +1,7 @@
 #include "app/OperationsManager.h"
 #include "backend/Account.h"
 #include "backend/Backend.h"
+#include "battle/units/GoldUnit.h"
 #include "content/Locale.h"
 #include "engine/widgets/Text.h"
 #include "profile/ProfileOperations.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         LiveProfile::SetUp();
+        GoldUnit::FinishAll();
         GameSave::Delete();
         Restart(LoginWith());
         UIMan::self->ClearMenuPopups();
