@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 
 #include "backend/MessageServer.h"
+#include "backend/api/Ads.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
 
@@ -101,6 +102,12 @@ void Backend::WriteClientSettings(const fs::path& home) const
     settings.staging = settings.production;
     settings.certificateFolder = mServers->authority.CertificateFolder().string();
     settings.gameId = kGameId;
+    // The desktop's analytics only write to the client's home folder, and take any key.
+    settings.engagementAppKey = settings.attributionDeveloperKey = "local";
+    {
+        const std::scoped_lock lock(mServers->realm.mutex);
+        WriteAdSettings(mServers->realm, settings);
+    }
     settings.Save(home / platform::Settings::kFileName);
 }
 

@@ -17,11 +17,13 @@ void AddQuests(Api& api);
 void AddAchievements(Api& api);
 void AddLoginRewards(Api& api);
 void AddTickets(Api& api);
+void AddStore(Api& api);
+void AddAds(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
-    AddProfile,  AddCheckin, AddPrestige,     AddHeroes,       AddGear,
-    AddPowerups, AddQuests,  AddAchievements, AddLoginRewards, AddTickets,
+    AddProfile, AddCheckin,      AddPrestige,     AddHeroes,  AddGear,  AddPowerups,
+    AddQuests,  AddAchievements, AddLoginRewards, AddTickets, AddStore, AddAds,
 };
 
 } // namespace backend

@@ -16,6 +16,7 @@ struct Request {
 
 std::vector<Request> sRequests;
 std::string sActiveName;
+std::vector<std::string> sLoadedNames;
 
 /// The number that marks the root nodes of a scene.
 int SceneId(std::string_view name)
@@ -41,10 +42,13 @@ void Perform(const Request& request)
     if (request.mode == Scenes::Mode::Replace) {
         stage.DestroyRoots(std::nullopt, false);
         stage.activeScene = SceneId(request.name);
-        sActiveName = request.name;
+        for (const std::string& name : std::exchange(sLoadedNames, {}))
+            Scenes::sOnUnloaded.Raise(name);
+        Scenes::sOnActiveChanged.Raise(std::exchange(sActiveName, request.name), request.name);
     }
+    sLoadedNames.push_back(request.name);
     stage.Enter(std::move(roots), SceneId(request.name));
-    Scenes::sOnLoaded.Raise(request.name);
+    Scenes::sOnLoaded.Raise(request.name, request.mode);
 }
 
 } // namespace
@@ -63,6 +67,13 @@ std::shared_ptr<const SceneLoad> Scenes::Load(int position, Mode mode)
 void Scenes::Unload(std::string_view name)
 {
     Stage::Get().DestroyRoots(SceneId(name), false);
+    if (std::erase_if(sLoadedNames, [name](const std::string& loaded) { return EqualsIgnoreCase(loaded, name); }) > 0)
+        sOnUnloaded.Raise(std::string(name));
+}
+
+std::vector<std::string> Scenes::LoadedNames()
+{
+    return sLoadedNames;
 }
 
 const std::string& Scenes::ActiveName()

@@ -1,0 +1,270 @@
+// The store: chests, sales with their windows and limits, and real-money purchases of the test store. A sale's rules
+// are left to the client.
+
+#include "backend/Api.h"
+#include "backend/Rewards.h"
+#include "backend/api/Currencies.h"
+#include "backend/api/Topics.h"
+#include "engine/core/Format.h"
+#include "engine/core/Strings.h"
+#include "platform/desktop/TestStore.h"
+#include "store/Price.h"
+#include "store/Turnover.h"
+
+namespace backend {
+namespace {
+
+namespace json = engine::json;
+using engine::DateTime;
+using engine::Format;
+
+constexpr int kChestItem = 1;
+constexpr int kPurchasableItem = 2;
+constexpr int kGemCurrency = 1;
+constexpr int kConsumable = 1;
+constexpr int kSubscriptionDays = 31;
+
+/// One of the store's tables in the account, by ids.
+Json& Kept(Account& account, const char* table)
+{
+    Json& kept = account.topics["store"][table];
+    if (kept.is_null())
+        kept = Json::object();
+    return kept;
+}
+
+/// One good of a sale, bought under one of the sale's rulesets.
+class Deal {
+public:
+    /// None without the field "r", or when that ruleset's sale has no such good.
+    static std::optional<Deal> Of(Call& call, int itemType, int resourceId)
+    {
+        const auto id = engine::ParseNumber<int>(call.Field("r").value_or(""));
+        const auto ruleset = id ? call.design.Find<SQL::StoreRulesets>(*id) : std::nullopt;
+        const auto item = ruleset
+                              ? call.design.QueryFirst<SQL::StoreItems>(
+                                    "SELECT * FROM store_items WHERE sale_id = ? AND item_type_id = ? AND "
+                                    "resource_id = ? AND sale_id IN (SELECT id FROM store_sales WHERE enabled = 1);",
+                                    {ruleset->SaleId, itemType, resourceId})
+                              : std::nullopt;
+        return item ? std::optional(Deal(call, *ruleset, *item)) : std::nullopt;
+    }
+
+    static std::string DayKey(int rulesetId, int itemId) { return Format("sale {0}/{1}", rulesetId, itemId); }
+
+    static bool IsRunning(const SQL::StoreRulesets& ruleset, DateTime now)
+    {
+        const auto moment = [&](const std::optional<std::string>& day) {
+            return day ? AtTurnover(DateTime::ParseDate(*day)) : now;
+        };
+        const auto start = moment(ruleset.StartsAt);
+        const auto end = moment(ruleset.EndsAt);
+        return start && end && *start <= now && now <= *end;
+    }
+
+    void RequireOpen() const
+    {
+        Account& account = mVisit.account;
+        const bool isOffered = mRuleset.Duration < 1 ||
+                               mVisit.Seconds() <= json::Long(Kept(account, "offers"), std::to_string(mRuleset.Id));
+        Require(IsRunning(mRuleset, mVisit.now) && isOffered, ApiError::NotAvailable);
+
+        int lifetime = 0;
+        for (const Json& underRuleset : Kept(account, "bought"))
+            lifetime += json::Int(underRuleset, std::to_string(mItem.Id));
+        for (const auto& [count, limit] : {std::pair{account.today[DayKey(mRuleset.Id, mItem.Id)], mItem.MaxDaily},
+                                           {Total(), mItem.MaxSale},
+                                           {lifetime, mItem.MaxLifetime}})
+            Require(limit == 0 || count < limit, ApiError::LimitReached);
+    }
+
+    int Price(int cost) const
+    {
+        return Quorvane::Sales::DiscountedPrice(cost, Quorvane::Sales::ReductionFraction(mItem.Reduction));
+    }
+
+    void Count() const
+    {
+        const int total = Total() + 1;
+        Kept(mVisit.account, "bought")[std::to_string(mRuleset.Id)][std::to_string(mItem.Id)] = total;
+        ++mVisit.account.today[DayKey(mRuleset.Id, mItem.Id)];
+    }
+
+private:
+    Deal(Visit& visit, SQL::StoreRulesets ruleset, const SQL::StoreItems& item)
+        : mVisit(visit), mRuleset(std::move(ruleset)), mItem(item)
+    {
+    }
+
+    int Total() const
+    {
+        return json::Int(json::Member(Kept(mVisit.account, "bought"), std::to_string(mRuleset.Id)),
+                         std::to_string(mItem.Id));
+    }
+
+    Visit& mVisit;
+    SQL::StoreRulesets mRuleset;
+    SQL::StoreItems mItem;
+};
+
+void Draw(Call& call, const std::vector<SQL::ChestRewards>& table, Rewards& rewards)
+{
+    int weights = 0;
+    for (const auto& row : table)
+        weights += row.Weight;
+    int drawn = call.realm.Roll(1, weights);
+    for (const auto& row : table) {
+        if ((drawn -= row.Weight) <= 0)
+            return rewards.GrantRow(row, call.realm.Roll(row.Min, row.Max));
+    }
+}
+
+void PayForOne(Call& call, const SQL::Chests& chest, const std::optional<Deal>& deal)
+{
+    if (chest.FreePull > 0) {
+        Json& next = Kept(call.account, "freePull")[std::to_string(chest.Id)];
+        Require(json::AsLong(next) <= call.Seconds(), ApiError::NotYet);
+        next = call.now.AddMinutes(chest.FreePull).UnixSeconds();
+    }
+    const int price = deal ? deal->Price(chest.Cost) : chest.Cost;
+    if (chest.ChestCurrencyTypeId == kGemCurrency)
+        Spend(call.account.gems, price, ApiError::NotEnoughGems);
+    else
+        SpendCurrency(call.account, chest.ChestCurrencyResourceId, price);
+}
+
+void PayForBulk(Call& call, const SQL::Chests& chest, int count, Rewards& rewards)
+{
+    const auto bulk = Require(call.design.QueryFirst<SQL::BulkChests>(
+                                  "SELECT * FROM bulk_chests WHERE chest_id = ? AND quantity = ?;", {chest.Id, count}),
+                              ApiError::NotAvailable);
+    Spend(call.account.gems, bulk.Cost, ApiError::NotEnoughGems);
+    for (const auto& extra : call.design.Query<SQL::BulkChestRewards>(
+             "SELECT * FROM bulk_chest_rewards WHERE bulk_chest_id = ?;", {bulk.Id}))
+        rewards.GrantRow(extra, call.realm.Roll(extra.Min, extra.Max));
+}
+
+Json BuyChest(Call& call)
+{
+    const auto chest = Require(call.design.Find<SQL::Chests>(call.Number(0)), ApiError::NotAvailable);
+    const int count = call.Number(1);
+    const int round = call.account.highestPrestigeRound;
+    const auto deal = Deal::Of(call, kChestItem, chest.Id);
+    Require(!chest.Locked && chest.Min <= round && round <= chest.Max, ApiError::NotAvailable);
+    Require(deal || (!chest.SaleOnly && !call.Field("r")), ApiError::NotAvailable);
+    if (deal) {
+        deal->RequireOpen();
+        deal->Count();
+    }
+
+    Rewards rewards(call);
+    count == 1 ? PayForOne(call, chest, deal) : PayForBulk(call, chest, count, rewards);
+    const auto table =
+        call.design.Query<SQL::ChestRewards>("SELECT * FROM chest_rewards WHERE chest_id = ?;", {chest.Id});
+    for (int pull = 0; pull < count; ++pull)
+        Draw(call, table, rewards);
+    return rewards.Object();
+}
+
+Json ActivateRuleset(Call& call)
+{
+    const auto ruleset = Require(call.design.Find<SQL::StoreRulesets>(call.Number(0)), ApiError::NotAvailable);
+    Require(ruleset.Duration >= 1 && Deal::IsRunning(ruleset, call.now), ApiError::NotAvailable);
+    // The window opens once; asking again does not move it.
+    Kept(call.account, "offers")
+        .emplace(std::to_string(ruleset.Id), call.now.AddMinutes(ruleset.Duration).UnixSeconds());
+    return {};
+}
+
+/// The money has been paid, so no sale's limit stands in the way.
+Json GrantPurchase(Call& call, const SQL::Purchasables& product)
+{
+    Rewards rewards(call);
+    rewards.GrantRows(call.design.Query<SQL::PurchasableStepRewards>(
+        "SELECT * FROM purchasable_step_rewards WHERE step_id = "
+        "(SELECT id FROM purchasable_steps WHERE purchasable_id = ? ORDER BY purchase LIMIT 1);",
+        {product.Id}));
+    call.account.vipPoints += product.VipPoints;
+    if (product.Type != kConsumable) {
+        call.account.subscribedUntil = call.now.Date().AddDays(kSubscriptionDays).UnixSeconds();
+        Kept(call.account, "subscription")["product"] = product.Id;
+    }
+    if (const auto deal = Deal::Of(call, kPurchasableItem, product.Id))
+        deal->Count();
+    return rewards.Object();
+}
+
+Json ValidateTransaction(Call& call)
+{
+    const std::string id = Require(call.Field("transaction_id"), ApiError::Invalid);
+    const std::string productId = Require(call.Field("product_id"), ApiError::Invalid);
+    Require(call.Field("store") == "Fake" && call.Field("payload") == platform::test_store::Payload(productId, id),
+            ApiError::Invalid);
+
+    // A repeated request gets the first answer again, unless a login has meanwhile handed over the whole account.
+    if (const Json* earlier = json::Find(Kept(call.account, "transactions"), id)) {
+        const bool isSameLogin = json::Int(*earlier, "login") == call.account.logins;
+        return isSameLogin ? json::Member(*earlier, "rewards") : Json{{"in_account", true}};
+    }
+
+    const auto products = call.design.Query<SQL::Purchasables>("SELECT * FROM purchasables;");
+    const auto product = std::ranges::find(products, productId, &SQL::Purchasables::BundleID);
+    Require(product != products.end() && UseOnce(call.realm, "transaction " + id), ApiError::Invalid);
+    const Json rewards = GrantPurchase(call, *product);
+    Kept(call.account, "transactions")[id] = {{"login", call.account.logins}, {"rewards", rewards}};
+    return rewards;
+}
+
+void GrantSubscriptionDay(Visit& visit, Json& data)
+{
+    if (visit.account.subscribedUntil <= visit.Seconds() || visit.account.today["subscription"]++ > 0)
+        return;
+    Rewards rewards(visit);
+    rewards.GrantRows(visit.design.Query<SQL::PurchasableDailyRewards>(
+        "SELECT * FROM purchasable_daily_rewards WHERE purchasable_id = ?;",
+        {json::Int(Kept(visit.account, "subscription"), "product")}));
+    if (!rewards.Object().empty())
+        data["subscription_rewards"] = rewards.Object();
+}
+
+Json RulesetEntry(Account& account, int rulesetId)
+{
+    const std::string key = std::to_string(rulesetId);
+    Json items = Json::array();
+    for (const auto& bought : json::Object(Kept(account, "bought"), key).items()) {
+        const int itemId = Call::ToInt(bought.key());
+        items.push_back(
+            {{"id", itemId}, {"day", account.today[Deal::DayKey(rulesetId, itemId)]}, {"total", bought.value()}});
+    }
+    Json entry = {{"id", rulesetId}, {"items", Envelope(std::move(items))}};
+    if (const Json* until = json::Find(Kept(account, "offers"), key))
+        entry["offered_until"] = *until;
+    return entry;
+}
+
+void WriteLoginData(Visit& visit, Json& data)
+{
+    std::map<int, Json> rulesetsOfSale;
+    for (const auto& ruleset : visit.design.Query<SQL::StoreRulesets>("SELECT * FROM store_rulesets;"))
+        rulesetsOfSale[ruleset.SaleId].push_back(RulesetEntry(visit.account, ruleset.Id));
+    Json sales = Json::array();
+    for (auto& [saleId, rulesets] : rulesetsOfSale)
+        sales.push_back({{"sale_id", saleId}, {"rulesets", Envelope(std::move(rulesets))}});
+
+    data["sales"] = Envelope(std::move(sales));
+    data["free_pull"] = Kept(visit.account, "freePull");
+    data["oc"] = CurrencyList(visit.account);
+}
+
+} // namespace
+
+void AddStore(Api& api)
+{
+    api.OnLoginDue(GrantSubscriptionDay);
+    api.OnLoginData(WriteLoginData);
+    api.Get("chest/*/*", BuyChest);
+    api.Get("activate-ruleset/*", ActivateRuleset);
+    api.Post("validate-transaction", ValidateTransaction);
+}
+
+} // namespace backend
