@@ -118,4 +118,20 @@ TEST_F(GameServerTest, PlayerObjectsWithoutASlotOrAFirstFrameComeAndGoHarmlessly
     EXPECT_EQ(PlayerMan::self->FindUnusedTeamIndex(), 0) << "a player holds one slot only";
 }
 
+TEST_F(GameServerTest, AMatchWithAnUnknownBossAndNoOwnerStillEnds)
+{
+    manager.SetBoss(4040);
+    Level::self->_InitRound();
+    WaitForOpponent();
+    EXPECT_EQ(Opponent()->DBId(), 19);
+
+    Opponent()->SetHealth(0);
+    game->WaitUntil([] { return Level::self->GetState() == Level::kState::EndMP; }, 3, "the pick to be skipped");
+
+    int ends = 0;
+    Level::sOnEndRound.Add([&ends](Level*, bool) { ++ends; });
+    Level::self->EndMPBossBattle(10, true);
+    EXPECT_EQ(ends, 1) << "also without an opponent";
+}
+
 } // namespace

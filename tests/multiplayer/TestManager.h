@@ -6,6 +6,7 @@
 class TestManager : public ManagerClient {
 public:
     void SendUpdate() override {}
+    void SetBoss(int id) { mBossId = id; }
 
     /// An empty key makes a computer player.
     void Expect(std::uint32_t account, NetBytes key)

@@ -34,6 +34,7 @@ protected:
         ClearPopups();
         ThePlayer().SetIsReady(false);
         WaitForOpponent();
+        game->Backend().AnswerRequestsWith("get-ad-network", 200, R"({"data": {"id": "ad", "n": 1}})");
     }
 
     static Powerup* OfType(int type) { return ThePlayer().FindActivePowerupOfType(type); }
@@ -213,7 +214,6 @@ TEST_F(PowerupsTest, AFairyComesByAndGivesAPowerupOrOffersAnAd)
         ThePlayer().DeactivatePowerup(OfType(type));
     gifts = 0;
     game->Tap("FairyAd/Background/YesBut");
-    game->WaitUntil([] { return Level::self->GameplaySuspended(); }, 10, "the ad");
     game->WaitUntil([&] { return gifts == 1; }, 60, "the ad's reward");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Game.h"
 #include "app/LogManager.h"
+#include "battle/flow/BattleContext.h"
 #include "battle/flow/GameCamera.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/PlayerMan.h"
@@ -171,7 +172,9 @@ Ref<Node> World::GetTeamSpawnT(int team, int index) const
 
 void World::FrameUpdate()
 {
-    if (mLoadSceneName && !(GameCamera::self && GameCamera::self->IsFading())) {
+    // On a game server nobody steps the camera, so its fade would never end.
+    const bool isFading = ShowsBattle() && GameCamera::self && GameCamera::self->IsFading();
+    if (mLoadSceneName && !isFading) {
         mUnitMan->Kill(Unit::kType::Shot);
         mUnitMan->Kill(Unit::kType::EnemyShot);
         FileMan::self->LoadScene(*std::exchange(mLoadSceneName, std::nullopt), false);
