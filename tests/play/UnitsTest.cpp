@@ -35,6 +35,11 @@ protected:
     {
         mGame.WaitForBattle();
         mGame.WaitUntil([] { return Me().IsLoaded(); }, 20, "the team");
+        // A slow start counts as time away, and the popup about it would take every touch.
+        mGame.Run(1);
+        if (mGame.IsShown("ReturnFanfare"))
+            mGame.Tap("ConfirmBut");
+        mGame.Run(1);
         TutorialManager::self->SetDisableHeroDodge(true);
         TutorialManager::self->SetDisableFairy(true);
     }
@@ -47,6 +52,8 @@ protected:
     /// Replaces the opponent with one that outlasts the test.
     void Bring(int id, bool isBoss = false)
     {
+        mGame.WaitUntil([] { return Level::self->GetState() == Level::kState::Battle; }, 10, "the round");
+        mGame.Run(0.2);
         Level::self->_DestroyEnemy();
         UnitMan::self->Kill(Unit::kType::EnemyShot);
         NetMan::self->ServerSpawnEnemy(isBoss, id);
@@ -436,6 +443,7 @@ TEST_F(UnitsTest, EveryHeroUsesItsAbilitiesAndCanBeSwappedOutMidFight)
 TEST_F(UnitsTest, APickupIsCreditedOnce)
 {
     Bring(kCloud);
+    GoldUnit::FinishAll();
     const double gold = Me().Gold();
     const Vec3 landing = World::self->GetTeamSpawnT(0, 2)->Position() + Vec3(0, 12, 2);
     const Ref<GoldUnit> touched = GoldUnit::Spawn(Foe().Pos(), landing, GoldUnit::kCoinType::Gold, 10);
@@ -444,12 +452,12 @@ TEST_F(UnitsTest, APickupIsCreditedOnce)
     mGame.Tap(mGame.PointOf(*touched->Obj()));
     EXPECT_EQ(Me().Gold(), gold) << "not before it has reached the counter";
     mGame.Run(0.5);
-    EXPECT_EQ(Me().Gold(), gold + 10);
+    EXPECT_DOUBLE_EQ(Me().Gold(), gold + 10);
 
     GoldUnit::FinishAll();
     GoldUnit::FinishAll();
     mGame.Run(12);
-    EXPECT_EQ(Me().Gold(), gold + 110);
+    EXPECT_DOUBLE_EQ(Me().Gold(), gold + 110);
 }
 
 TEST_F(UnitsTest, TheFairyLeavesByItselfOrRisesAtATouch)
