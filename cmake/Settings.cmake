@@ -25,17 +25,29 @@ function(pelorin_sources result)
     set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
+# The arguments of each function below: the sources, and after PRECOMPILE the headers to precompile in place of the
+# common ones.
+function(pelorin_fill target)
+    cmake_parse_arguments(arg "" "" PRECOMPILE ${ARGN})
+    target_sources(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+    if(arg_PRECOMPILE)
+        target_precompile_headers(${target} PRIVATE ${arg_PRECOMPILE})
+    else()
+        target_precompile_headers(${target} REUSE_FROM pelorin_precompiled)
+    endif()
+endfunction()
+
 # A library of which a program takes what it calls.
 function(pelorin_library name)
-    add_library(${name} STATIC ${ARGN})
-    target_precompile_headers(${name} REUSE_FROM pelorin_precompiled)
+    add_library(${name} STATIC)
+    pelorin_fill(${name} ${ARGN})
 endfunction()
 
 # A library that is always linked whole, because its classes register themselves from their source files.
 # Its own settings go on the target <name>_objects.
 function(pelorin_whole_library name)
-    add_library(${name}_objects OBJECT ${ARGN})
-    target_precompile_headers(${name}_objects REUSE_FROM pelorin_precompiled)
+    add_library(${name}_objects OBJECT)
+    pelorin_fill(${name}_objects ${ARGN})
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${name}_objects)
     target_sources(${name} INTERFACE
@@ -43,8 +55,8 @@ function(pelorin_whole_library name)
 endfunction()
 
 function(pelorin_program name)
-    add_executable(${name} ${ARGN})
-    target_precompile_headers(${name} REUSE_FROM pelorin_precompiled)
+    add_executable(${name})
+    pelorin_fill(${name} ${ARGN})
 endfunction()
 
 file(CONFIGURE OUTPUT ${PELORIN_GENERATED}/Precompiled.cpp CONTENT "")
