@@ -31,7 +31,7 @@ protected:
     /// A VIP with two spare heroes and the means to unlock a third, at a round that the team takes long over.
     void BeginRich(int vipPoints = 15'000)
     {
-        Begin({.round = 55, .heroLevel = 5, .edit = [vipPoints](backend::Account& account) {
+        Begin({.round = 50, .heroLevel = 5, .edit = [vipPoints](backend::Account& account) {
                    account.gold = 5000;
                    account.vipPoints = vipPoints;
                    account.heroes[kTolliver].stars = account.heroes[kFizz].stars = 2;
@@ -352,7 +352,7 @@ TEST(HeroScreensRestart, EveryChangeIsStillThere)
         wait 9/ImgContainer/Image/Mask/Shadow 1
         run 1)";
     const std::string change = R"(
-        account {"round":56, "gold":5000, "vipPoints":15000, "powerups":[[9,2]]}
+        account {"round":51, "gold":5000, "vipPoints":15000, "powerups":[[9,2]]}
         account {"soulstones":[[15,160]], "fragments":[[1,9],[2,9],[3,9],[4,9],[5,9],[6,9],[7,9],[194,50]]}
         battle
         run 2
