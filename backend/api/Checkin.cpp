@@ -41,7 +41,10 @@ void Record(Call& call)
 
 void AddCheckin(Api& api)
 {
-    api.OnNewAccount([](Visit& visit) { visit.account.lastCheckin = visit.Seconds(); });
+    // The client pays for the time since the last check-in, and would welcome a newcomer "back" from the loading
+    // screen.
+    constexpr int kLongestFirstLoad = 600;
+    api.OnNewAccount([](Visit& visit) { visit.account.lastCheckin = visit.Seconds() + kLongestFirstLoad; });
     api.OnLoginData([](Visit& visit, Json& data) {
         data["gold"] = visit.account.gold;
         data["round"] = visit.account.round;

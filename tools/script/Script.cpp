@@ -1,5 +1,7 @@
 #include "tools/script/Script.h"
 
+#include "tools/script/PlausiblePlayer.h"
+
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "engine/core/Json.h"
@@ -73,6 +75,7 @@ std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
          [&](Args a) { a.words.size() == 2 ? game.Drag(a.Word(0), a.Word(1)) : game.Drag(a.Point(0), a.Point(2)); }},
         {"carry", [&](Args a) { game.Carry(a.Word(0), a.Word(1)); }},
         {"type", [&](Args a) { game.Type(std::string(a.text)); }},
+        {"autoplay", [&](Args a) { PlausiblePlayer(game).Play(a.Number(0), a.Seconds(1, 60), out); }},
         {"run", [&](Args a) { game.Run(a.Number(0)); }},
         {"sleep", [&](Args a) { game.Sleep(a.Number(0)); }},
         {"print", [&](Args a) { out << game.TextOf(a.Word(0)) << '\n'; }},

@@ -1,0 +1,211 @@
+// Measures the real game in a boss fight, and prints one "name value" line for each figure.
+
+#include "backend/Account.h"
+#include "backend/Backend.h"
+#include "battle/flow/Level.h"
+#include "battle/flow/Player.h"
+#include "battle/units/Enemy.h"
+#include "battle/units/Hero.h"
+#include "bench/BareReplay.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Frame.h"
+#include "platform/Preferences.h"
+#include "tools/script/Driver.h"
+#include "ui/UIMan.h"
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+
+namespace {
+
+using tools::Driver;
+
+constexpr Vec2 kOnEnemy{360, 640};
+constexpr int kBossRound = 99;
+
+void Report(std::string_view name, double value)
+{
+    std::cout << Format("{0} {1:0.###}", name, value) << std::endl;
+}
+
+/// The processor time that the main thread spends in `work`, which other programs on the machine hardly change.
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto now = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) * 1e-6;
+    };
+    const double start = now();
+    work();
+    return now() - start;
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    std::ranges::sort(values);
+    return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+}
+
+Driver::Options AtTheBoss(const std::filesystem::path& home)
+{
+    const auto shape = [](backend::Account& account) {
+        account.round = kBossRound + 1;
+        account.lastLoginReward = Time::UtcNow().UnixSeconds();
+        for (auto& entry : account.heroes)
+            entry.second.level = 30;
+    };
+    return {.home = home, .arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); }};
+}
+
+void EnterBattle(Driver& game)
+{
+    platform::Preferences::SetInt("SeenRatingPopup", 1);
+    platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
+    game.WaitForBattle();
+    UIMan::self->ClearMenuPopups();
+    UIMan::self->ClearRewardPopups(0);
+}
+
+/// Twenty taps a second, from two fingers in turn.
+void FeedTaps(Driver& game)
+{
+    const auto beat = static_cast<int>(Time::FrameCount() % 3);
+    if (beat < 2) {
+        game.Press(kOnEnemy + Vec2(beat * 50, 0), beat);
+        game.Release(kOnEnemy + Vec2(beat * 50, 0), beat);
+    }
+}
+
+/// Keeps the boss and all five heroes standing.
+void ProlongFight()
+{
+    Player& player = *Game::self->GetPlayer();
+    player.SetIsReady(true);
+    for (const auto& hero : player.SpawnedHeroes())
+        hero->SetHealth(hero->MaxHealth());
+    if (Enemy* enemy = Level::self->EnemyUnit(); enemy && enemy->IsLoaded() && Level::self->IsEnemyBoss())
+        enemy->SetHealth(enemy->MaxHealth());
+}
+
+void MeasureFight(Driver& game)
+{
+    std::vector<double> frames;
+    std::vector<double> calls;
+    double whole = 0;
+    double bare = 0;
+    for (int frame = 0; frames.size() < 600; ++frame) {
+        if (frame > 30'000)
+            throw tools::StepFailed("no boss came");
+        ProlongFight();
+        FeedTaps(game);
+        std::size_t batches = 0;
+        const double building = Milliseconds([&] {
+            Frame::Step();
+            batches = game.Window().BuildDrawList().Batches().size();
+        });
+        const double drawing = Milliseconds([&] { game.Window().Present(); });
+        if (frame < 90 || !Level::self->IsEnemyBoss())
+            continue;
+        frames.push_back(building);
+        calls.push_back(static_cast<double>(batches));
+        whole += building + drawing;
+        const BareReplay replay([&] { game.Window().Present(); });
+        bare += Milliseconds([&] { replay.Run(); });
+    }
+    Report("frame_ms_p50", Percentile(frames, 0.5));
+    Report("frame_ms_p99", Percentile(frames, 0.99));
+    Report("draw_calls", Percentile(calls, 0.5));
+    Report("frame_over_bare", whole / bare);
+}
+
+void MeasureScreens(Driver& game)
+{
+    double slowest = 0;
+    for (const auto screen : {UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone}) {
+        for (int frame = 0; frame < 45; ++frame) {
+            slowest = std::max(slowest, Milliseconds([&] {
+                                   if (frame == 0)
+                                       UIMan::self->SetOverlayState(screen);
+                                   Frame::Step();
+                                   game.Window().BuildDrawList();
+                               }));
+        }
+        game.Window().Present();
+    }
+    Report("screen_open_ms", slowest);
+}
+
+void MeasureFrames(const std::filesystem::path& home)
+{
+    Driver game(AtTheBoss(home));
+    EnterBattle(game);
+    MeasureFight(game);
+    MeasureScreens(game);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    Report("rss_mb", static_cast<double>(usage.ru_maxrss) / 1024);
+}
+
+void MeasureWarmStart(const std::filesystem::path& home)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Driver game({.home = home, .realTime = true});
+    EnterBattle(game);
+    for (bool landed = false; !landed; landed = Game::self->GetUserData()->GetAchievementQuantity(6) > 0)
+        game.Tap(kOnEnemy);
+    Report("warm_start_s", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+void MeasureSoak(const std::filesystem::path& home)
+{
+    Driver game(AtTheBoss(home));
+    EnterBattle(game);
+    // What is in flight at any moment varies, so an hour's figure is the least of its last minutes.
+    const auto playAnHour = [&] {
+        double least = std::numeric_limits<double>::max();
+        for (int second = 0; second < 3600; ++second) {
+            game.Taps(1, kOnEnemy);
+            game.Run(0.9);
+            game.Window().BuildDrawList();
+            if (second > 3300 && second % 10 == 0) {
+                game.Backend().TakeRequests();
+                game.Backend().TakeMessages();
+                least = std::min(least, static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd));
+            }
+        }
+        return least;
+    };
+    const double first = playAnHour();
+    double last = first;
+    for (int hour = 2; hour <= 8; ++hour)
+        last = playAnHour();
+    Report("soak_growth_pct", (last / first - 1) * 100);
+}
+
+/// A process can hold only one game, so each measurement gets its own.
+bool RunApart(void (*measure)(const std::filesystem::path&), const std::filesystem::path& home)
+{
+    if (fork() == 0) {
+        measure(home);
+        _exit(0);
+    }
+    int status = 0;
+    wait(&status);
+    return status == 0;
+}
+
+} // namespace
+
+int main()
+{
+    const tools::TempFolder folder;
+    const bool done = RunApart(MeasureFrames, folder / "fight") && RunApart(MeasureWarmStart, folder / "fight") &&
+                      RunApart(MeasureSoak, folder / "soak");
+    return done ? 0 : 1;
+}
