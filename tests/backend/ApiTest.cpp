@@ -1,83 +1,9 @@
-#include "backend/Api.h"
-#include "backend/Backend.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Files.h"
-#include "engine/core/Format.h"
-#include "platform/Settings.h"
-#include "tests/support/Support.h"
-
-#include <gmock/gmock.h>
+#include "tests/backend/BackendRules.h"
 
 #include <fstream>
 
 namespace backend {
 namespace {
-
-using engine::Format;
-using engine::Time;
-namespace json = engine::json;
-
-std::filesystem::path Content()
-{
-    return engine::Resources::ContentFolder() / "server";
-}
-
-/// The rules, without the sockets around them.
-class BackendRules : public testing::Test {
-protected:
-    BackendRules()
-    {
-        Time::SetUtcNow(Time::UtcNow().Date().AddHours(12));
-        realm.push = [this](std::uint32_t, Message message) { pushed.push_back(message.ReadByte()); };
-    }
-
-    Account Stored() { return api.FindOrCreateAccount("device"); }
-
-    void Edit(const std::function<void(Account&)>& edit)
-    {
-        Account account = Stored();
-        edit(account);
-        realm.accounts.Save(account);
-    }
-
-    Json Login()
-    {
-        Account account = Stored();
-        return Json::parse(api.Login(account).body).at("data");
-    }
-
-    HttpAnswer Ask(const std::string& path, const platform::HttpFields& form)
-    {
-        return api.Handle({.method = form.empty() ? "GET" : "POST",
-                           .path = path,
-                           .form = form,
-                           .authorization = "Bearer " + Stored().token});
-    }
-
-    Json Accepts(const std::string& path, const platform::HttpFields& form = {})
-    {
-        const HttpAnswer answer = Ask(path, form);
-        EXPECT_EQ(answer.status, 200) << path << " " << answer.body;
-        return json::Member(Json::parse(answer.body), "data");
-    }
-
-    /// A refusal also leaves the account exactly as it was.
-    void Refuses(ApiError error, const std::string& path, const platform::HttpFields& form = {})
-    {
-        const Json before = ToJson(Stored());
-        const HttpAnswer answer = Ask(path, form);
-        EXPECT_EQ(answer.status, 422) << path;
-        EXPECT_EQ(answer.body, Format(R"({{"e":[{0}]}})", static_cast<int>(error))) << path;
-        EXPECT_EQ(ToJson(Stored()), before) << path;
-    }
-
-    int Scalar(std::string_view sql) { return static_cast<int>(realm.design.ExecuteScalar(sql)); }
-
-    TempFolder folder;
-    Realm realm{folder.Path(), Content()};
-    Api api{realm};
-    std::vector<int> pushed;
-};
 
 TEST_F(BackendRules, OnlyTheAccountsOwnTokenOpensIt)
 {

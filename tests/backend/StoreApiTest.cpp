@@ -1,0 +1,85 @@
+#include "backend/api/Ads.h"
+#include "platform/desktop/TestAds.h"
+#include "platform/desktop/TestStore.h"
+#include "tests/backend/BackendRules.h"
+
+namespace backend {
+namespace {
+
+using BackendStore = BackendRules;
+
+platform::HttpFields Receipt(const std::string& identifier, const std::string& id)
+{
+    const std::string product = "com.quorvane.pelorin." + identifier;
+    return {{"transaction_id", id},
+            {"payload", platform::test_store::Payload(product, id)},
+            {"product_id", product},
+            {"store", "Fake"}};
+}
+
+TEST_F(BackendStore, ChestsCostTheirPriceAndTheFreeOneHasToBeWaitedFor)
+{
+    Edit([](Account& account) { account.gems = 2690 + 298; });
+    EXPECT_FALSE(Accepts("chest/13/10").at("soulstones").empty());
+    EXPECT_EQ(Stored().gems, 298);
+    Refuses(ApiError::NotEnoughGems, "chest/13/1");
+    for (const char* path : {"chest/13/0", "chest/13/7", "chest/16/1", "chest/41/1", "chest/43/1", "chest/999/1"})
+        Refuses(ApiError::NotAvailable, path);
+
+    EXPECT_FALSE(Accepts("chest/11/1").empty());
+    Refuses(ApiError::NotYet, "chest/11/1");
+    EXPECT_EQ(Login().at("free_pull").at("11"), Time::UtcNow().AddHours(4).UnixSeconds());
+    Time::Advance(4 * 3600);
+    Accepts("chest/11/1");
+}
+
+TEST_F(BackendStore, AReceiptIsGrantedOnceAndToOneAccount)
+{
+    const int gems = Stored().gems;
+    const auto receipt = Receipt("gems.1", "t1");
+    const Json first = Accepts("validate-transaction", receipt);
+    EXPECT_EQ(Accepts("validate-transaction", receipt), first);
+    EXPECT_EQ(Stored().gems, gems + 100);
+
+    const std::string thief = "Bearer " + api.FindOrCreateAccount("another device").token;
+    EXPECT_EQ(
+        api.Handle({.method = "POST", .path = "validate-transaction", .form = receipt, .authorization = thief}).status,
+        422);
+    auto forged = Receipt("gems.4", "t2");
+    forged[1] = receipt[1];
+    Refuses(ApiError::Invalid, "validate-transaction", forged);
+    Refuses(ApiError::Invalid, "validate-transaction", Receipt("nothing", "t3"));
+}
+
+TEST_F(BackendStore, ASubscriptionPaysOnceADay)
+{
+    Accepts("validate-transaction", Receipt("subscription.1", "t1"));
+    EXPECT_EQ(Login().at("subscription_rewards").at("gems"), 50);
+    EXPECT_FALSE(Login().contains("subscription_rewards"));
+    Time::Advance(86400);
+    EXPECT_TRUE(Login().contains("subscription_rewards"));
+    Time::Advance(31 * 86400);
+    EXPECT_FALSE(Login().contains("subscription_rewards"));
+}
+
+TEST_F(BackendStore, AnAdViewCountsOnlyWhenSignedAndOnlyOnce)
+{
+    platform::Settings settings;
+    WriteAdSettings(realm, settings);
+    const auto report = [&](const std::string& view, const std::string& token) {
+        platform::HttpFields form = {
+            {"appid", settings.standardAds.appId}, {"uid", std::to_string(Stored().id)}, {"view", view}, {"pub5", "1"}};
+        form.emplace_back("sid", platform::test_ads::Signature(token, form));
+        return api.Handle({.method = "POST", .path = "ad-callback", .form = form}).status;
+    };
+
+    EXPECT_EQ(report("a", settings.coppaAds.securityToken), 403);
+    for (const char* view : {"a", "b", "c", "d", "e", "f", "over the day's limit"})
+        EXPECT_EQ(report(view, settings.standardAds.securityToken), 200);
+    EXPECT_EQ(report("a", settings.standardAds.securityToken), 422);
+    EXPECT_EQ(pushed.size(), 7u);
+    EXPECT_EQ(Login().at("oc").at(0).at("a"), 6 * 60);
+}
+
+} // namespace
+} // namespace backend

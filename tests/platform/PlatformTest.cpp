@@ -1,0 +1,143 @@
+#include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Frame.h"
+#include "platform/Folders.h"
+#include "platform/Http.h"
+#include "platform/Preferences.h"
+#include "platform/Settings.h"
+#include "platform/services/Device.h"
+#include "platform/services/Notifications.h"
+#include "platform/services/WordFilter.h"
+#include "tests/support/Support.h"
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace engine;
+using namespace platform;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(Preferences, AKillDuringASaveLeavesAWholeFileThatOnlyItsOwnerCanRead)
+{
+    const auto save = [](char letter) {
+        Preferences::SetString("big", std::string(200'000, letter));
+        Preferences::Save();
+    };
+    save('a');
+    const pid_t self = getpid();
+    for (int round = 0; round < 20; ++round) {
+        const pid_t writer = fork();
+        for (unsigned turn = 0; getpid() != self; ++turn)
+            save("ab"[turn % 2]);
+        std::this_thread::sleep_for(round * 1700us);
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+
+        Preferences::Reload();
+        const std::string read = Preferences::GetString("big");
+        ASSERT_TRUE(read == std::string(200'000, 'a') || read == std::string(200'000, 'b')) << round;
+    }
+    EXPECT_EQ(fs::status(Folders::Home() / "preferences.json").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(Preferences, AnUnreadableFileIsSetAside)
+{
+    ASSERT_TRUE(ReplaceFile(Folders::Home() / "preferences.json", "{\"Music\": 2"));
+    EXPECT_EQ(Preferences::GetInt("Music", 7), 7);
+    Preferences::SetInt("Music", 1);
+    Preferences::Save();
+    EXPECT_EQ(Preferences::GetString("Music", "not a text"), "not a text");
+    EXPECT_EQ(ReadFile(Folders::Home() / "preferences.json.unreadable-1"), "{\"Music\": 2");
+}
+
+TEST(Settings, MissingMembersKeepTheirDefaultsAndABrokenFileIsNamed)
+{
+    const fs::path file = Folders::Home() / Settings::kFileName;
+    ASSERT_TRUE(ReplaceFile(file, R"({"production": {"messageHost": "h"}})"));
+    EXPECT_EQ(Settings::Load(file).production.messageHost, "h");
+    EXPECT_EQ(Settings::Load(file).production.messagePort, 17340);
+    ASSERT_TRUE(ReplaceFile(file, R"({"production": 3})"));
+    EXPECT_THAT([&] { Settings::Load(file); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("settings.json")));
+}
+
+TEST(Http, GivesTheStatusLineAndErrorBodiesAndFailsWithoutAReply)
+{
+    httplib::Server server;
+    server.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+        response.status = 422;
+        response.set_header("Retry-After", "30");
+        response.set_content(request.get_header_value("Authorization") + '|' + request.body, "text/plain");
+    });
+    server.Get("/slow", [](const auto&, auto&) { std::this_thread::sleep_for(4s); });
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));
+    std::jthread serving([&] { server.listen_after_bind(); });
+
+    const HttpTransfer refused({.url = base + "/echo",
+                                .form = HttpFields{{"z", "a b&c"}, {"users[]", "2"}, {"users[]", "1"}},
+                                .headers = {{"Authorization", "Bearer t"}}});
+    const HttpTransfer stalled({.url = base + "/slow", .timeout = 1s});
+    const HttpTransfer local("file:///etc/hostname");
+    EXPECT_FALSE(local.IsDone());
+    for (; HttpTransfer::InFlight() > 0; std::this_thread::sleep_for(1ms))
+        Poll();
+    server.stop();
+
+    EXPECT_EQ(refused.Header("STATUS"), "HTTP/1.1 422 Unprocessable Entity");
+    EXPECT_EQ(refused.Error(), "422 Unprocessable Entity");
+    EXPECT_EQ(refused.Header("retry-after"), "30");
+    EXPECT_EQ(refused.Body(), "Bearer t|z=a+b%26c&users%5B%5D=2&users%5B%5D=1");
+    for (const HttpTransfer* failed : {&stalled, &local}) {
+        EXPECT_TRUE(failed->Error());
+        EXPECT_FALSE(failed->Header("STATUS"));
+    }
+}
+
+TEST(DesktopServices, TheDeviceIdAndRemindersOutliveTheRunAndThePreferences)
+{
+    Time::SetUtcNow(DateTime::From(2030, 1, 1));
+    std::vector<std::string> ids;
+    std::vector<int> shown;
+    const auto startRun = [&] {
+        Shutdown();
+        Device::Get().RequestAdvertisingId([&](const std::string& id, bool, const std::string&) { ids.push_back(id); });
+        LocalNotifications::Get().Initialize(true, 0, false);
+        LocalNotifications::Get().SetEnabled(true);
+        LocalNotifications::Get().Received.Add([&](const Notification& due) { shown.push_back(due.id); });
+        Poll();
+    };
+
+    startRun();
+    LocalNotifications::Get().Schedule({.id = 1, .delay = 60s});
+    LocalNotifications::Get().Schedule({.id = 2, .delay = 60s});
+    LocalNotifications::Get().Schedule({.id = 3, .delay = 60s, .interval = 100s});
+    LocalNotifications::Get().Cancel(2);
+    Preferences::DeleteAll();
+    Time::Advance(60);
+    startRun();
+    Time::Advance(100);
+    Poll();
+
+    EXPECT_THAT(ids, testing::ElementsAre(testing::SizeIs(36), ids.at(0)));
+    EXPECT_THAT(shown, testing::ElementsAre(1, 3, 3));
+    EXPECT_FALSE(Device::Get().OpenUrl("file:///etc/passwd"));
+}
+
+TEST(DesktopServices, TheWordFilterMasksWholeWordsOfTheSourcesAskedFor)
+{
+    const WordFilter& filter = WordFilter::Get();
+    EXPECT_FALSE(filter.IsReady());
+    Resources::Instantiate(R"(<WordFilterManager><source name="a" words="rat toad* *mud*"/>
+                                                 <source name="b" words="zut"/></WordFilterManager>)");
+    EXPECT_EQ(filter.ReplaceAll("R4T, pirate; toadé smudge zut", {"a", "unknown"}), "***, pirate; ***** ****** zut");
+    EXPECT_TRUE(filter.Contains("zut!", {}));
+    Frame::DestroyScene();
+}
+
+} // namespace
