@@ -11,6 +11,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Preferences.h"
+#include "profile/UserData.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
 

@@ -283,3 +283,14 @@ std::vector<Picture> RenderDrawing(const std::string& svg, const std::string& pa
 }
 
 } // namespace tools
+
+// A drawing with text in it makes fontconfig load its settings, which it keeps in a form that looks like a leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}

@@ -65,7 +65,9 @@ void PlausiblePlayer::ClosePopups()
     if (!Pointers::HitTest(Screen::FlipY(kOnEnemy)))
         return;
     mGame.Run(1);
-    if (!TapIfReachable("ExitBut") && !TapIfReachable("ContinueBut") && !TapIfReachable("NoBut"))
+    // The choice of a powerup stands between the farm and the boss, so that one is confirmed.
+    const auto buttons = {"BuffSelector/BG/ButHLG/YesBut", "ExitBut", "ContinueBut", "NoBut"};
+    if (std::ranges::none_of(buttons, [this](const char* path) { return TapIfReachable(path); }))
         UIMan::self->ClearMenuPopups();
 }
 
