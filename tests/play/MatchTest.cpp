@@ -120,6 +120,25 @@ TEST_F(MatchTest, ALostServerIsTriedThreeMoreTimesAndThenThePlayerCanGoHome)
     ExpectBackHome();
 }
 
+TEST_F(MatchTest, TheRegistryRefusesBadSlotsAndPassesOverTeamsThatHaveGone)
+{
+    PlayerMan& players = *PlayerMan::self;
+    for (const int slot : {-1, PlayerMan::kTeamMax})
+        players.SetTeamIndex(&ThePlayer(), slot);
+    EXPECT_EQ(ThePlayer().TeamIndex(), 0);
+    EXPECT_EQ(players.GetPlayerWithTeamIndex(-8), &ThePlayer());
+
+    const LogCapture log;
+    players.StoreNetHeroes(NetMan::LocalPlayer(), {1});
+    players.StoreNetHeroes(nullptr, {1});
+    players.SpawnNextTeam();
+    EXPECT_EQ(log.Count("has no NetPlayer, skipping"), 1);
+
+    players.AddPlayer(2);
+    EXPECT_EQ(players.GetPlayerWithServerTeamIndex(2), nullptr) << "it has no networked side yet";
+    EXPECT_EQ(players.CountPlayerEffects("Nothing"), 0);
+}
+
 TEST_F(MatchTest, SinglePlayAdmitsNoStranger)
 {
     int refusals = 0;

@@ -68,6 +68,11 @@ TEST_F(PowerupsTest, EachTimedKindDoesItsWorkAndUndoesIt)
     }
     player.ActivatePowerup(Row(8, ""), Source::Fairy);
     EXPECT_EQ(OfType(8), nullptr);
+
+    player.ActivatePowerup(Row(4, "3"), Source::Fairy);
+    const Ref<Level> level = std::exchange(Level::self, nullptr);
+    EXPECT_NO_THROW(player.DeactivatePowerup(OfType(4))) << "the level may have gone first";
+    Level::self = level;
 }
 
 TEST_F(PowerupsTest, AutomaticTapsGoldAndGems)

@@ -1,14 +1,18 @@
 #include "app/Game.h"
+#include "app/OperationsManager.h"
+#include "battle/flow/BattleOperations.h"
 #include "battle/flow/Formulas.h"
 #include "battle/flow/World.h"
 #include "battle/units/GoldUnit.h"
+#include "battle/units/GruntManager.h"
 #include "battle/units/UnitMan.h"
 #include "content/design/ConstValues.h"
 #include "content/design/WorldValues.h"
 #include "engine/core/Files.h"
 #include "engine/scene/Scenes.h"
+#include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
-#include "tests/play/BattleTest.h"
+#include "tests/play/ScreenTest.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +21,7 @@ namespace {
 
 constexpr int kFirstBossRound = 9;
 
-class RoundsTest : public BattleTest {
+class RoundsTest : public ScreenTest {
 protected:
     /// Plays a minute in a process of its own, since a process has only one game, and tells all that happened.
     std::string PlayApart(std::uint32_t seed)
@@ -81,6 +85,12 @@ TEST_F(RoundsTest, TapAnEnemyDeadCollectItsGoldAndBuyALevel)
     EXPECT_EQ(hero.Level(), 2);
     EXPECT_DOUBLE_EQ(SessionMetrics().mXpSpent, price);
     EXPECT_EQ(SavedAccount().heroes.at(hero.Id()).level, 2);
+
+    ThePlayer().SetNetPlayer(nullptr);
+    TheAccount().SetGold(hero.LevelCost());
+    ThePlayer().BuyLevels(hero.Id(), 10);
+    EXPECT_EQ(hero.Level(), 3) << "also between two sessions, and with the last coin";
+    EXPECT_EQ(ThePlayer().Gold(), 0);
 }
 
 TEST_F(RoundsTest, BeatABoss)
@@ -168,6 +178,51 @@ TEST_F(RoundsTest, StagesFollowEachOtherAndTheLastRoundIsNotLost)
     EXPECT_EQ(Round(), 0);
 }
 
+TEST_F(RoundsTest, AZoneWithoutStagesAndAStageWithoutGruntsAreOnlyLogged)
+{
+    Start({.round = 1303});
+    const LogCapture log;
+    ChangeDesign("DELETE FROM stages;");
+    Level::self->ZoneInit(1, 5, 303);
+    EXPECT_EQ(log.Count("No stages in zone"), 1);
+    EXPECT_EQ(Round(), 1303);
+
+    ChangeDesign("DELETE FROM pack_grunt;");
+    GruntManager::self->LoadStageGrunts();
+    EXPECT_EQ(Level::self->_GetEnemyInfo(303).id, -1);
+    EXPECT_EQ(log.Count("Grunt 0 is NULL (Round Index 303)"), 1);
+}
+
+TEST_F(RoundsTest, TheRatingIsAskedForOnceAndOnlyAfterTheRewardsLesson)
+{
+    Start({.round = 303});
+    ClearPopups();
+    platform::Preferences::SetInt("SeenRatingPopup", 0);
+    Slay();
+    game->Tap("Ratings/Blocker/BG/ExitBut");
+    game->WaitUntilGone("Ratings");
+    EXPECT_EQ(platform::Preferences::GetInt("SeenRatingPopup"), 1);
+    TeachingMomentsManager::self->SetRatingsPopup(nullptr);
+    Slay();
+    EXPECT_FALSE(game->IsShown("Ratings"));
+
+    platform::Preferences::SetInt("SeenRatingPopup", 0);
+    TeachingMomentsManager::self->PopulateData(Json::array({1}));
+    Slay();
+    EXPECT_FALSE(game->IsShown("Ratings"));
+}
+
+TEST_F(RoundsTest, AnAbsenceEndsAtTheLastRound)
+{
+    Start({.round = 9990, .heroLevel = 4000});
+    ThePlayer().SetPassiveModifier(1e38f);
+    ASSERT_GT(ThePlayer().CalcTeamPassiveDamage(), Level::self->CalcHealth(10100, true));
+    Level::self->RunPassiveProgression(3600);
+    EXPECT_EQ(Round(), 9999);
+    Level::self->SetState(Level::kState::Wait);
+    EXPECT_EQ(SavedAccount().round, 10000);
+}
+
 TEST_F(RoundsTest, EightHoursAwayBringRoundsAndGold)
 {
     const auto leftLongAgo = [](backend::Account& account) {
@@ -234,6 +289,18 @@ TEST_F(RoundsTest, PrestigeTradesTheRunForRewards)
     EXPECT_EQ(saved.prestigeCount, 1);
     EXPECT_LT(saved.round, 5);
     EXPECT_EQ(saved.heroes.at(hero.Id()).level, 1);
+}
+
+TEST_F(RoundsTest, TheGoldOfALastKillDoesNotOutliveThePrestige)
+{
+    Start({.round = 723});
+    ClearPopups();
+    OperationsManager::self->Enqueue<PrestigeOperation>(Json());
+    ThePlayer().AddGold(1e9, Vec3(100, 30, 0), 3, false);
+    game->Run(0.3);
+    GoldUnit::FinishAll();
+    EXPECT_EQ(TheAccount().PrestigeCount(), 1);
+    EXPECT_LT(ThePlayer().Gold(), 1000);
 }
 
 TEST_F(RoundsTest, TheRewardPopupListsOnlyWhatTheGameKnows)

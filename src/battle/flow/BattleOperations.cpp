@@ -4,6 +4,7 @@
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/World.h"
 #include "battle/units/GoldUnit.h"
+#include "battle/units/SpawnGoldOperation.h"
 #include "content/Locale.h"
 #include "content/SpriteManager.h"
 #include "content/design/GameValues.h"
@@ -28,6 +29,14 @@ SpritePtr PowerupIcon(int typeId)
 {
     const SpritePtr icon = SpriteManager::self->GetSprite(Format("UI/Powerups/{0}", typeId));
     return icon ? icon : SpriteManager::self->GetSprite("UI/ItemIcons/icon_QQ");
+}
+
+/// Coins may still be waiting for their turn in the queue, or for a scene to land in.
+bool AreCoinsUnthrown()
+{
+    const auto isThrow = [](const auto& operation) { return dynamic_cast<SpawnGoldOperation*>(operation.get()); };
+    return !World::self || !World::self->IsSceneLoaded() ||
+           std::ranges::any_of(OperationsManager::self->PendingOperationsQueue(), isThrow);
 }
 
 } // namespace
@@ -215,7 +224,8 @@ void PrestigeOperation::Update(float /*deltaTime*/)
 
 void PrestigeOperation::Prestige()
 {
-    if (IsInMatch())
+    // Coins thrown after the reset would carry the old run's gold into the new one.
+    if (IsInMatch() || AreCoinsUnthrown())
         return;
     mIsDone = true; // First, so that a failure halfway cannot grant the rewards again next frame.
     ThePlayer().PerformPrestige(*mData);

@@ -53,7 +53,7 @@ private:
     void AddChest();
 };
 
-/// Carries out a prestige that the server has granted, as soon as no match runs.
+/// Carries out a prestige that the server has granted, as soon as no match runs and all gold is on the field.
 class PrestigeOperation : public Operation {
 public:
     explicit PrestigeOperation(const Json& data);

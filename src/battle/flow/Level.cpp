@@ -276,14 +276,14 @@ void Level::RunPassiveProgression(float elapsedTime)
     PayOfflineGold(progress.gold, elapsedTime);
 
     if (progress.round != Round()) {
-        WebAPI::self->SetRound(progress.round);
         GotoRound(progress.round, false);
+        WebAPI::self->SetRound(Round()); // The walk may have gone on past the last round.
         if (mState != kState::Init) {
             _DestroyEnemy();
             _InitRound();
         }
     }
-    SessionMetrics().mStartingRound = progress.round;
+    SessionMetrics().mStartingRound = Round();
     SessionMetrics().mPassiveProgressionTime = elapsedTime;
     TheAccount().Save();
     Game::self->SetNeedLoginPassive(false);

@@ -47,8 +47,12 @@ Player* PlayerMan::AddPlayer(int teamIndex)
 void PlayerMan::SetTeamIndex(Player* player, int teamIndex)
 {
     LOG_INFO(Multiplayer, " Setting the Player's Team Index to {0}\n", teamIndex);
+    if (teamIndex < 0 || teamIndex >= kTeamMax) {
+        LOG_ERROR(Multiplayer, "There is no team slot {0}", teamIndex);
+        return;
+    }
     ClearTeamSlot(player);
-    mTeamIndexToPlayer.at(teamIndex) = player;
+    mTeamIndexToPlayer[teamIndex] = player;
     player->SetTeamIndex(teamIndex);
 }
 

@@ -37,6 +37,11 @@ TEST_F(WorldTest, TheCameraSettlesWhereTheFieldIsLaidOutForAndFadesBothWays)
     expectAt(World::self->GetEnemySpawnT(), {360, 768});
     expectAt(World::self->GetTeamSpawnT(0, 0), {72, 992});
 
+    // The top of a column of five damage figures, as it fades.
+    const Ref<Node> lastFigure = Node::Create("Figure", World::self->GetEnemySpawnT());
+    lastFigure->SetLocalPosition({0, 30 + 4 * 4 + 10, 0});
+    EXPECT_GT(game->PointOf(*lastFigure).y, 225) << "the health bar ends above this";
+
     const Ref<ScreenOverlay> overlay = World::self->CameraObj()->Get<ScreenOverlay>();
     GameCamera::self->FadeOut();
     GameCamera::self->FadeIn(0.4f);
