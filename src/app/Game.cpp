@@ -291,7 +291,7 @@ void Game::OnSceneArrived()
         else if (mState == kState::GameInit)
             SetState(kState::Game);
     }
-    if (mState != kState::Tutorial) {
+    if (mState != kState::Tutorial && mUI) {
         mUI->InitLevel();
         InitLevel();
     }

@@ -114,6 +114,8 @@ TEST(DateTime, CountsTicksFromYearOne)
     EXPECT_EQ(DateTime::Max().AddSeconds(1e300), DateTime::Max());
     EXPECT_EQ(DateTime::Parse("2024-05-06T07:08:09+02:00"), DateTime::From(2024, 5, 6, 5, 8, 9));
     EXPECT_EQ(DateTime::ParseDate("2024-05-06"), DateTime::From(2024, 5, 6));
+    EXPECT_EQ(DateTime::Parse("2024-05-06 07:08"), DateTime::From(2024, 5, 6, 7, 8));
+    EXPECT_EQ(DateTime::Parse("2024-05-06 07:08:09.5Z"), DateTime::From(2024, 5, 6, 7, 8, 9).AddSeconds(0.5));
     for (const char* bad : {"", "2023-02-29", "2024-05-06 x", "tomorrow"})
         EXPECT_FALSE(DateTime::Parse(bad)) << bad;
 }

@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 
-using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, TimeSpan::kTicksPerSecond>>;
-
 constexpr int kDaysToUnixEpoch = 719'162;
 constexpr DateTime kUnixEpoch{kDaysToUnixEpoch * TimeSpan::kTicksPerDay};
 
@@ -20,14 +18,20 @@ date::year_month_day Calendar(DateTime time)
     return date::sys_days(date::days(time.ticks / TimeSpan::kTicksPerDay - kDaysToUnixEpoch));
 }
 
-std::optional<DateTime> ParseAs(std::string_view text, const char* pattern)
+bool Skip(std::istream& in, char expected)
 {
-    std::istringstream in{std::string(text)};
-    date::sys_time<Ticks> time;
-    in >> date::parse(pattern, time);
-    if (in.fail() || in.peek() != std::istringstream::traits_type::eof())
-        return std::nullopt;
-    return kUnixEpoch + TimeSpan{time.time_since_epoch().count()};
+    return in.good() && in.peek() == expected && in.ignore();
+}
+
+/// Reads "HH:mm[:ss[.fff]]". The library's own "%T" computes with an unset number when the seconds are missing.
+TimeSpan ReadClock(std::istream& in)
+{
+    std::chrono::minutes minutes{};
+    double seconds = 0;
+    in >> date::parse("%R", minutes);
+    if (Skip(in, ':') && in >> seconds && (seconds < 0 || seconds >= 61))
+        in.setstate(std::ios::failbit);
+    return TimeSpan::FromSeconds(static_cast<double>(minutes.count()) * 60 + seconds);
 }
 
 } // namespace
@@ -59,21 +63,25 @@ DateTime DateTime::FromUnixSeconds(double seconds)
 
 std::optional<DateTime> DateTime::Parse(std::string_view text)
 {
-    std::string plain(text);
-    if (plain.size() > 10 && plain[10] == 'T')
-        plain[10] = ' ';
-    if (plain.ends_with('Z'))
-        plain.pop_back();
-    for (const char* pattern : {"%4Y-%m-%d %T", "%4Y-%m-%d", "%4Y-%m-%d %T%Ez", "%4Y-%m-%d %R"}) {
-        if (const auto time = ParseAs(plain, pattern))
-            return time;
-    }
-    return std::nullopt;
+    std::istringstream in{std::string(text)};
+    date::sys_days day;
+    in >> date::parse("%4Y-%m-%d", day);
+    DateTime time = FromUnixSeconds(day.time_since_epoch().count() * 86400.0);
+    if (Skip(in, ' ') || Skip(in, 'T'))
+        time = time + ReadClock(in);
+    if (Skip(in, '+'))
+        time = time - ReadClock(in);
+    else if (Skip(in, '-'))
+        time = time + ReadClock(in);
+    else
+        Skip(in, 'Z');
+    const bool isWhole = !in.fail() && in.rdbuf()->in_avail() <= 0;
+    return isWhole ? std::optional(time) : std::nullopt;
 }
 
 std::optional<DateTime> DateTime::ParseDate(std::string_view text)
 {
-    return text.size() == 10 ? ParseAs(text, "%4Y-%m-%d") : std::nullopt;
+    return text.size() == 10 ? Parse(text) : std::nullopt;
 }
 
 int DateTime::DaysInMonth(int year, int month)

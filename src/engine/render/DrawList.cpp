@@ -60,18 +60,21 @@ DrawList::Batch& DrawList::BatchFor(const Brush& brush, Vec4 box)
 {
     // The earliest batch that will do leaves the most room for what is later drawn above this shape.
     Batch* found = nullptr;
-    for (std::size_t i = mUsed; i-- > 0;) {
-        if (mBatches[i].brush.Matches(brush))
-            found = &mBatches[i];
-        if (Overlaps(mBatches[i], box))
+    std::size_t earliest = mUsed;
+    for (; earliest > 0; --earliest) {
+        if (mBatches[earliest - 1].brush.Matches(brush))
+            found = &mBatches[earliest - 1];
+        if (Overlaps(mBatches[earliest - 1], box))
             break;
     }
     if (found)
         return *found;
     if (mUsed == mBatches.size())
         mBatches.emplace_back();
-    mBatches[mUsed].brush = brush;
-    return mBatches[mUsed++];
+    const auto spare = mBatches.begin() + static_cast<std::ptrdiff_t>(mUsed++);
+    std::rotate(mBatches.begin() + static_cast<std::ptrdiff_t>(earliest), spare, spare + 1);
+    mBatches[earliest].brush = brush;
+    return mBatches[earliest];
 }
 
 } // namespace engine
