@@ -2,6 +2,7 @@
 
 #include "app/Prelude.h"
 #include "engine/assets/Resources.h"
+#include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "engine/scene/Scenes.h"
 #include "platform/Http.h"
@@ -42,6 +43,13 @@ Application::~Application()
     FinishTransfers();
     Frame::DestroyScene();
     platform::Shutdown();
+}
+
+void Application::Follow(Window& window)
+{
+    window.onCloseRequested.Add(this, [] { Quit(); });
+    window.onFocusChanged.Add(this, [](bool hasFocus) { sOnFocus.Raise(hasFocus); });
+    window.onMinimized.Add(this, &Application::SetPaused);
 }
 
 void Application::SetPaused(bool paused)

@@ -2,6 +2,10 @@
 
 #include "engine/core/Event.h"
 
+namespace engine {
+class Window;
+}
+
 /// The running client, with or without a window. Making it mounts the packaged content, joins the platform to the
 /// engine's frame and asks for the first scene; whoever owns it then runs the frames. Destroying it quits: the game
 /// saves and disconnects, and the scene and the platform are shut down.
@@ -16,6 +20,9 @@ public:
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
+
+    /// Minimising the window pauses and closing it asks to quit; a change of focus is only passed on.
+    void Follow(engine::Window& window);
 
     /// No frames should run while the application is paused: the gap tells the game how long it was away.
     bool IsPaused() const { return mIsPaused; }

@@ -39,12 +39,8 @@ void Play()
     AudioDevice audio;
     Application application;
 
-    window.onCloseRequested.Add([] { gQuit = 1; });
-    window.onFocusChanged.Add([](bool hasFocus) { Application::sOnFocus.Raise(hasFocus); });
-    window.onMinimized.Add(&application, [&](bool minimized) {
-        audio.SetSuspended(minimized);
-        application.SetPaused(minimized);
-    });
+    window.onMinimized.Add(&application, [&](bool minimized) { audio.SetSuspended(minimized); });
+    application.Follow(window);
 
     for (FramePacer pacer; !gQuit && !Application::IsQuitRequested(); pacer.Wait()) {
         window.PumpEvents();

@@ -6,11 +6,14 @@
 #include "app/State.h"
 #include "app/audio/AudioManager.h"
 #include "app/audio/AudioOperations.h"
+#include "app/audio/SoundComponents.h"
 #include "app/framework/Admiral.h"
 #include "app/framework/SceneManager.h"
 #include "app/framework/UserInterface.h"
 #include "content/design/GameValues.h"
+#include "engine/core/Files.h"
 #include "engine/widgets/Text.h"
+#include "platform/Folders.h"
 #include "platform/Preferences.h"
 #include "tests/support/Support.h"
 #include "tests/ui/UIFixture.h"
@@ -96,6 +99,18 @@ TEST_F(Shell, LinesCarryCategoryUserAndMethodAlsoFromOtherThreads)
     EXPECT_EQ((GameVersion::Number{2, 0, 1, 3}.Short()), "2.0.1.3");
 }
 
+TEST(GameVersionTest, AddressesAndKeysComeFromTheSettingsAndTestingMovesToStaging)
+{
+    ASSERT_TRUE(ReplaceFile(platform::Folders::Home() / "settings.json", R"({
+        "production": {"webUrl": "https://live"}, "staging": {"webUrl": "https://trial"},
+        "engagementAppKey": "one", "attributionDeveloperKey": "two"})"));
+    EXPECT_EQ(GameVersion::EngagementAppKey(), "one");
+    EXPECT_EQ(GameVersion::AttributionDeveloperKey(), "two");
+    EXPECT_EQ(GameVersion::WebURL(), "https://live");
+    GameVersion::SetTesting(true);
+    EXPECT_EQ(GameVersion::WebURL(), "https://trial");
+}
+
 TEST_F(Shell, TheStatusSurvivesARestartPerUserAndItsSecretsStayOutOfTheLog)
 {
     const LogCapture log;
@@ -177,6 +192,24 @@ TEST_F(Shell, SoundSettingsAreNormalisedAndHoldAgainstSnapshots)
     audio.PlayRandomFx(AudioManager::UISource(), "EquipItem");
     EXPECT_EQ(audio.m_MainMixer->Snapshot(), "Boss");
     EXPECT_FALSE(AudioManager::UISource()->IsPlaying());
+}
+
+TEST_F(Shell, WithoutAMixerOrSourcesTheGameIsSilentAndUnharmed)
+{
+    AudioManager& audio = *AudioManager::self;
+    audio.m_MainMixer = nullptr;
+    audio.Init();
+    audio.LoadSettings(false);
+    audio.TransitionToSnapshot("Boss");
+    audio.PlayFx("Multiplayer", "RoundCount");
+    audio.PlayRandomFx(AudioManager::UISource(), "EquipItem");
+    audio.PlayRandomFx(AudioManager::UISource(), audio.GetFxGroup("EquipItem"));
+    audio.PlayRandomMusic("BossMusic", 0, 0, true);
+    audio.PlayRandomMusic("BossMusic");
+    const Ref<BannerAudio> banner = Node::Create("Banner")->Add<BannerAudio>();
+    Run(1);
+    EXPECT_FALSE(AudioManager::MusicSource());
+    EXPECT_FALSE(banner->bannerDefaultS);
 }
 
 TEST_F(Shell, EveryMusicFadeEndsAtFullVolumeWhateverIsMissing)

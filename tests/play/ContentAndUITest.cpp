@@ -1,5 +1,7 @@
+#include "app/audio/AudioManager.h"
 #include "content/FileMan.h"
 #include "content/design/GameValues.h"
+#include "screens/battle/GamePanel.h"
 #include "tests/play/BattleTest.h"
 
 namespace {
@@ -24,19 +26,41 @@ TEST_F(ContentAndUITest, TheFirstPackFillsTheBarEvenlyAndTheOthersFollowInTheBat
                     "the last pack");
 }
 
-TEST_F(ContentAndUITest, AScreenThatCannotBeLoadedLeavesTheBattlePlayable)
+TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
 {
-    Start();
+    Start({.round = 55});
     ClearPopups();
+    WaitForOpponent();
     const LogCapture log;
-    game->Tap("MenuBut");
-    UIMan::self->SetOverlayState(UIMan::kState::Length);
-    EXPECT_EQ(log.Count("No panel found at"), 1);
+    const std::pair<std::string, const char*> buttons[] = {{"ClubBut", "Social"},
+                                                           {"Gems/BuyGemsBut", "Shop"},
+                                                           {"MenuArea/Store", "Shop"},
+                                                           {"MenuArea/Profile", "Account"},
+                                                           {"MenuArea/Achievements", "Achievement"},
+                                                           {"MenuArea/Settings", "Settings"},
+                                                           {"QuestArea/Title", "Quest"},
+                                                           {"ClubBut", "Social"}};
+    for (const auto& [button, screen] : buttons) {
+        SCOPED_TRACE(button);
+        const std::string error = Format("No panel found at UI/Panels/{0}Panel", screen);
+        const int errors = log.Count(error);
+        if (Contains(button, "Area/"))
+            game->Tap("MenuBut");
+        game->Tap(button);
+        game->WaitUntilGone("GameMenu", 1);
+        EXPECT_EQ(log.Count(error), errors + 1);
+        EXPECT_EQ(UIMan::self->OverlayState(), UIMan::kState::None);
+        EXPECT_NE(AudioManager::self->m_MainMixer->Snapshot(), "Muted");
 
-    const int round = Round();
-    game->Taps(30, kOnEnemy);
-    EXPECT_GT(Round(), round);
-    EXPECT_TRUE(game->IsShown("MenuBut"));
+        const int taps = GamePanel::self->TapCount();
+        game->Taps(1, kOnEnemy);
+        EXPECT_EQ(GamePanel::self->TapCount(), taps + 1);
+    }
+
+    game->Tap("MenuBut");
+    game->Tap("MenuArea/Heroes");
+    game->Wait("BarracksPanel", 1);
+    EXPECT_THAT(game->TakeFaults(), testing::IsEmpty());
 }
 
 TEST_F(ContentAndUITest, TheCalendarsHaveRowsForTodayAndTicketsGoByVipLevel)

@@ -79,6 +79,7 @@ Driver::Driver(Options options)
         mOptions.arrange(Backend());
     mWindow = std::make_unique<engine::Window>("Pelorin", engine::Window::Kind::Windowless);
     mApplication = std::make_unique<Application>();
+    mApplication->Follow(*mWindow);
 }
 
 Driver::~Driver() = default;
