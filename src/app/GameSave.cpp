@@ -119,7 +119,9 @@ constexpr std::int64_t kUtcKind = std::int64_t{1} << 62;
 
 bool GameSave::Exists()
 {
-    return !Preferences::GetString(CurrentKey()).empty();
+    // An unreadable record loads as the defaults, which must not pass for saved values.
+    const auto stored = json::Parse(Preferences::GetString(CurrentKey()));
+    return stored && stored->is_object();
 }
 
 GameSave::Status GameSave::Load()

@@ -102,7 +102,7 @@ void ReadGuidance(const Json& data)
     if (HasValue(data, "tutorial")) {
         const Json& modules = json::Member(data, "tutorial");
         TutorialManager::self->PopulateData(modules);
-        Log::Info("STARTING TUTORIAL");
+        Log::Warning("STARTING TUTORIAL");
         TutorialManager::self->Init(modules);
         if (!TutorialManager::self->IsActive())
             AudioManager::self->LoadSettings(false);
@@ -160,7 +160,7 @@ void UserData::_ReadAccount(const Json& data, bool reconnecting)
         mHighestPrestigeRound = json::Int(data, "highest_round");
         mHighestRound = std::max(round, mHighestPrestigeRound);
         mStartingRound = Profile::Add(round, -1);
-        Log::Info(Format("StartingRound [WEB]: {0}", mStartingRound));
+        Log::Warning(Format("StartingRound [WEB]: {0}", mStartingRound));
     }
     mTickets = json::Int(data, "tickets");
     AuctionsManager::self->mAuctionPoints = json::Int(data, "auction_points");

@@ -5,7 +5,9 @@
 #include "guided/tutorial/BarracksPanelMB.h"
 #include "guided/tutorial/GamePanelMB.h"
 #include "guided/tutorial/ShopPanelMB.h"
+#include "guided/tutorial/ZonePanelMB.h"
 #include "metrics/MetricsManager.h"
+#include "screens/heroes/BarracksPanel.h"
 #include "tests/profile/LiveProfile.h"
 #include "ui/UIMan.h"
 #include "ui/buttons/UIHoldBut.h"
@@ -94,6 +96,46 @@ TEST_F(Guidance, TheBattleScreensHookLocksAndRaisesItsControls)
     EXPECT_TRUE(game.IsShown("ButBGHandPointer"));
     hook.DeactivateLevelUpHandPointer();
     EXPECT_FALSE(game.IsShown("ButBGHandPointer"));
+}
+
+TEST_F(Guidance, TheOverlaysHooksFindTheirControlsInTheRealScreens)
+{
+    UIMan::self->ClearMenuPopups();
+    UIMan::self->ClearRewardPopups(0);
+    UIMan::self->SetOverlayState(UIMan::kState::Barracks);
+    game.Run(1);
+    const auto& screen = dynamic_cast<BarracksPanel&>(*UIMan::self->OverlayPanel());
+    const int index = screen.GetRosterHeroIndex(15) + 1;
+    const Ref<Node> entry = screen.GetRosterHeroUI(15);
+
+    using Point = void (BarracksPanelMB::*)(int);
+    const std::pair<Point, std::string> pointers[] = {
+        {&BarracksPanelMB::EnableUnlockHeroButtonHandPointerOnHeroInRosterList, "Locked/CostButBG/CostBut/"},
+        {&BarracksPanelMB::EnableLevelUpButtonHandPointerOnHeroInRosterList, "BG/CostButBG/CostBut/"},
+        {&BarracksPanelMB::EnablePortraitButtonHandPointerOnHeroInRosterList, "BG/But/"},
+        {&BarracksPanelMB::EnableDragAndDropHandPointer, ""},
+    };
+    for (const auto& [point, holder] : pointers) {
+        std::invoke(point, *BarracksPanelMB::self, index);
+        EXPECT_TRUE(entry->Find(holder + "HandPointerContainer")->IsActiveSelf()) << holder;
+    }
+
+    UIMan::self->SetOverlayState(UIMan::kState::None);
+    UIMan::self->SetOverlayState(UIMan::kState::Zone);
+    game.Run(1);
+    ZonePanelMB& zone = *ZonePanelMB::self;
+    const Vec2 close = game.PointOf(*zone.m_CloseButton);
+    const auto closesOnATap = [&] {
+        game.Tap(close);
+        game.Run(1);
+        return UIMan::self->OverlayState() == UIMan::kState::None;
+    };
+    zone.DisableInteractable(ZonePanelMB::ZonePanelUI::CloseButton);
+    ASSERT_FALSE(closesOnATap());
+    zone.EnableInteractable(ZonePanelMB::ZonePanelUI::CloseButton);
+    zone.EnableHandPointer(ZonePanelMB::ZonePanelUI::CloseButton);
+    EXPECT_TRUE(game.IsShown("CloseBut/But/HandPointerContainer"));
+    EXPECT_TRUE(closesOnATap());
 }
 
 TEST(GuidanceLists, KeepTheServersOrderAndSkipOddEntries)

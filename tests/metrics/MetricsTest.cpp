@@ -1,5 +1,7 @@
 #include "metrics/MetricsManager.h"
+#include "platform/services/Analytics.h"
 #include "tests/profile/LiveProfile.h"
+#include "ui/UIMan.h"
 
 using Quorvane::Metrics::IMetricsCollector;
 using Quorvane::Metrics::MetricsCollector;
@@ -12,6 +14,28 @@ using Metrics = LiveProfile;
 struct TapCollector : MetricsCollector {
     static inline std::vector<int> sent;
     void SendSessionEvent() override { sent.push_back(SessionMetrics().mTapCount); }
+};
+
+/// Has one in-app message waiting.
+struct OneMessage : platform::EngagementAnalytics {
+    void Initialize(const std::string&, LogLevel) override {}
+    void PostCustomEvent(const std::string&, const platform::AnalyticsParameters&) override {}
+    void PostBuyItem(const std::string&, float, const std::string&, const platform::AnalyticsParameters&) override {}
+    void CountNewMessages(std::function<void(const std::string&)> answer) override { answer("1"); }
+
+    void GetMessageHeaders(MessageType, std::function<void(const std::vector<MessageHeader>&)> answer) override
+    {
+        answer({MessageHeader{{"cid", "News"}, {"mid", "The owls are back."}}, MessageHeader{}});
+    }
+
+    void GetMessage(const std::string& contentId, const std::string& messageId,
+                    std::function<void(const platform::InAppMessage&)> answer) override
+    {
+        platform::InAppMessage message;
+        message.title = contentId;
+        message.message = messageId;
+        answer(message);
+    }
 };
 
 } // namespace
@@ -79,4 +103,18 @@ TEST_F(Metrics, FragmentsHeldAreSummedByRarity)
     Items().SetData(Json::parse(R"({"fragments": {"1": 10, "2": 1, "9999": 5}})"));
     SessionMetrics().CalculateItemCounts();
     EXPECT_THAT(SessionMetrics().ItemFragmentCountsByRarity(), ElementsAre(std::pair(1, 11)));
+}
+
+TEST_F(Metrics, AnInAppMessageIsShownUntilItIsClosed)
+{
+    UIMan::self->ClearMenuPopups();
+    UIMan::self->ClearRewardPopups(0);
+    platform::EngagementAnalytics::Install<OneMessage>();
+    MetricsManager::self->TestingCustomInterface();
+    game.Wait("PyzeMessage(Clone)");
+    EXPECT_EQ(game.TextOf("PyzeMessage(Clone)/BG/Title"), "News");
+    EXPECT_EQ(game.TextOf("PyzeMessage(Clone)/BG/BG2/Text"), "The owls are back.");
+
+    game.Tap("PyzeMessage(Clone)/BG/ExitBut");
+    game.WaitUntilGone("PyzeMessage(Clone)", 1);
 }

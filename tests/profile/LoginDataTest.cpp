@@ -116,6 +116,17 @@ TEST_F(LoginData, TheStatusSaveSurvivesARestartAndTheServersGoldStandsWithoutOne
     EXPECT_EQ(Account().mPendingTransactions[0].mLastTransmission, -1);
 }
 
+TEST_F(LoginData, AnUnreadableSaveDoesNotCostTheGold)
+{
+    const LogCapture expected;
+    for (const char* damaged : {R"({"mGold": 5)", "[]"}) {
+        platform::Preferences::SetString("Status1", damaged);
+        platform::Preferences::Save();
+        Restart(LoginWith());
+        EXPECT_EQ(Account().Gold(), 12.5) << damaged;
+    }
+}
+
 TEST_F(LoginData, ARecordKeptByARelogIsReadAgainOnlyForANewPlayer)
 {
     const auto stranger = std::make_shared<Player>(false);

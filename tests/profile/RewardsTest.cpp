@@ -7,6 +7,7 @@
 #include "profile/ProfileOperations.h"
 #include "profile/QuestManager.h"
 #include "profile/TicketsManager.h"
+#include "screens/battle/GamePanel.h"
 #include "tests/profile/LiveProfile.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
@@ -145,6 +146,34 @@ TEST_F(Rewards, AGiftIsAnnouncedUntilItIsThankedFor)
     EXPECT_THAT(game.TextOf("GiftReceived(Clone)/BG/Text"), testing::HasSubstr(Heroes().GetHero(15)->DisplayName()));
     game.Tap("GiftReceived(Clone)/BG/YesBut");
     game.WaitUntilGone("BG/From", 1);
+}
+
+TEST_F(Rewards, AnUnknownHeroIsPresentedWithoutPortraitOrName)
+{
+    GamePanel::self->PresentHero(777, true);
+    const Ref<Node> fanfare = game.Wait("HeroUnlock(Clone)");
+    EXPECT_FALSE(fanfare->Find("Portrait")->IsActiveSelf());
+    EXPECT_EQ(fanfare->Find<Text>("HeroName")->GetText(), "");
+    EXPECT_THAT(game.TakeFaults(), IsEmpty());
+}
+
+TEST_F(Rewards, AHeroGrantedByTheServerCanFightUntilItIsTakenAway)
+{
+    RosterHero* hero = Heroes().GetHero(15);
+    int granted = 0;
+    OperationsManager::self->Enqueue<UnlockHeroOperation>(
+        15, [&granted](int id) { granted = id; }, true);
+    game.WaitUntil([&] { return granted == 15; }, 5);
+    EXPECT_TRUE(hero->IsUnlocked());
+    Heroes().GetSelectedTeam()->SetHero(1, hero);
+    game.WaitUntil([&] { return Me().FindHero(hero) != nullptr; }, 5);
+
+    OperationsManager::self->Enqueue<LockHeroOperation>(15, true, true);
+    game.WaitUntil([&] { return !hero->IsUnlocked(); }, 5);
+    game.Run(1);
+    EXPECT_EQ(Me().FindHero(hero), nullptr);
+    EXPECT_EQ(Heroes().GetSelectedTeam()->GetSave(), "1");
+    EXPECT_THAT(game.TakeFaults(), IsEmpty());
 }
 
 TEST_F(Rewards, SoulstonesBuyAHeroAndAStarOnTheServer)

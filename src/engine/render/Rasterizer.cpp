@@ -108,6 +108,26 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int>
     }
 }
 
+/// The software renderer paints a rectangle plain white when it spans no texel, as a bar's barely begun middle does.
+void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, Vec2 texels)
+{
+    for (; !indices.empty(); indices = indices.subspan(3)) {
+        if (!StartsWithUprightRectangle(vertices, indices))
+            continue;
+        const SDL_Vertex first = vertices[indices[0]];
+        const SDL_Vertex opposite = vertices[indices[2]];
+        for (const std::size_t corner : {0, 1, 2, 5}) {
+            SDL_Vertex& v = vertices[indices[corner]];
+            if (first.tex_coord.x == opposite.tex_coord.x &&
+                v.position.x > std::min(first.position.x, opposite.position.x))
+                v.tex_coord.x = std::min(v.tex_coord.x + 1 / texels.x, 1.0f);
+            if (first.tex_coord.y == opposite.tex_coord.y &&
+                v.position.y > std::min(first.position.y, opposite.position.y))
+                v.tex_coord.y = std::min(v.tex_coord.y + 1 / texels.y, 1.0f);
+        }
+    }
+}
+
 } // namespace
 
 Rasterizer::Rasterizer(SDL_Renderer& renderer) : mRenderer(&renderer)
@@ -169,6 +189,8 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
         SplitLargeTriangles(mVertices, indices, mIndices);
         SnapToPixels(mVertices, SizeOf(texture));
         indices = mIndices;
+        if (texture)
+            WidenEmptySources(mVertices, indices, SizeOf(texture));
     }
     SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),
                        static_cast<int>(indices.size()));

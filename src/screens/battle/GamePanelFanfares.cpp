@@ -37,11 +37,14 @@ void GamePanel::PresentHero(int heroID, bool onlyFirstName)
     if (!popup)
         return;
 
-    if (const RosterHero* hero = LocalRoster().GetHero(heroID))
+    const RosterHero* hero = LocalRoster().GetHero(heroID);
+    popup->SetActive(hero != nullptr, "Portrait");
+    if (hero) {
         popup->SetSprite(hero->GetBanner(), "Portrait");
-    PlayHeroVoice(heroID);
+        PlayHeroVoice(heroID);
+    }
 
-    const std::string name = Tag("DisplayName_Heroes{0}", heroID);
+    const std::string name = hero ? hero->DisplayName() : "";
     popup->SetText(onlyFirstName && !name.starts_with(' ') ? name.substr(0, name.find(' ')) : name, "HeroName");
     popup->SetAutoCloseTime(3);
 }

@@ -56,13 +56,20 @@ UserData::GuildMember ReadFormerMember(const Json& row)
     return {.mUsername = json::String(row, "username"), .mIconID = json::ULong(row, "icon_id", 1)};
 }
 
-/// The member of a season reward, after a line in the log about it.
-const Json& NotedMember(const Json& data, std::string_view key)
+/// The member of a season reward, with a warning when it is missing.
+const Json& ExpectedMember(const Json& data, std::string_view key)
 {
     const Json& member = json::Member(data, key);
     if (member.is_null())
         Log::Warning(Format("No {0} field", key));
-    else
+    return member;
+}
+
+/// The same, with its value in the log.
+const Json& NotedMember(const Json& data, std::string_view key)
+{
+    const Json& member = ExpectedMember(data, key);
+    if (!member.is_null())
         Log::Info(Format("{0}: {1}", key, json::Dump(member)));
     return member;
 }
@@ -341,7 +348,7 @@ void UserData::SetLadderRewardData(const Json& data)
 
 int UserData::GetLadderRank() const
 {
-    return mHasLadderReward && mLadderData ? json::AsInt(NotedMember(*mLadderData, "rank"), -1) : -1;
+    return mHasLadderReward && mLadderData ? json::AsInt(ExpectedMember(*mLadderData, "rank"), -1) : -1;
 }
 
 void UserData::ParseLadderRewardData()
@@ -352,7 +359,7 @@ void UserData::ParseLadderRewardData()
         Log::Warning("No ladder data");
         return;
     }
-    const Json& rewards = NotedMember(*data, "rewards");
+    const Json& rewards = ExpectedMember(*data, "rewards");
     const Json& bonus = NotedMember(*data, "bonus");
     const Json& rank = NotedMember(*data, "rank");
     if (rewards.is_null())

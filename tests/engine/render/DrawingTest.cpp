@@ -72,6 +72,14 @@ TEST_F(DrawingTest, SlicesLeaveNoSeamAtOddPlaces)
         EXPECT_EQ(ColorAt(Pixel({x, x * 0.42f})), 0xf00000u) << x;
 }
 
+TEST_F(DrawingTest, ABarFilledJustPastItsEndCapKeepsItsTexture)
+{
+    Show(R"(<Image sprite="Kit/bar_gold" size="370 42" borderScale="3" fill="Horizontal" amount="0.08"/>)");
+    Shoot();
+    for (int x = -180; x < -150; ++x)
+        EXPECT_NE(ColorAt(Pixel({x, -8})), 0xf0f0f0u) << x;
+}
+
 TEST_F(DrawingTest, LargeShapesKeepTheirTexture)
 {
     for (const std::string turn : {"0", "30"}) {
