@@ -2,6 +2,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/api/Ads.h"
+#include "backend/lobby/Matchmaker.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
 
@@ -55,7 +56,10 @@ struct Backend::Servers {
         : folder(MakePrivate(options.folder)), realm(folder, options.content),
           content(identity, ports["content"], options.content)
     {
-        ports.Save({{"content", content.Port()}, {"messages", messages.Port()}, {"web", web.Port()}});
+        ports.Save({{"content", content.Port()},
+                    {"messages", messages.Port()},
+                    {"web", web.Port()},
+                    {"matchmaker", matchmaker.Port()}});
     }
 
     HttpAnswer OnRequest(const HttpCall& call)
@@ -69,6 +73,29 @@ struct Backend::Servers {
             }
         }
         return api.Handle(call);
+    }
+
+    void WriteSettings(const fs::path& home)
+    {
+        platform::Settings settings;
+        settings.contentUrl = content.Url();
+        settings.production.webUrl = web.Url();
+        settings.production.messageHost = kLoopback;
+        settings.production.messagePort = messages.Port();
+        settings.production.matchmakerHost = kLoopback;
+        settings.production.matchmakerPort = matchmaker.Port();
+        settings.staging = settings.production;
+        settings.managerHost = kLoopback;
+        settings.managerPort = matchmaker.Manager().Port();
+        settings.certificateFolder = authority.CertificateFolder().string();
+        settings.gameId = kGameId;
+        // The desktop's analytics only write to the client's home folder, and take any key.
+        settings.engagementAppKey = settings.attributionDeveloperKey = "local";
+        {
+            const std::scoped_lock lock(realm.mutex);
+            WriteAdSettings(realm, settings);
+        }
+        settings.Save(home / platform::Settings::kFileName);
     }
 
     const fs::path folder;
@@ -85,6 +112,8 @@ struct Backend::Servers {
     HttpsServer content;
     MessageServer messages{realm, api, identity, ports["messages"]};
     HttpsServer web{identity, ports["web"], std::bind_front(&Servers::OnRequest, this)};
+    Matchmaker matchmaker{
+        realm, identity, ports["matchmaker"], {folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}
@@ -93,22 +122,7 @@ Backend::~Backend() = default;
 
 void Backend::WriteClientSettings(const fs::path& home) const
 {
-    platform::Settings settings;
-    settings.contentUrl = mServers->content.Url();
-    settings.production.webUrl = mServers->web.Url();
-    settings.production.messageHost = kLoopback;
-    settings.production.messagePort = mServers->messages.Port();
-    settings.production.matchmakerHost = kLoopback;
-    settings.staging = settings.production;
-    settings.certificateFolder = mServers->authority.CertificateFolder().string();
-    settings.gameId = kGameId;
-    // The desktop's analytics only write to the client's home folder, and take any key.
-    settings.engagementAppKey = settings.attributionDeveloperKey = "local";
-    {
-        const std::scoped_lock lock(mServers->realm.mutex);
-        WriteAdSettings(mServers->realm, settings);
-    }
-    settings.Save(home / platform::Settings::kFileName);
+    mServers->WriteSettings(home);
 }
 
 std::uint32_t Backend::EditAccount(const std::string& deviceId, const std::function<void(Account&)>& edit)
@@ -138,6 +152,12 @@ Account Backend::GetAccount(std::uint32_t id) const
 {
     const std::scoped_lock lock(mServers->realm.mutex);
     return mServers->realm.accounts.Find(id).value();
+}
+
+std::vector<int> Backend::MatchServerProcesses() const
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->matchmaker.Manager().ServerProcesses();
 }
 
 int Backend::Push(const Message& message)

@@ -31,9 +31,9 @@ struct RecordedRequest {
     std::string authorization;
 };
 
-/// The local stand-in for the game's servers: the content server, the web API and the message server. It serves on
-/// its own threads, on loopback only, until it is destroyed. A folder keeps its ports from one start to the next while
-/// they are free. Every method may be called from any thread.
+/// The local stand-in for the game's servers: the content server, the web API, the message server, the matchmaker and
+/// the match manager. It serves on its own threads, on loopback only, until it is destroyed. A folder keeps its ports
+/// from one start to the next while they are free. Every method may be called from any thread.
 class Backend {
 public:
     /// Throws std::runtime_error when it cannot start.
@@ -52,6 +52,9 @@ public:
     void OnNewAccount(std::function<void(Account&)> edit);
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
+
+    /// The process ids of the game servers that are running.
+    std::vector<int> MatchServerProcesses() const;
 
     /// Sends a message to every logged-in client, and returns how many there are.
     int Push(const Message& message);

@@ -47,6 +47,14 @@ Design::Design(const fs::path& content, const fs::path& copy)
 {
 }
 
+int Design::BossOfTheDay(engine::DateTime now)
+{
+    constexpr int kDefaultBoss = 19;
+    const auto scheduled = QueryFirst<SQL::MultiplayerBossSchedule>(
+        "SELECT * FROM multiplayer_boss_schedule WHERE date = ?;", {DayText(DesignDay(now))});
+    return scheduled ? scheduled->ResourceId : kDefaultBoss;
+}
+
 int Design::OccasionFeature(int featureType, engine::DateTime now, int otherwise)
 {
     const std::string day = DayText(DesignDay(now));

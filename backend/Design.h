@@ -20,6 +20,8 @@ public:
 
     /// The parameter of a feature of the running occasion, or `otherwise`.
     int OccasionFeature(int featureType, engine::DateTime now, int otherwise);
+    /// The boss that team battles are fought against.
+    int BossOfTheDay(engine::DateTime now);
 };
 
 /// The calendar day of a moment for dated design rows, whose days begin at 10:00 UTC.

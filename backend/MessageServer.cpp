@@ -10,14 +10,6 @@ using namespace Protocols::MessageServer;
 constexpr std::int64_t kClockTolerance = 3600;
 constexpr int kVersionParts = 4;
 constexpr int kRemoteLoggingFeature = 2;
-constexpr int kDefaultBoss = 19;
-
-int BossOfTheDay(Design& design)
-{
-    const auto scheduled = design.QueryFirst<SQL::MultiplayerBossSchedule>(
-        "SELECT * FROM multiplayer_boss_schedule WHERE date = ?;", {DayText(DesignDay(engine::Time::UtcNow()))});
-    return scheduled ? scheduled->ResourceId : kDefaultBoss;
-}
 
 } // namespace
 
@@ -109,7 +101,7 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
     Message auth(SV_AUTH);
     auth.WriteVarLong(answer.status).WriteString(answer.body);
     if (answer.status == 200) {
-        auth.WriteVarUlong(BossOfTheDay(mRealm.design)).WriteVarUlong(0);
+        auth.WriteVarUlong(mRealm.design.BossOfTheDay(engine::Time::UtcNow())).WriteVarUlong(0);
         mOnline[peer] = account.id;
     }
     mSockets.Send(peer, auth);

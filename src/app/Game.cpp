@@ -25,6 +25,7 @@
 #include "content/design/Values.h"
 #include "engine/scene/Frame.h"
 #include "engine/scene/Scenes.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "multiplayer/NetMan.h"
 #include "online/MessageClient.h"
@@ -74,6 +75,13 @@ void InitValues()
         holder->MakePersistent();
         holder->Get<Values>()->Init();
     }
+}
+
+/// A game server has no screens, and so no loading screen to start a login.
+void ShowScreen(UIMan& ui, UIMan::kState screen)
+{
+    if (!ManagerClient::self)
+        ui.SetState(screen);
 }
 
 } // namespace
@@ -242,7 +250,7 @@ void Game::SetState(kState state)
     case kState::LoadingBundles:
         FileMan::self->SetIsReadyForDownloadingBundles(true);
         mUI->ClearStates();
-        mUI->SetState(UIMan::kState::Load);
+        ShowScreen(*mUI, UIMan::kState::Load);
         break;
     case kState::Login:
         mLocalPlayer->GetRoster()->LoadData();
@@ -258,7 +266,7 @@ void Game::SetState(kState state)
         }
         _ForceLoad(kLevels::Game);
         break;
-    case kState::GameInit: mUI->SetState(UIMan::kState::Game); break;
+    case kState::GameInit: ShowScreen(*mUI, UIMan::kState::Game); break;
     case kState::Boot:
     case kState::Game:
     case kState::Tutorial: break;

@@ -1,37 +1,18 @@
 #include "app/Application.h"
 #include "engine/audio/AudioDevice.h"
-#include "engine/core/Time.h"
+#include "engine/core/FramePacer.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Http.h"
 
-#include <chrono>
 #include <csignal>
 #include <iostream>
-#include <thread>
 
 using namespace engine;
 
 namespace {
 
 volatile std::sig_atomic_t gQuit = 0;
-
-/// Sleeps away what is left of each frame's time.
-class FramePacer {
-public:
-    void Wait()
-    {
-        // After a late frame the rhythm starts anew, rather than hurrying to catch up.
-        mNext = std::max(mNext + kFrame, Clock::now());
-        std::this_thread::sleep_until(mNext);
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr Clock::duration kFrame = Clock::duration(std::chrono::seconds(1)) / Time::kFramesPerSecond;
-
-    Clock::time_point mNext = Clock::now();
-};
 
 void Play()
 {

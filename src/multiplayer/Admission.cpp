@@ -1,6 +1,5 @@
 // How a client proves to a game server that it is one of the expected players.
 
-#include "content/design/ConstValues.h"
 #include "multiplayer/HelloMsg.h"
 #include "multiplayer/ManagerClient.h"
 #include "platform/net/Crypto.h"
@@ -30,6 +29,7 @@ void HelloMsg::Deserialize(NetReader& reader)
 
 std::shared_ptr<PlayerData> ManagerClient::VerifyClient(const NetBytes& hash, const NetBytes& seed)
 {
+    const auto lock = Lock();
     const auto player = std::ranges::find_if(
         mPlayers, [&](const auto& data) { return !data->mKey.empty() && CompareKeys(data->mKey, hash, seed); });
     if (player == mPlayers.end() || !CheckSeed(**player, seed))
@@ -47,9 +47,4 @@ bool ManagerClient::CheckSeed(const PlayerData& data, const NetBytes& seed)
 {
     constexpr std::size_t kMaxUsedSeeds = 10;
     return data.mUsedSeeds.size() <= kMaxUsedSeeds && std::ranges::count(data.mUsedSeeds, seed) == 0;
-}
-
-void ManagerClient::NextLevel(int addLevels)
-{
-    mLevel = std::min(mLevel + addLevels, ConstValues::MaxMp());
 }

@@ -28,6 +28,9 @@ class ManagerClient : public ServiceClient, public Tracked {
 public:
     static inline Ref<ManagerClient> self;
 
+    /// The reward level that the match's owner has asked for.
+    std::optional<int> mRewardPick;
+
     /// Creates the link, once. From then on this process is a game server.
     static void Init();
     ManagerClient();
@@ -67,6 +70,7 @@ protected:
 
     /// The announced players, then the computer's.
     Players mPlayers;
+    int mBossId = -1;
 
 private:
     struct PrepareRequest {
@@ -110,7 +114,6 @@ private:
     // The main thread's own.
     bool mIsMatchActive = false;
     int mLevel = -1;
-    int mBossId = -1;
     int mTotalHeroLevels = 0;
     float mListenTime = -1;
     int mFrameCount = 0;

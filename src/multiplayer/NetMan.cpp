@@ -8,7 +8,7 @@
 #include "battle/flow/PlayerMan.h"
 #include "battle/units/UnitMan.h"
 #include "content/Locale.h"
-#include "engine/net/InProcessTransport.h"
+#include "engine/net/EnetTransport.h"
 #include "multiplayer/HelloMsg.h"
 #include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetEnemy.h"
@@ -44,7 +44,7 @@ void ReportToManager()
 
 } // namespace
 
-NetMan::NetMan() : MakeMatchTransport([] { return std::make_unique<InProcessTransport>(); }) {}
+NetMan::NetMan() : MakeMatchTransport([] { return std::make_unique<EnetTransport>(); }) {}
 
 void NetMan::Init()
 {
@@ -68,6 +68,7 @@ NetPlayer* NetMan::LocalPlayer()
 void NetMan::SetLocalPlayer(NetPlayer* player)
 {
     mLocalPlayer = player;
+    mIsAdmitted = true;
 }
 
 void NetMan::SetIsMultiplayer(bool multiplayer)
@@ -148,6 +149,7 @@ void NetMan::CancelMatch()
 {
     StopServer();
     mNetPlayers.clear();
+    SetIsMultiplayer(false);
 }
 
 void NetMan::EndMatch()
@@ -256,8 +258,11 @@ void NetMan::AttachReservedPlayer(NetConnection& connection, NetPlayer& player)
 
 void NetMan::OnServerDisconnect(NetConnection& connection)
 {
-    // The computer plays on with a team that it has taken over.
-    if (const auto player = connection.PlayerObject().As<NetPlayer>(); !player || !player->IsAI())
+    // In a match the computer plays on with the team, until its client comes back.
+    const auto player = connection.PlayerObject().As<NetPlayer>();
+    if (player && player->EverConnected())
+        player->SetIsAI(true);
+    if (!player || !player->IsAI())
         NetSession::OnServerDisconnect(connection);
 }
 
@@ -276,6 +281,7 @@ void NetMan::OnClientConnect()
     if (mIsMultiplayer)
         ShowConnecting(LocaleIds::kStrings::Multiplayer_Waiting);
     mConnected = true;
+    mIsAdmitted = false;
     mExpectingDisconnect = false;
     mReconnects = 0;
 }
@@ -287,12 +293,13 @@ void NetMan::OnClientDisconnect()
 
 void NetMan::HandleDisconnect()
 {
-    mConnected = false;
+    // Asking again would succeed in connecting, and so go round for ever.
+    const bool wasRefused = std::exchange(mConnected, false) && !mIsAdmitted;
     if (UnitMan::self)
         UnitMan::self->ResetClientUnits();
     if (mExpectingDisconnect)
         return;
-    if (mReconnects >= kMaxReconnects)
+    if (wasRefused || mReconnects >= kMaxReconnects)
         return ShowConnecting(LocaleIds::kStrings::Multiplayer_Disconnected);
 
     ++mReconnects;

@@ -86,6 +86,7 @@ private:
     void _SpawnNetState();
 
     static inline Ref<NetPlayer> mLocalPlayer;
+    static inline bool mIsAdmitted = false; ///< The server has given the current connection its player.
 
     int mReconnects = 0;
     int mPlayerCount = 0;

@@ -48,6 +48,8 @@ void NetState::Reconnected(int round)
     mMatchStarted = true;
     HideConnectingOverlay();
     Level::self->SetMultiplayerRound(round, false);
+    // The other teams wait for the end of a scene load, and a client that never left the scene has none coming.
+    PlayerMan::self->mLoadingScene = true;
 }
 
 void NetState::SendMultiplayerRewards(const std::string& json, bool victory)
@@ -126,6 +128,9 @@ void NetState::RpcMultiplayerRewardsFailed()
     OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", LocaleIds::kStrings::Multiplayer_RewardsFailed);
     if (NetPlayer* player = ThePlayer().GetNetPlayer())
         player->RewardsFailed();
+    // No result popup will offer the way back.
+    if (!HostsBattle() && Level::self)
+        Level::self->ReturnToSinglePlayer();
 }
 
 void NetState::RpcEndBattle(int round, bool victory)

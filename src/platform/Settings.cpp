@@ -9,7 +9,7 @@ namespace platform {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Settings::Servers, webUrl, messageHost, messagePort, matchmakerHost,
                                                 matchmakerPort)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Settings::AdAccount, appId, securityToken)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Settings, contentUrl, production, staging, managerPort,
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Settings, contentUrl, production, staging, managerHost, managerPort,
                                                 certificateFolder, gameId, engagementAppKey, attributionDeveloperKey,
                                                 standardAds, coppaAds, adCallbackUrl, links)
 

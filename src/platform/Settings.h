@@ -27,6 +27,8 @@ struct Settings {
     std::string contentUrl; ///< Scheme and host, without a trailing slash.
     Servers production;
     Servers staging;
+    /// Where a game server finds its match manager.
+    std::string managerHost = "::1";
     std::uint16_t managerPort = 16440;
     /// Holds the certificate authorities (*.crt) that the game's servers are checked against.
     std::string certificateFolder;

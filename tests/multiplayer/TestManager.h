@@ -5,7 +5,6 @@
 /// A match manager without a connection, whose match the test prepares.
 class TestManager : public ManagerClient {
 public:
-    void SendUpdate() override {}
     void SetBoss(int id) { mBossId = id; }
 
     /// An empty key makes a computer player.

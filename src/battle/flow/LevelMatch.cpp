@@ -134,7 +134,7 @@ void Level::UpdateStartMP()
 
 void Level::BeginMatchBattle()
 {
-    if (mBossTimer > -1) {
+    if (mBossTimer > -1 || ManagerClient::self) {
         NetState::self->SetBossTimerBar(1);
         mBossTimer = static_cast<float>(Time::UnscaledNow());
     }
@@ -218,10 +218,12 @@ void Level::UpdateChooseReward(float dt)
     EnterState(kState::EndMP);
 }
 
-void Level::PickMPReward(int /*diff*/)
+void Level::PickMPReward(int diff)
 {
     PlayBattleMusic("GruntMusic");
     mPickedReward = true;
+    if (ManagerClient::self)
+        ManagerClient::self->mRewardPick = diff;
 }
 
 void Level::EndMPBossBattle(int round, bool victory)

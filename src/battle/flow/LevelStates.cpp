@@ -13,6 +13,7 @@
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "metrics/MetricsManager.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetState.h"
@@ -157,7 +158,7 @@ void Level::UpdateInit()
         return;
     if (!IsInMatch())
         MatchmakerClient::self->TriggerSavedMatch();
-    if (IsInMatch() && mIsAI)
+    if (IsInMatch() && (mIsAI || ManagerClient::self))
         CalcMultiplayerRound();
     else
         NetState::self->CallRpcAllPlayersReady("");

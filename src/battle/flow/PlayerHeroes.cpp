@@ -7,6 +7,8 @@
 #include "battle/units/Ability.h"
 #include "battle/units/Hero.h"
 #include "content/Locale.h"
+#include "multiplayer/ManagerClient.h"
+#include "multiplayer/NetPlayer.h"
 #include "platform/Preferences.h"
 #include "profile/RosterHero.h"
 #include "screens/battle/GamePanel.h"
@@ -40,6 +42,12 @@ template <class Score>
 Hero* Lowest(const std::vector<Hero*>& heroes, Score score)
 {
     return heroes.empty() ? nullptr : *std::ranges::min_element(heroes, {}, score);
+}
+
+/// On a game server, the way to the clients that show this player's heroes; null everywhere else.
+NetPlayer* Relay(const Player& player)
+{
+    return ManagerClient::self ? player.GetNetPlayer() : nullptr;
 }
 
 } // namespace
@@ -196,16 +204,21 @@ void Player::UpdateActiveAbilityTimers(float displacement)
 
 void Player::UpdateHeroState(int index, HeroState state)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetUpdateHeroState(index, state);
     if (Hero* hero = GetHero(index))
         hero->SetState(state, true);
 }
 
 void Player::UpdateHeroAnim(int index, HeroAnimState state)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallRpcUpdateHeroAnim(index, state);
     if (Hero* hero = GetHero(index))
         hero->PlayAnim(state, true);
 }
 
+// Not relayed: a client that took over its heroes' scaled levels could save them as its own.
 void Player::UpdateHeroLevel(int index, int level)
 {
     const Hero* hero = GetHero(index);
@@ -218,30 +231,40 @@ void Player::UpdateHeroLevel(int index, int level)
 
 void Player::HeroDamage(int index, double damage, const TargetData* td)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetHeroDamage(index, damage);
     if (Hero* hero = GetHero(index))
         hero->DisplayDamage(damage, td);
 }
 
 void Player::HeroHealthSync(int index, double health, double healthMax, double healthTemp)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetHeroHealthSync(index, health, healthMax, healthTemp);
     if (Hero* hero = GetHero(index))
         hero->SyncHealth(health, healthMax, healthTemp);
 }
 
 void Player::HeroAbilitySync(int index, bool isReady, float cooldown)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetHeroAbilitySync(index, isReady, cooldown);
     if (Hero* hero = GetHero(index))
         hero->SyncAbility(isReady, cooldown);
 }
 
 void Player::HeroAbilityNameSync(int index, const std::string& name)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetHeroAbilityNameSync(index, name);
     if (Hero* hero = GetHero(index))
         hero->SetActiveAbilityUIName(name);
 }
 
 void Player::HeroDodge(int index)
 {
+    if (NetPlayer* relay = Relay(*this))
+        return relay->CallTargetHeroDodge(index);
     const Hero* hero = GetHero(index);
     if (!hero || !hero->GetAimT() || platform::Preferences::GetInt("TeamText", 1) == 0)
         return;

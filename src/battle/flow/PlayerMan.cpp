@@ -8,15 +8,24 @@
 #include "content/design/GameValues.h"
 #include "content/design/HeroValues.h"
 #include "guided/tutorial/TutorialManager.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "screens/battle/GamePanel.h"
 
 namespace {
 
+/// A game server has a local player like every process, but it takes no part.
+bool IsBystander(const std::shared_ptr<Player>& player)
+{
+    return ManagerClient::self && player->IsLocal();
+}
+
 /// The player's team stands, and its client has asked for the battle's state.
 bool HasArrived(const std::shared_ptr<Player>& player)
 {
+    if (IsBystander(player))
+        return true;
     return player->IsLoaded() && player->GetNetPlayer() && player->GetNetPlayer()->InitialSync();
 }
 
@@ -192,7 +201,7 @@ double PlayerMan::Sum(double (Player::*figure)() const) const
 
 double PlayerMan::Average(double (Player::*figure)() const) const
 {
-    return Sum(figure) / static_cast<double>(mPlayers.size());
+    return Sum(figure) / static_cast<double>(std::ranges::count_if(mPlayers, std::not_fn(IsBystander)));
 }
 
 double PlayerMan::GetAvePlayerTapDamage() const

@@ -2,6 +2,7 @@
 
 #include "battle/flow/Player.h"
 #include "content/Locale.h"
+#include "content/design/BossValues.h"
 #include "content/design/ItemValues.h"
 #include "engine/core/Json.h"
 #include "profile/Inventory.h"
@@ -71,6 +72,19 @@ void RewardRows::AddSoulstones(const Json& amounts)
         if (!hero->Values().ImageName.empty() && hero->GetPortrait())
             mPopup.SetSprite(hero->GetPortrait(), "Stone/Mask/Hero", row);
         HoverTooltip::SetSoulstoneTooltip(row, *hero);
+    }
+}
+
+void RewardRows::AddRelics(const Json& amounts)
+{
+    for (const Grant& grant : ReadGrants(amounts)) {
+        const auto boss = BossValues::self->Get(grant.id);
+        if (!boss)
+            continue;
+        const Ref<Node> row = AddRow(*mItemRow, "Text", grant.amount);
+        mPopup.SetSprite(ItemValues::self->LoadRelicIcon(boss->RelicId), "Image", row);
+        HoverTooltip::SetTooltip(row, Locale::self->GetStringByTag(Format("DisplayName_Relics{0}", boss->RelicId)));
+        HoverTooltip::On(row).SetPivot(0.5f, 0);
     }
 }
 

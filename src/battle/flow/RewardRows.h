@@ -15,6 +15,8 @@ public:
     /// Each takes an object of ids to an amount, or to a list of amounts.
     void AddCurrencies(const Json& amounts);
     void AddSoulstones(const Json& amounts);
+    /// The ids are those of the bosses that drop the relics.
+    void AddRelics(const Json& amounts);
     /// The rarest come first.
     void AddFragments(const Json& amounts);
 

@@ -15,7 +15,9 @@
 #include "battle/units/Weapon.h"
 #include "content/design/ConstValues.h"
 #include "guided/tutorial/TutorialManager.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetEnemy.h"
+#include "multiplayer/NetPlayer.h"
 #include "platform/Preferences.h"
 #include "ui/GfxSpriteAnim.h"
 #include "ui/effects/TextEffect.h"
@@ -44,6 +46,20 @@ double AttackBase(int round, double a)
     if (round <= 5999)
         return (a - 0.02) + (6000 - n) / -1900.0 * ((a - 0.02) - (a - 0.04));
     return a - 0.02;
+}
+
+/// On a game server, has the clients that watch a new shot fire their copies of it.
+void MirrorShot(ShotUnit& shot, AbilityUnit& target, const Ability& ability)
+{
+    if (!ManagerClient::self)
+        return;
+    const Hero* hero = Hero::AsSpawned(&target);
+    for (const Ref<NetPlayer>& watcher : shot.ClientNetPlayers()) {
+        if (watcher && !watcher->IsAI())
+            watcher->CallTargetEnemyFire(shot.GetTargetTeam(), hero ? hero->HeroIndex() : -1, ability.ShotName(),
+                                         shot.ClientId(), shot.Pos(),
+                                         Has(ability.Targets(), AbilityTargets::UseSpawnPoint));
+    }
 }
 
 } // namespace
@@ -212,6 +228,7 @@ bool Enemy::UseOnTarget(ActiveAbility& ability, AbilityUnit& unit, AbilityTarget
     if (owner && !ability.Single()) {
         shot->SetInvisible(owner->IsAI());
         UnitMan::self->AllocUnitId(*shot, owner->GetNetPlayer());
+        MirrorShot(*shot, unit, ability);
         return true;
     }
 
@@ -224,6 +241,7 @@ bool Enemy::UseOnTarget(ActiveAbility& ability, AbilityUnit& unit, AbilityTarget
         }
     }
     UnitMan::self->AllocUnitIdToPlayers(*shot, watchers);
+    MirrorShot(*shot, unit, ability);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "content/Locale.h"
 #include "content/design/ConstValues.h"
 #include "guided/tutorial/TutorialManager.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetPlayer.h"
 #include "platform/Preferences.h"
 #include "profile/Roster.h"
@@ -184,8 +185,14 @@ void Hero::UseOnTargets(Ability& ability)
 
 void Hero::FireWeapon(Vec3 pos, const TargetData& td, const std::string& shotName)
 {
-    if (ShotUnit* shot = mWeapon ? mWeapon->Fire(pos, td, shotName) : nullptr)
-        UnitMan::self->AllocUnitId(*shot, mPlayer->GetNetPlayer());
+    ShotUnit* shot = mWeapon ? mWeapon->Fire(pos, td, shotName) : nullptr;
+    if (!shot)
+        return;
+    NetPlayer* watcher = mPlayer->GetNetPlayer();
+    UnitMan::self->AllocUnitId(*shot, watcher);
+    if (ManagerClient::self && watcher && td.mTargetUnit)
+        watcher->CallTargetHeroFire(ClientId(), td.mTargetUnit->ClientId(), td.mTargetTeam, shotName, shot->ClientId(),
+                                    pos, td.mTargetSpawnT);
 }
 
 ShotUnit* Hero::ClientFire(AbilityUnit& target, int targetTeam, const std::string& shotName, Vec3 pos, bool useSpawnT)

@@ -18,7 +18,7 @@ bool IsLast(int tier)
 
 int TierOf(int difficulty)
 {
-    return std::max(1, static_cast<int>(std::ranges::upper_bound(kThresholds, difficulty) - kThresholds.begin()));
+    return BossTierOf(difficulty);
 }
 
 int LowestDifficulty(int tier)

@@ -2,6 +2,7 @@
 
 #include "app/Prelude.h"
 
+#include "content/design/BossTiers.h"
 #include "ui/Panel.h"
 
 #include <array>
@@ -52,8 +53,7 @@ public:
     };
 
     /// The boss level at which each reward tier begins.
-    static constexpr std::array mBossTierLvls{1,   10,  50,  100, 150, 200, 250, 300, 350,  400,  450,  500,  550,
-                                              600, 650, 700, 750, 800, 850, 900, 950, 1000, 1050, 2200, 2400, 2800};
+    static constexpr auto& mBossTierLvls = kBossTierLevels;
 
     /// Creates the lobby record, once.
     static void InitData();

@@ -1,0 +1,109 @@
+#include "backend/lobby/Match.h"
+
+#include "backend/Rewards.h"
+#include "content/design/BossTiers.h"
+
+namespace backend {
+namespace {
+
+namespace json = engine::json;
+
+constexpr int kDefeatPoints = 1;
+constexpr int kHostBonus = 2;
+
+struct Outcome {
+    bool victory = false;
+    int rewardLevel = 0;
+    int beatenLevel = 0;
+    std::set<std::uint32_t> departed;
+};
+
+Outcome ReadOutcome(const Call& call, const Match& match)
+{
+    const auto number = [&call](std::string_view name) { return Call::ToInt(call.Field(name).value_or("")); };
+    Require(number("boss_id") == match.bossId, ApiError::Invalid);
+    Outcome outcome{.victory = number("outcome") == 1, .rewardLevel = number("boss_level")};
+    outcome.beatenLevel = call.Field("progression_level") ? number("progression_level") : match.level;
+    for (const auto& [index, account] : call.Indexed("disconnects"))
+        outcome.departed.insert(Call::ToInt(account));
+    return outcome;
+}
+
+Json OpenCrate(Visit& visit, int bossId, int rewardLevel)
+{
+    const int crate = static_cast<int>(
+        visit.design.ExecuteScalar("SELECT id FROM crates WHERE boss_id = ? AND tier <= ? ORDER BY tier DESC;",
+                                   {bossId, BossTierOf(rewardLevel)}));
+    Rewards rewards(visit);
+    int points = 0;
+    for (const auto& row :
+         visit.design.Query<SQL::CrateFixedRewards>("SELECT * FROM crate_fixed_rewards WHERE crate_id = ?;", {crate})) {
+        rewards.GrantRow(row, row.Quantity);
+        if (static_cast<RewardType>(row.RewardTypeId) == RewardType::LadderPoints)
+            points += row.Quantity;
+    }
+    for (const auto& row :
+         visit.design.Query<SQL::CrateRewards>("SELECT * FROM crate_rewards WHERE crate_id = ?;", {crate}))
+        rewards.GrantRow(row, visit.realm.Roll(1, row.Max));
+    rewards.Object()["points"] = points;
+    return rewards.Object();
+}
+
+Json Reward(Visit& visit, int bossId, const Outcome& outcome)
+{
+    if (!outcome.victory)
+        return {{"points", kDefeatPoints}};
+    const int nextLevel = std::max(NextBossLevel(visit.account, bossId), engine::ToInt(outcome.beatenLevel + 1.0));
+    visit.account.topics["bossLevels"][std::to_string(bossId)] = nextLevel;
+    return OpenCrate(visit, bossId, outcome.rewardLevel);
+}
+
+Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report)
+{
+    Json data = Json::object();
+    for (const Match::Participant& participant : match.participants) {
+        Account account = realm.accounts.Find(participant.account).value();
+        Call call{{realm, realm.design, account, engine::Time::UtcNow()}, report};
+        const Outcome outcome = ReadOutcome(call, match);
+        const bool isOwner = &participant == &match.participants.front();
+        if (isOwner)
+            account.tickets = std::max(account.tickets - 1, 0);
+        if (!outcome.departed.contains(account.id)) {
+            Json& record = data[std::to_string(account.id)] = Reward(call, match.bossId, outcome);
+            if (isOwner && outcome.victory)
+                record["host_bonus"] = kHostBonus;
+        }
+        realm.accounts.Save(account);
+    }
+    return data;
+}
+
+} // namespace
+
+int ClubOf(const Account& account)
+{
+    return json::Int(account.topics, "club");
+}
+
+void SetClub(Account& account, int clubId)
+{
+    account.topics["club"] = clubId;
+}
+
+int NextBossLevel(const Account& account, int bossId)
+{
+    return std::max(json::Int(json::Object(account.topics, "bossLevels"), std::to_string(bossId)), 1);
+}
+
+HttpAnswer SettleMatch(Realm& realm, const Match& match, const HttpCall& report)
+{
+    try {
+        Json data;
+        realm.accounts.Database().RunInTransaction([&] { data = RewardParticipants(realm, match, report); });
+        return {200, json::Dump(Envelope(std::move(data)))};
+    } catch (const Refusal&) {
+        return {422, "{}"};
+    }
+}
+
+} // namespace backend

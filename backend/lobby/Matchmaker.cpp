@@ -1,0 +1,303 @@
+#include "backend/lobby/Matchmaker.h"
+
+#include "backend/MessageServer.h"
+#include "platform/net/Crypto.h"
+
+namespace backend {
+namespace {
+
+using namespace Protocols::Common;
+using namespace Protocols::Matchmaker;
+
+constexpr int kLeastPlayers = 2;
+constexpr int kDifficulty = 1;
+constexpr std::nullopt_t kAnswered = std::nullopt;
+
+bool CanField(const Account& account, const Match::Team& team)
+{
+    return std::ranges::all_of(
+        team, [&](int id) { return account.heroes.contains(id) && std::ranges::count(team, id) == 1; });
+}
+
+} // namespace
+
+Matchmaker::Matchmaker(Realm& realm, const Identity& identity, std::uint16_t port, MatchManager::Config managerConfig)
+    : mRealm(realm), mSockets({.port = port,
+                               .identity = identity,
+                               .onMessage = std::bind_front(&Matchmaker::OnMessage, this),
+                               .onClose = std::bind_front(&Matchmaker::OnClose, this)}),
+      mManager(realm, std::move(managerConfig))
+{
+    mSockets.Start();
+}
+
+// The sockets outlive the manager, whose threads use them, so they must stop reaching for it.
+Matchmaker::~Matchmaker()
+{
+    const std::scoped_lock lock(mRealm.mutex);
+    mIsClosing = true;
+}
+
+void Matchmaker::OnClose(PeerId peer)
+{
+    const std::scoped_lock lock(mRealm.mutex);
+    if (mIsClosing || !mClients.contains(peer))
+        return;
+    Leave(peer);
+    mClients.erase(peer);
+}
+
+void Matchmaker::OnMessage(PeerId peer, Message& message)
+{
+    const std::scoped_lock lock(mRealm.mutex);
+    const std::uint8_t code = message.ReadByte();
+    if (mIsClosing || code == MMC_NOP)
+        return;
+    if (const Verdict error = Handle(peer, code, message))
+        mSockets.Send(peer, Message(MMS_ERROR).WriteByte(*error));
+}
+
+Matchmaker::Verdict Matchmaker::Handle(PeerId peer, std::uint8_t code, Message& message)
+{
+    if (!mClients.contains(peer))
+        return code == MMC_HELLO ? OnHello(peer, message) : MM_ERR_AUTH;
+    switch (code) {
+    case MMC_SETHEROES: return OnSetHeroes(peer, message);
+    case MMC_LOBBY_CREATE: return OnCreate(peer, message.ReadByte() & MASK_SLOTFLAGS);
+    case MMC_LOBBY_SLOTFLAGS: return OnSlotFlags(peer, message.ReadByte() & MASK_SLOTFLAGS);
+    case MMC_LOBBY_JOIN: return OnJoin(peer, message.ReadVarUlong());
+    case MMC_LOBBY_PART: return OnPart(peer);
+    case MMC_LOBBY_START: return OnStart(peer);
+    default: return MM_ERR_INVALID;
+    }
+}
+
+// Requests
+
+Matchmaker::Verdict Matchmaker::OnHello(PeerId peer, Message& hello)
+{
+    if (hello.ReadByte() != VERSION)
+        return MM_ERR_VERSION;
+    if (!std::ranges::equal(hello.ReadBuffer(kGameId.size()), kGameId))
+        return MM_ERR_GAMEID;
+    const std::optional<Account> account = mRealm.accounts.FindByToken(hello.ReadString());
+    if (hello.ReadByte() != MM_TYPE_PLAYER)
+        return MM_ERR_BADTYPE;
+    if (!account)
+        return MM_ERR_AUTH;
+    if (account->banned)
+        return MM_ERR_BANNED;
+
+    const Client& client = mClients[peer] = {.account = account->id, .club = ClubOf(*account)};
+    const int bossId = mRealm.design.BossOfTheDay(engine::Time::UtcNow());
+    mSockets.Send(peer, Message(MMS_OK));
+    mSockets.Send(peer, Message(MMS_AUTH_RESULT).WriteByte(MM_AUTH_OK));
+    mSockets.Send(peer, Message(MMS_PROGRESSION)
+                            .WriteVarUlong(NextBossLevel(*account, bossId))
+                            .WriteVarUlong(bossId)
+                            .WriteTimestamp(PROTOCOL_TIME_BASE));
+    for (const auto& [id, lobby] : mLobbies) {
+        if (lobby.club == client.club)
+            mSockets.Send(peer, Listing(id, lobby));
+    }
+    return kAnswered;
+}
+
+Matchmaker::Verdict Matchmaker::OnSetHeroes(PeerId peer, Message& message)
+{
+    Match::Team team;
+    for (int& hero : team)
+        hero = static_cast<int>(message.ReadVarUint());
+    message.FinishReading();
+
+    Client& client = mClients.at(peer);
+    const bool isValid = CanField(mRealm.accounts.Find(client.account).value(), team);
+    if (isValid)
+        client.heroes = team;
+    mSockets.Send(peer, Message(MMS_OK));
+    mSockets.Send(peer, Message(MMS_HERO_RESULT).WriteByte(isValid ? HEROES_OK : HEROES_REJECTED));
+    if (isValid && client.lobbyId != 0)
+        Announce(client.lobbyId);
+    return kAnswered;
+}
+
+Matchmaker::Verdict Matchmaker::CheckFreeToEnter(const Client& client) const
+{
+    const auto isSeated = [&client](const auto& other) {
+        return other.second.account == client.account && other.second.lobbyId != 0;
+    };
+    if (client.club == 0)
+        return MM_ERR_NOGUILD;
+    if (!client.heroes)
+        return MM_ERR_NOHEROES;
+    return std::ranges::any_of(mClients, isSeated) ? Verdict(MM_ERR_ALREADY) : std::nullopt;
+}
+
+Matchmaker::Verdict Matchmaker::OnCreate(PeerId peer, std::uint8_t flags)
+{
+    Client& client = mClients.at(peer);
+    if (const Verdict error = CheckFreeToEnter(client))
+        return error;
+    const Account account = mRealm.accounts.Find(client.account).value();
+    if (account.tickets < 1)
+        return MM_ERR_NOTICKET;
+
+    const int bossId = mRealm.design.BossOfTheDay(engine::Time::UtcNow());
+    client.lobbyId = account.id;
+    mLobbies[account.id] = {account.username, client.club, bossId, NextBossLevel(account, bossId), flags, {peer}};
+    mSockets.Send(peer, Message(MMS_OK));
+    Announce(account.id);
+    return kAnswered;
+}
+
+Matchmaker::Lobby* Matchmaker::OwnedLobby(const Client& client)
+{
+    return client.lobbyId == client.account ? &mLobbies.at(client.lobbyId) : nullptr;
+}
+
+Matchmaker::Verdict Matchmaker::OnSlotFlags(PeerId peer, std::uint8_t flags)
+{
+    Lobby* lobby = OwnedLobby(mClients.at(peer));
+    if (!lobby)
+        return MM_ERR_NOTLOBBYOWNER;
+    lobby->flags = flags;
+    mSockets.Send(peer, Message(MMS_OK));
+    return kAnswered;
+}
+
+Matchmaker::Verdict Matchmaker::OnJoin(PeerId peer, std::uint64_t lobbyId)
+{
+    Client& client = mClients.at(peer);
+    if (const Verdict error = CheckFreeToEnter(client))
+        return error;
+    const auto found = mLobbies.find(static_cast<std::uint32_t>(lobbyId));
+    if (found == mLobbies.end() || found->first != lobbyId || found->second.club != client.club)
+        return MM_ERR_NOLOBBY;
+    Lobby& lobby = found->second;
+    if (lobby.isStarting || std::ssize(lobby.members) == LOBBY_MAX)
+        return MM_ERR_LOBBYFULL;
+
+    mSockets.Send(peer, Message(MMS_OK).WriteByte(static_cast<std::uint8_t>(lobby.members.size())));
+    lobby.members.push_back(peer);
+    client.lobbyId = found->first;
+    Announce(client.lobbyId);
+    return kAnswered;
+}
+
+Matchmaker::Verdict Matchmaker::OnPart(PeerId peer)
+{
+    if (mClients.at(peer).lobbyId == 0)
+        return MM_ERR_NOLOBBY;
+    mSockets.Send(peer, Message(MMS_OK));
+    Leave(peer);
+    return kAnswered;
+}
+
+Matchmaker::Verdict Matchmaker::OnStart(PeerId peer)
+{
+    Lobby* lobby = OwnedLobby(mClients.at(peer));
+    if (!lobby)
+        return MM_ERR_NOTLOBBYOWNER;
+    if (lobby->isStarting)
+        return MM_ERR_ALREADY;
+    if (std::ssize(lobby->members) < kLeastPlayers)
+        return MM_ERR_LOBBYNOTFULL;
+
+    Match match{.bossId = lobby->bossId, .level = lobby->level};
+    for (const PeerId member : lobby->members) {
+        const Client& client = mClients.at(member);
+        match.participants.push_back({client.account, *client.heroes, platform::SecureRandomBytes(MATCH_KEY_SIZE)});
+    }
+    if (!mManager.Launch(std::move(match), std::bind_front(&Matchmaker::OnServerReady, this)))
+        return MM_ERR_NOSERVERS;
+    lobby->isStarting = true;
+    mSockets.Send(peer, Message(MMS_OK));
+    return kAnswered;
+}
+
+void Matchmaker::OnServerReady(const Match& match, std::optional<std::uint16_t> port)
+{
+    const auto lobby = mLobbies.find(match.participants.front().account);
+    if (lobby == mLobbies.end() || !std::exchange(lobby->second.isStarting, false))
+        return; // The owner has left meanwhile, and the server will give up waiting.
+    if (!port) {
+        for (const PeerId member : lobby->second.members)
+            mSockets.Send(member, Message(MMS_MATCH_FAILED));
+        return;
+    }
+    for (const PeerId member : Dissolve(lobby->first)) {
+        const auto seat =
+            std::ranges::find(match.participants, mClients.at(member).account, &Match::Participant::account);
+        // The game's transport speaks IPv4 only.
+        mSockets.Send(member, seat == match.participants.end() ? Message(MMS_MATCH_FAILED)
+                                                               : Message(MMS_LOBBY_START)
+                                                                     .WriteString(kLoopback)
+                                                                     .WriteString("")
+                                                                     .WriteUshort(*port)
+                                                                     .WriteBuffer(seat->key));
+    }
+}
+
+// The lobbies
+
+void Matchmaker::Leave(PeerId peer)
+{
+    Client& client = mClients.at(peer);
+    const std::uint32_t lobbyId = std::exchange(client.lobbyId, 0);
+    if (lobbyId == 0)
+        return;
+    std::erase(mLobbies.at(lobbyId).members, peer);
+    if (lobbyId != client.account)
+        return Announce(lobbyId);
+    for (const PeerId member : Dissolve(lobbyId))
+        mSockets.Send(member, Message(MMS_LOBBY_KICKED).WriteByte(LOBBY_KICKED_DISBANDED));
+}
+
+std::vector<Matchmaker::PeerId> Matchmaker::Dissolve(std::uint32_t lobbyId)
+{
+    Lobby lobby = std::move(mLobbies.extract(lobbyId).mapped());
+    const std::vector<PeerId> members = std::exchange(lobby.members, {});
+    for (const PeerId member : members)
+        mClients.at(member).lobbyId = 0;
+    SendToClub(lobby.club, Listing(lobbyId, lobby));
+    return members;
+}
+
+void Matchmaker::Announce(std::uint32_t lobbyId)
+{
+    const Lobby& lobby = mLobbies.at(lobbyId);
+    Message update(MMS_LOBBY_UPDATE);
+    update.WriteByte(lobby.flags).WriteVarUlong(kDifficulty).WriteVarUlong(lobby.level).WriteVarUlong(lobby.bossId);
+    for (const PeerId member : lobby.members) {
+        const Client& client = mClients.at(member);
+        const Account account = mRealm.accounts.Find(client.account).value();
+        update.WriteVarUlong(account.id).WriteVarUlong(account.iconId).WriteString(account.username);
+        for (const int hero : *client.heroes)
+            update.WriteVarUlong(hero);
+    }
+    for (auto slot = std::ssize(lobby.members); slot < LOBBY_MAX; ++slot)
+        update.WriteVarUlong(INVALID_ACCOUNT);
+
+    for (const PeerId member : lobby.members)
+        mSockets.Send(member, update);
+    SendToClub(lobby.club, Listing(lobbyId, lobby));
+}
+
+void Matchmaker::SendToClub(int club, const Message& message)
+{
+    for (const auto& [peer, client] : mClients) {
+        if (client.club == club)
+            mSockets.Send(peer, message);
+    }
+}
+
+Message Matchmaker::Listing(std::uint32_t lobbyId, const Lobby& lobby)
+{
+    Message listing(MMS_LOBBY_PUBLISH);
+    listing.WriteVarUlong(lobbyId).WriteString(lobby.name).WriteByte(static_cast<std::uint8_t>(lobby.members.size()));
+    if (!lobby.members.empty())
+        listing.WriteVarUlong(kDifficulty).WriteVarUlong(lobby.level).WriteVarUlong(lobby.bossId);
+    return listing;
+}
+
+} // namespace backend
