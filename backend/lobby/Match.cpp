@@ -2,6 +2,7 @@
 
 #include "backend/Rewards.h"
 #include "content/design/BossTiers.h"
+#include "engine/core/Math.h"
 
 namespace backend {
 namespace {

@@ -14,6 +14,7 @@
 #include "multiplayer/NetPlayer.h"
 #include "multiplayer/NetState.h"
 #include "profile/Roster.h"
+#include "battle/units/Enemy.h"
 
 namespace backend {
 namespace {
@@ -153,7 +154,7 @@ void MatchServer::Gather()
         GiveUpOnLatecomers();
     if (!PlayerMan::self->AreAllPlayersLoaded())
         return;
-    if (std::ranges::none_of(participants, &NetPlayer::ConnectionToClient)) {
+    if (NetMan::self->NumPlayers() == 0) {
         // Nobody has come, so nobody's ticket is spent.
         if (PhaseTime() > kGatheringSeconds)
             NetMan::self->EndMatch();
@@ -175,6 +176,10 @@ void MatchServer::WatchBattle()
     for (const NetPlayer* participant : NetMan::self->NetPlayers())
         highestLatency = std::max(highestLatency, participant->IsAI() ? 0 : participant->HighestLatency());
     PlayerMan::self->SetHighestLatency(highestLatency);
+
+    // A boss waits for the player's camera to arrive, and here there is none.
+    if (Enemy* boss = Level::self->EnemyUnit(); boss && Level::self->GetState() == Level::kState::Battle)
+        boss->PauseFSM(false);
     if (Level::self->GetState() == Level::kState::EndMP)
         Report();
 }

@@ -1,0 +1,493 @@
+// Team battles between real processes. The test's own process is the backend, which runs the match server; each client
+// is a forked copy of the test. They keep in step by leaving notes in a folder.
+
+#include "backend/lobby/MatchManager.h"
+#include "battle/flow/World.h"
+#include "battle/units/UnitMan.h"
+#include "engine/core/Files.h"
+#include "engine/net/EnetTransport.h"
+#include "multiplayer/HelloMsg.h"
+#include "multiplayer/MatchmakerClient.h"
+#include "multiplayer/NetMan.h"
+#include "multiplayer/NetPlayer.h"
+#include "multiplayer/NetState.h"
+#include "tests/play/BattleTest.h"
+#include "tests/play/LossyRelay.h"
+
+#include <csignal>
+#include <list>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+/// Only a failing test waits this long.
+constexpr double kPatience = 240;
+constexpr std::uint32_t kHost = 1;
+constexpr std::uint32_t kGuest = 2;
+
+void Await(const std::function<bool()>& condition, const std::string& what)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            throw tools::StepFailed("waited in vain for " + what);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+/// What the processes of one test share.
+struct Notes {
+    void Write(const std::string& name, const std::string& text = {}) const { EXPECT_TRUE(ReplaceFile(folder / name, text)); }
+
+    /// Throws once any process has failed, so that nobody waits for it.
+    bool Has(const std::string& name) const
+    {
+        if (exists(folder / "failed"))
+            throw tools::StepFailed("another process has failed");
+        return exists(folder / name);
+    }
+
+    std::string Read(const std::string& name) const
+    {
+        Await([&] { return Has(name); }, name);
+        return ReadFile(folder / name).value();
+    }
+
+    TempFolder folder;
+    DateTime noon = Time::UtcNow().Date().AddHours(12);
+};
+
+class RelayedTransport : public EnetTransport {
+    void Connect(const std::string& address, std::uint16_t port) override
+    {
+        static std::list<LossyRelay> relays;
+        EnetTransport::Connect(address, relays.emplace_back(port).Port());
+    }
+};
+
+/// One player's game, in its own process.
+class Client {
+public:
+    Client(const Notes& notes, std::string name)
+        : game({.home = notes.folder / name, .now = notes.noon, .ownBackend = false, .realTime = true}), mNotes(notes),
+          mName(std::move(name))
+    {
+        platform::Preferences::SetInt("SeenRatingPopup", 1);
+        platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
+    }
+
+    void Until(const std::function<bool()>& condition, std::string_view what)
+    {
+        game.WaitUntil([&] { return !mNotes.Has("failed") && condition(); }, kPatience, what);
+    }
+
+    void UntilNote(const std::string& note)
+    {
+        Until([&] { return mNotes.Has(note); }, note);
+    }
+
+    /// Logs in, and stays on one round of single play.
+    void Settle()
+    {
+        game.WaitForBattle(kPatience);
+        game.Run(1);
+        ThePlayer().SetIsReady(false);
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->ClearRewardPopups(0);
+    }
+
+    void Host()
+    {
+        Settle();
+        MatchmakerClient& lobbies = *MatchmakerClient::self;
+        lobbies.ConnectAndCreateLobby();
+        Until([&] { return lobbies.IsInLobby(); }, "the lobby");
+        mNotes.Write("lobby");
+        Until([&] { return lobbies.GetLobbySlotsNames().value()[1].has_value(); }, "a guest");
+        lobbies.StartLobbyMatch();
+        AwaitStart();
+    }
+
+    void Join()
+    {
+        Settle();
+        UntilNote("lobby");
+        MatchmakerClient::self->ConnectAndJoin(kHost);
+        AwaitStart();
+    }
+
+    void AwaitBattle()
+    {
+        const auto stands = [] {
+            int heroes = 0;
+            PlayerMan::self->CallPlayers([&](Player& player) {
+                heroes += player.IsLoaded() ? static_cast<int>(player.SpawnedHeroes().size()) : 0;
+            });
+            return !HostsBattle() && NetState::self && NetState::self->MatchStarted() && Boss() && Boss()->IsLoaded() &&
+                   heroes == PlayerMan::kTeamMax * Player::kTeamSize;
+        };
+        Until(stands, "the boss and all four teams");
+    }
+
+    /// Taps the boss until a popup ends the battle.
+    void Fight(const std::function<void()>& afterEachTap = [] {})
+    {
+        const auto isOver = [&] {
+            if (UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Menu))
+                return true;
+            game.Tap(Vec2(360, 640));
+            afterEachTap();
+            return false;
+        };
+        game.WaitUntil(isOver, kPatience / 4, "the end of the battle");
+    }
+
+    void Collect()
+    {
+        if (NetMan::LocalPlayer() && NetMan::LocalPlayer()->IsMatchOwner())
+            game.Tap("RewardSelection/BG/SelectBut");
+        game.Wait("TeamBattleFanfare", kPatience);
+        Until([] { return !NetMan::self->IsClientConnected(); }, "the server to hang up");
+        game.Run(1);
+        Shot("result");
+        game.Tap("TeamBattleFanfare/OKBut");
+        ExpectBackHome();
+    }
+
+    void LeaveDeadServer()
+    {
+        Until([] { return !NetMan::self->IsClientActive(); }, "the last attempt to reconnect");
+        game.Tap("Connecting/DisconnectBut");
+        ExpectBackHome();
+    }
+
+    void ExpectBackHome()
+    {
+        Until([] { return !IsInMatch() && World::self->IsSceneLoaded() && Boss() && Boss()->IsLoaded(); },
+              "single play");
+        EXPECT_EQ(Level::self->Round(), mRound);
+        EXPECT_GE(ThePlayer().Gold(), mGold);
+        EXPECT_LT(ThePlayer().Gold(), mGold * 1.01);
+        EXPECT_EQ(ThePlayer().GetHero(0)->CharLevel(), mHeroLevel);
+        EXPECT_EQ(TheAccount().mPort, 0);
+        game.Run(1);
+        EXPECT_EQ(UnitMan::self->Count(Unit::kType::Player), Player::kTeamSize);
+        Shot("home");
+    }
+
+    /// Notes single play's state as the game turns to the match.
+    void AwaitStart()
+    {
+        Until(IsInMatch, "the match");
+        mRound = Level::self->Round();
+        mGold = ThePlayer().Gold();
+        mHeroLevel = ThePlayer().GetRoster()->GetSelectedTeam()->GetHero(0)->Level();
+    }
+
+    void Shot(const std::string& moment)
+    {
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        game.Shot(Resources::ContentFolder().parent_path() / "shots" / test / Format("{0}-{1}.png", mName, moment));
+    }
+
+    static Enemy* Boss() { return Level::self->EnemyUnit(); }
+
+    tools::Driver game;
+
+private:
+    const Notes& mNotes;
+    const std::string mName;
+    int mRound = 0;
+    double mGold = 0;
+    int mHeroLevel = 0;
+};
+
+class TeamBattle : public testing::Test {
+protected:
+    struct Odds {
+        int heroLevel;
+        int bossLevel;
+    };
+
+    /// The first boss outlasts its timer by a little, which makes for the shortest match that can be won.
+    static constexpr Odds kOneLongFight{.heroLevel = 60, .bossLevel = 26};
+
+    /// Forks a client, which starts its game when the note `cue` appears. Must come before the backend's threads.
+    pid_t AddClient(const std::string& name, const std::function<void(Client&)>& play, std::string cue = {})
+    {
+        std::fflush(nullptr);
+        if (const pid_t child = fork(); child != 0)
+            return mClients.emplace_back(child);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        try {
+            notes.Read(cue.empty() ? name + "/settings.json" : cue);
+            Client client(notes, name);
+            try {
+                play(client);
+            } catch (const std::exception&) {
+                client.Shot("failure");
+                throw;
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
+        if (HasFailure())
+            notes.Write("failed");
+        std::fflush(nullptr);
+        _exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    }
+
+    void StartBackend(Odds odds)
+    {
+        Time::SetUtcNow(notes.noon);
+        servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
+        servers->OnNewAccount([odds](backend::Account& account) {
+            backend::SetClub(account, 7);
+            account.round = 3 + 10 * static_cast<int>(account.id);
+            account.gold = 1e9 * account.id;
+            account.tickets = account.TicketCap();
+            account.lastLoginReward = Time::UtcNow().UnixSeconds();
+            for (auto& entry : account.heroes)
+                entry.second.level = entry.second.highestLevel = odds.heroLevel + 2 * (account.id == kGuest);
+            for (const int boss : {3, 9, 19, 35})
+                account.topics["bossLevels"][std::to_string(boss)] = odds.bossLevel;
+        });
+        // One after the other, so that the host gets the first account.
+        servers->OnNewAccount([this](backend::Account&) { notes.Write("account"); });
+        servers->WriteClientSettings(notes.folder / "host");
+        notes.Read("account");
+        servers->WriteClientSettings(notes.folder / "guest");
+    }
+
+    void Kill(pid_t client)
+    {
+        kill(client, SIGKILL);
+        waitpid(client, nullptr, 0);
+        std::erase(mClients, client);
+    }
+
+    /// Waits for the clients to finish their parts, and for the match server to go.
+    void Finish()
+    {
+        for (const pid_t client : std::exchange(mClients, {})) {
+            int status = -1;
+            waitpid(client, &status, 0);
+            EXPECT_EQ(status, 0) << "a client failed";
+        }
+        if (!HasFailure())
+            Await([&] { return servers->MatchServerProcesses().empty(); }, "the match server to quit");
+    }
+
+    std::string ServerLog() const
+    {
+        return ReadFile(notes.folder / "backend" / "matches" / backend::MatchManager::kLogName).value_or("");
+    }
+
+    void TearDown() override
+    {
+        for (const pid_t client : std::vector(mClients))
+            Kill(client);
+        for (const char* fault : {"[exception]", "[missing]", "Sanitizer", "runtime error"})
+            EXPECT_FALSE(Contains(ServerLog(), fault)) << fault;
+        if (HasFailure())
+            std::cout << "The match server's log:\n" << ServerLog();
+    }
+
+    Notes notes;
+    std::optional<backend::Backend> servers;
+
+private:
+    std::vector<pid_t> mClients;
+};
+
+/// Whether the game server hangs up on this request for admission without having sent anything.
+bool IsRefused(std::uint16_t port, const std::optional<HelloMsg>& hello)
+{
+    NetWriter request;
+    request.Write(std::uint8_t{0});
+    if (hello)
+        hello->Serialize(request);
+
+    EnetTransport stranger;
+    stranger.Connect("127.0.0.1", port);
+    std::optional<TransportEvent> event;
+    const auto next = [&] {
+        Await([&] { return (event = stranger.Poll()).has_value(); }, "the game server");
+        return event->kind;
+    };
+    if (next() != TransportEvent::Kind::Connected)
+        return false;
+    stranger.Send(event->peer, NetChannel::Reliable, request.Bytes());
+    return next() == TransportEvent::Kind::Disconnected;
+}
+
+void Misbehave(Transport& link)
+{
+    PlayerMan::self->GetLobbyOwner()->GetNetPlayer()->CallCmdTap(true);
+    for (const int index : {-1, Player::kTeamSize, 1 << 30}) {
+        NetMan::LocalPlayer()->CallCmdUseActiveAbility(index);
+        NetMan::LocalPlayer()->CallCmdShotHitClient(index, true);
+    }
+    link.Send(1, NetChannel::Reliable, NetBytes{6, 0xFF});
+}
+
+/// As "hero:count ...". A new account has none.
+std::string Soulstones(const std::map<int, int>& stones)
+{
+    std::string text;
+    for (const auto& [hero, count] : stones)
+        text += count > 0 ? Format("{0}:{1} ", hero, count) : "";
+    return text;
+}
+
+std::string ClientSoulstones()
+{
+    std::map<int, int> stones;
+    for (int id = 0; id < 100; ++id) {
+        if (const RosterHero* hero = ThePlayer().GetRoster()->FindHero(id))
+            stones[id] = hero->SoulStones();
+    }
+    return Soulstones(stones);
+}
+
+TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
+{
+    const auto fight = [&](Client& client, const std::string& name) {
+        std::string healths;
+        bool sawShot = false;
+        client.Fight([&] {
+            if (const Enemy* boss = Client::Boss(); boss && boss->Health() > 0 && boss->Health() < boss->MaxHealth())
+                healths += Format("{0} ", boss->Health());
+            if (UnitMan::self->Count(Unit::kType::EnemyShot) > 0 && !std::exchange(sawShot, true)) {
+                client.game.Run(0.3);
+                client.Shot("battle");
+            }
+        });
+        if (sawShot)
+            notes.Write("shot");
+        notes.Write(name + "-healths", healths);
+        client.game.Run(1);
+        client.Shot("pick");
+    };
+    AddClient("host", [&](Client& client) {
+        client.Host();
+        client.AwaitBattle();
+        notes.Write("port", std::to_string(TheAccount().mPort));
+        const int tickets = TheAccount().Tickets();
+        fight(client, "host");
+        client.Collect();
+        EXPECT_EQ(TheAccount().Tickets(), tickets - 1);
+        notes.Write("host-stones", ClientSoulstones());
+    });
+    AddClient("guest", [&](Client& client) {
+        client.game.WaitForState(Game::kState::Game, kPatience);
+        Transport* link = nullptr;
+        NetMan::self->MakeMatchTransport = [&link] {
+            auto transport = std::make_unique<EnetTransport>();
+            link = transport.get();
+            return transport;
+        };
+        client.Join();
+        client.AwaitBattle();
+        Misbehave(*link);
+        fight(client, "guest");
+        client.Collect();
+        notes.Write("guest-stones", ClientSoulstones());
+    });
+    StartBackend({.heroLevel = 60, .bossLevel = 1});
+
+    const auto port = ParseNumber<std::uint16_t>(notes.Read("port")).value();
+    EXPECT_TRUE(IsRefused(port, HelloMsg(NetBytes(64, 1))));
+    EXPECT_TRUE(IsRefused(port, std::nullopt));
+    Finish();
+
+    const auto guestSaw = SplitWords(notes.Read("guest-healths"));
+    const auto bothSaw = [&](const std::string& health) { return std::ranges::count(guestSaw, health) > 0; };
+    EXPECT_GE(std::ranges::count_if(SplitWords(notes.Read("host-healths")), bothSaw), 5);
+    EXPECT_TRUE(notes.Has("shot")) << "a client sees the shots at its own team, and the boss turns at random";
+    EXPECT_THAT(ServerLog(), HasSubstr("the sender does not own the object"));
+    EXPECT_THAT(ServerLog(), HasSubstr("message ends early"));
+
+    const backend::Account host = servers->GetAccount(kHost);
+    const backend::Account guest = servers->GetAccount(kGuest);
+    EXPECT_NE(Soulstones(host.soulstones), "");
+    EXPECT_EQ(Soulstones(host.soulstones), notes.Read("host-stones"));
+    EXPECT_EQ(Soulstones(guest.soulstones), notes.Read("guest-stones"));
+    EXPECT_EQ(guest.soulstones, host.soulstones);
+    EXPECT_EQ(host.tickets, guest.tickets - 1);
+}
+
+TEST_F(TeamBattle, AKilledClientRejoinsAndADeadServerLeadsHome)
+{
+    AddClient("host", [&](Client& client) {
+        client.Host();
+        client.AwaitBattle();
+        client.LeaveDeadServer();
+    });
+    const pid_t guest = AddClient("guest", [&](Client& client) {
+        client.Join();
+        client.AwaitBattle();
+        notes.Write("fighting");
+        client.UntilNote("never");
+    });
+    const auto comeBack = [&](Client& client) {
+        client.AwaitStart();
+        client.AwaitBattle();
+        const double health = Client::Boss()->Health();
+        client.Until([&] { return Client::Boss()->Health() != health; }, "the battle to go on");
+        client.game.Run(3);
+        client.Shot("rejoined");
+        notes.Write("rejoined");
+        client.LeaveDeadServer();
+    };
+    AddClient("guest", comeBack, "killed");
+    StartBackend({.heroLevel = 1, .bossLevel = 1});
+
+    notes.Read("fighting");
+    Kill(guest);
+    notes.Write("killed");
+    notes.Read("rejoined");
+    kill(servers->MatchServerProcesses().at(0), SIGKILL);
+    Finish();
+    EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets);
+}
+
+TEST_F(TeamBattle, APlayerWhoStaysAwayStallsNobodyAndEarnsNothing)
+{
+    AddClient("host", [&](Client& client) {
+        client.Host();
+        client.AwaitBattle();
+        client.Fight();
+        client.Collect();
+    });
+    AddClient("guest", [](Client& client) { client.Join(); });
+    StartBackend(kOneLongFight);
+    Finish();
+    EXPECT_NE(Soulstones(servers->GetAccount(kHost).soulstones), "");
+    EXPECT_EQ(Soulstones(servers->GetAccount(kGuest).soulstones), "");
+    EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets - 1);
+}
+
+TEST_F(TeamBattle, AMatchCompletesOverALossyLink)
+{
+    const auto play = [](void (Client::*enter)()) {
+        return [enter](Client& client) {
+            client.game.WaitForState(Game::kState::Game, kPatience);
+            NetMan::self->MakeMatchTransport = [] { return std::make_unique<RelayedTransport>(); };
+            (client.*enter)();
+            client.AwaitBattle();
+            client.Fight();
+            client.Collect();
+        };
+    };
+    AddClient("host", play(&Client::Host));
+    AddClient("guest", play(&Client::Join));
+    StartBackend(kOneLongFight);
+    Finish();
+    EXPECT_NE(Soulstones(servers->GetAccount(kGuest).soulstones), "");
+}
+
+} // namespace
