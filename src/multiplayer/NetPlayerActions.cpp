@@ -105,7 +105,8 @@ void NetPlayer::ForceHeroes(const std::vector<int>& heroes)
 
 void NetPlayer::RpcUpdateHero(int heroIndex, kNetHeroMsg message)
 {
-    if (mPlayer && GamePanel::self && heroIndex >= 0 && heroIndex < Player::kTeamSize)
+    // The first news seats the ally with its portraits, so it must not come before the team.
+    if (mPlayer && GamePanel::self && mPlayer->GetHero(heroIndex))
         GamePanel::self->UpdateHero(mPlayer->NetId(), heroIndex, message);
 }
 
