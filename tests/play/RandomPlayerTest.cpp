@@ -54,6 +54,18 @@ protected:
         return chosen->second;
     }
 
+    /// A control that looks as if it closes something, or else any.
+    Vec2 WayOut()
+    {
+        for (const auto& [path, point] : Controls()) {
+            for (const char* word : {"Close", "Exit", "Continue", "NoBut"}) {
+                if (Contains(path, word))
+                    return point;
+            }
+        }
+        return SomeControl();
+    }
+
     void Hold(Vec2 point)
     {
         game->Press(point, 1);
@@ -109,7 +121,7 @@ protected:
                 if (!Level::self || !Opponent() || Opponent()->Health() != before)
                     return true;
             }
-            game->Tap(Below(3) == 0 ? Anywhere() : SomeControl());
+            game->Tap(Below(5) == 0 ? Anywhere() : WayOut());
             game->Run(0.5);
         }
         return false;

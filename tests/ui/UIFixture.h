@@ -23,7 +23,7 @@ protected:
         Step();
     }
 
-    ~UIFixture() override
+    void TearDown() override
     {
         Frame::DestroyScene();
         platform::Shutdown();
