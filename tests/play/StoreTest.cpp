@@ -1,11 +1,15 @@
 #include "store/Store.h"
 #include "app/Application.h"
 #include "app/OperationsManager.h"
+#include "content/design/GameValues.h"
 #include "engine/core/Files.h"
 #include "engine/widgets/Button.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "online/WebAPI.h"
+#include "online/WebRequest.h"
 #include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/services/AdNetwork.h"
 #include "store/PurchasingManager.h"
 #include "store/ads/AdOperation.h"
 #include "store/sales/SalesManager.h"
@@ -197,6 +201,81 @@ TEST_F(BattleTest, TheSalesPopupOffersADiscountOnWhichClientAndServerAgree)
         EXPECT_EQ(TheAccount().Gems(), gems);
         EXPECT_EQ(game->Backend().GetAccount(1).gems, gems);
     }
+}
+
+TEST_F(BattleTest, ABulkOfChestsCostsItsOwnPriceAndCountsOnceInItsSale)
+{
+    Start({.edit = [](backend::Account& account) { account.logins = 1, account.gems = 2 * 2690 + 10; }});
+    using Announced = std::tuple<float, int, int, int>;
+    std::vector<Announced> announced;
+    Store::self->BulkChestPurchased.Add([&](const SQL::BulkChests&, const auto& purchase) {
+        announced.emplace_back(purchase.discount, purchase.rulesetId, purchase.itemId, purchase.amount);
+    });
+
+    // There are no gems for the third, and no such bulk as the fourth.
+    const SalesEventPtr sale = SalesManager::self->FindQualified(2);
+    Store::self->PurchaseBulkChest(13, 13, nullptr, -1, Store::ITEM_TYPE_CHESTS, -1);
+    Store::self->PurchaseBulkChest(13, 13, sale, 2, Store::ITEM_TYPE_CHESTS, 2);
+    Store::self->PurchaseBulkChest(13, 13, sale, 2, Store::ITEM_TYPE_CHESTS, 2);
+    Store::self->PurchaseBulkChest(13, 999, nullptr, -1, Store::ITEM_TYPE_CHESTS, -1);
+    game->Run(1);
+
+    EXPECT_THAT(announced, testing::ElementsAre(Announced{-1.0f, -1, 13, 10}, Announced{0.25f, 2, 13, 10}));
+    EXPECT_EQ(TheAccount().Gems(), 10);
+    EXPECT_EQ(SalesManager::self->GetNumberOfSalesForSalesEvent(2), 1);
+    backend::Account stored = game->Backend().GetAccount(1);
+    EXPECT_EQ(stored.gems, 10);
+    EXPECT_EQ(stored.today["sale 2/2"], 1);
+}
+
+TEST_F(BattleTest, TheSalesOfEventsThatAreNotRunningAreClosedOnBothSides)
+{
+    Start({.edit = [](backend::Account& account) { MakeVeteran(account), account.logins = 1; }});
+    EXPECT_THAT(KeysOf(*SalesManager::self->QualifiedSaleEvents()), testing::ElementsAre(1, 2, 3));
+
+    std::optional<bool> refused;
+    WebAPI::self->BuyChest([&](const WebRequest& answer) { refused = answer.IsUnprocessable(); },
+                           Store::self->GetChest(44).at(0), 1, 21);
+    game->WaitUntil([&] { return refused.has_value(); }, 2, "the answer");
+    EXPECT_TRUE(*refused);
+}
+
+TEST_F(BattleTest, AnAdThatCannotBeShownOrVerifiedStillPaysButAnUnknownProviderDoesNot)
+{
+    using Errors = std::vector<std::uint32_t>;
+    Start();
+    ClearPopups();
+    GameValues::self->m_Country = "US";
+    std::optional<Errors> result;
+    const auto ask = [&] {
+        result.reset();
+        OperationsManager::self->Enqueue<AdOperation>(Game::kAdSource::Debug, false, false,
+                                                      [&](const Errors& errors) { result = errors; });
+    };
+
+    game->Backend().AnswerRequestsWith("get-ad-network/1", 503);
+    ask();
+    game->Run(1);
+    EXPECT_EQ(result, Errors{0});
+    EXPECT_EQ(TheAccount().DailyAds(), 0);
+
+    // The view is reported to nobody, so no verification comes.
+    platform::Settings::Current().adCallbackUrl.clear();
+    ask();
+    game->Wait("AdPlaceholder");
+    game->WaitUntilGone("AdPlaceholder");
+    game->Run(AdOperation::kTimeout - 0.5);
+    EXPECT_FALSE(result);
+    game->Run(1);
+    EXPECT_EQ(result, Errors{});
+
+    // Without an application id the network delivers no video.
+    platform::AdNetwork::Get().Start("", "", "");
+    ask();
+    game->Run(1);
+    EXPECT_EQ(result, Errors{});
+    EXPECT_EQ(TheAccount().DailyAds(), 2);
+    EXPECT_FALSE(Level::self->GameplaySuspended());
 }
 
 /// Whether the ad is watched to its end.

@@ -184,7 +184,7 @@ TEST_F(Sales, TheCarouselMovesByItselfPausesAfterASwipeAndDropsSpentSales)
     };
     EXPECT_EQ(shownAfter(24), "sale_2");
     EXPECT_EQ(shownAfter(2), "sale_3");
-    StoreBannerManager::mSelf->_BannerInput(kSwipeDir::Right);
+    game->Drag(Vec2(160, 640), Vec2(560, 640));
     EXPECT_EQ(shownAfter(64), "1");
 
     TheAccount().SetSubscribed(true);
