@@ -1,7 +1,9 @@
 #include "tools/check/DesignCheck.h"
 
+#include "app/LocalDataManager.h"
 #include "app/Prelude.h"
 #include "content/design/WorldValues.h"
+#include "tools/common/Csv.h"
 #include "tools/common/DesignTables.h"
 #include "tools/common/TextList.h"
 
@@ -75,12 +77,18 @@ struct Need {
 const std::vector<Need> kNeeds{
     {"heroes",
      Kind::Text,
-     {"DisplayName_Heroes{0}", "AbilityName_Hero{0}_StarLevel1", "AbilityDesc_Hero{0}_StarLevel5"}},
+     {"DisplayName_Heroes{0}", "AbilityName_Hero{0}_StarLevel1", "AbilityDesc_Hero{0}_StarLevel1",
+      "AbilityName_Hero{0}_StarLevel2", "AbilityDesc_Hero{0}_StarLevel2", "AbilityName_Hero{0}_StarLevel3",
+      "AbilityDesc_Hero{0}_StarLevel3", "AbilityName_Hero{0}_StarLevel4", "AbilityDesc_Hero{0}_StarLevel4",
+      "AbilityName_Hero{0}_StarLevel5", "AbilityDesc_Hero{0}_StarLevel5"}},
     {"heroes", Kind::Text, {"Talent_Stat{0}"}, "trait_stat_id"},
-    {"heroes", Kind::Sprite, {"Bundles/Units/Heroes/Hero{0}/Hero{0}", "Bundles/Units/Heroes/Hero{0}/Banner"}},
+    {"heroes",
+     Kind::Sprite,
+     {"Bundles/Units/Heroes/Hero{0}/Hero{0}", "Bundles/Units/Heroes/Hero{0}/Banner", "UI/Sales/reward_hero_{0}"}},
     {"heroes",
      Kind::Document,
      {"Bundles/Units/Heroes/Hero{0}/Data", "Bundles/Units/Heroes/Hero{0}/Obj",
+      "Bundles/Units/Heroes/Hero{0}/BannerParticle", "Bundles/Units/Heroes/Hero{0}/FanfareFx",
       "Bundles/Units/Heroes/Hero{0}_anim/Anims", "Bundles/Units/Heroes/Hero{0}_anim/AnimsF"}},
     {"grunts", Kind::Text, {"DisplayName_Grunts{0}"}},
     {"grunts",
@@ -109,6 +117,10 @@ const std::vector<Need> kNeeds{
     {"achievements", Kind::Text, {"DisplayName_Achievements{0}", "DisplayDesc_Achievements{0}"}},
     {"chests", Kind::Text, {"DisplayName_Chests{0}"}},
     {"chests", Kind::Sprite, {"UI/Sprites/GachaChests/{0}", "UI/Sprites/GachaChests/Open/{0}"}, "icon"},
+    {"occasion_currencies", Kind::Text, {"Currency_{0}_Name"}},
+    {"occasion_currencies", Kind::Sprite, {"Currencies/icon_currency_{0}"}},
+    {"store_sales", Kind::Text, {"Saleid_{0}_Bannerheader"}},
+    {"store_sales", Kind::Sprite, {"UI/Sales/frame_shopcard_sale_{0}"}},
     {"purchasables", Kind::Sprite, {"UI/Sprites/{0}"}, "icon"},
 };
 
@@ -192,6 +204,8 @@ public:
         CheckGearTiers();
         CheckPowerups();
         CheckWorlds();
+        CheckLessonRows();
+        CheckShipping(assets);
     }
 
     std::vector<std::string> Faults() const { return {mFaults.begin(), mFaults.end()}; }
@@ -399,6 +413,54 @@ private:
             for (const WorldValues::Stage& world : worlds->m_Zones[zone].m_Stages) {
                 const std::string scene = "Scenes/" + world.m_WorldName;
                 Expect(Exists(Kind::Document, scene), stages, row.line, "no scene " + scene);
+            }
+        }
+    }
+
+    /// The first row with these values in these columns, whose lack is a fault.
+    const Row* RequireRow(std::string_view name, std::initializer_list<std::pair<std::string_view, int>> cells)
+    {
+        const DesignTable& table = Table(name);
+        const auto row = std::ranges::find_if(table.rows, [&](const Row& each) {
+            return std::ranges::all_of(cells,
+                                       [&](const auto& cell) { return table.Int(each, cell.first) == cell.second; });
+        });
+        if (row != table.rows.end())
+            return &*row;
+        std::vector<std::string> wanted;
+        for (const auto& [column, value] : cells)
+            wanted.push_back(Format("{0} {1}", column, value));
+        Expect(false, table, 1, "the lessons need a row with " + Join(wanted, ", "));
+        return nullptr;
+    }
+
+    void CheckLessonRows()
+    {
+        RequireRow("achievement_degrees", {{"achievement_id", 10}, {"quantity", 40}});
+        if (const Row* gearset = RequireRow("gearsets", {{"hero_id", 15}, {"tier_id", 1}}))
+            RequireRow("gearset_item", {{"gearset_id", Table("gearsets").Int(*gearset, "id")}, {"item_id", 194}});
+        if (const Row* tutorial = RequireRow("stages", {{"zone_id", 0}})) {
+            const int stage = Table("stages").Int(*tutorial, "id");
+            for (const auto& [boss, round] : {std::pair{62, 10}, {63, 15}, {9, 30}})
+                RequireRow("stage_round_boss", {{"stage_id", stage}, {"boss_id", boss}, {"round", round}});
+        }
+    }
+
+    /// The game looks for a unit either in its package or in the bundle of the unit's name.
+    void CheckShipping(const std::filesystem::path& assets)
+    {
+        const tools::Csv list = tools::Csv::Read(assets / "bundles.csv");
+        std::set<std::string> bundles;
+        for (const tools::Csv::Row& row : list.rows)
+            bundles.insert(list.Cell(row, "name"));
+
+        const auto packaged = Resources::Load<LocalDataManager>("Data/Local/LocalDataManager");
+        for (const auto& [name, kind] : {std::pair{"heroes", "Hero"}, {"grunts", "Grunt"}, {"bosses", "Boss"}}) {
+            const DesignTable& table = Table(name);
+            for (const Row& row : table.rows) {
+                const std::string unit = Format("{0}{1}", kind, table.Int(row, "id"));
+                Expect(packaged->Contains(unit) != bundles.contains(ToLower(unit)), table, row.line,
+                       unit + " must be either in LocalDataManager or in bundles.csv");
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/TemplateBuilder.h"
 #include "tools/check/DesignCheck.h"
+#include "tools/check/FixedContent.h"
 #include "tools/common/TextList.h"
 #include "tools/common/Tool.h"
 
@@ -26,6 +27,8 @@ public:
         for (const std::string& path : Resources::List("", AssetKind::Document))
             Contained([&] { CheckDocument(path); });
         for (std::string& fault : CheckDesign(assets))
+            mFaults.insert(std::move(fault));
+        for (std::string& fault : CheckFixedContent())
             mFaults.insert(std::move(fault));
     }
 

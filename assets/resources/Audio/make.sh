@@ -63,3 +63,6 @@ arpeggio fairy_spawn 0.08 0.4 A5 B5 D6 F#6 E6 A6
 arpeggio daily_rewards 0.1 0.5 G4 B4 D5 G5 B5 D6
 arpeggio ladder_rewards 0.12 0.6 C5 G4 C5 E5 G5 C6
 arpeggio banner_stinger 0.06 0.35 D4 A4 D5 A5
+arpeggio hero_bright 0.09 0.7 D5 F#5 A5 F#5 A5 D6
+arpeggio hero_bold 0.13 0.8 G3 G3 C4 G4 C5
+arpeggio hero_sly 0.1 0.7 A4 C5 E5 G#5 A5
