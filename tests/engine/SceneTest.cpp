@@ -249,7 +249,7 @@ TEST(AssetBundle, RefusesDamageAndDecidesTheFateOfItsTemplates)
 
     for (const bool destroy : {false, true}) {
         const auto bundle = AssetBundle::FromBytes(bytes, "whole");
-        const auto thing = bundle->Load<Node>("Assets/a/thing.prefab");
+        const auto thing = bundle->Load<Node>("Assets/a/thing.xml");
         EXPECT_FALSE(Resources::TryLoad<Node>("A/../A/Thing"));
         bundle->Close(destroy);
         EXPECT_EQ(!thing, destroy);
