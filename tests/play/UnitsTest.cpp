@@ -13,9 +13,14 @@
 #include "battle/units/GoldUnit.h"
 #include "battle/units/GruntManager.h"
 #include "battle/units/Hero.h"
+#include "battle/units/IndicatorSystem.h"
 #include "battle/units/ShotUnit.h"
 #include "battle/units/UnitFSMOwner.h"
 #include "battle/units/UnitMan.h"
+#include "battle/units/Weapon.h"
+#include "content/design/ConstValues.h"
+#include "content/design/SQLiteService.h"
+#include "engine/render/SpriteRenderer.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "multiplayer/NetMan.h"
 #include "profile/Roster.h"
@@ -61,6 +66,13 @@ protected:
         Foe().SetMaxHealth(kTough);
         Foe().SetHealth(kTough);
         mGame.Run(0.2);
+    }
+
+    void StartMatch()
+    {
+        Level::self->StartAIGame(19, false);
+        const auto stands = [] { return Field::LoadedEnemy() && Foe().IsBoss() && !Field::IsSuspended(); };
+        mGame.WaitUntil(stands, 60, "the match");
     }
 
     Ref<ShotUnit> AwaitShot()
@@ -278,8 +290,7 @@ TEST_F(UnitsTest, HeroesAttackWithBankedTimeAndAnswerAThresholdOncePerCrossing)
 
 TEST_F(UnitsTest, AMatchBossTurnsBetweenTeamsWhoseHeroesUseTheirAbilities)
 {
-    Level::self->StartAIGame(19, false);
-    mGame.WaitUntil([] { return Field::LoadedEnemy() && Foe().IsBoss() && !Field::IsSuspended(); }, 60, "the match");
+    StartMatch();
     EXPECT_TRUE(Foe().IsMultiplayerBoss());
     Foe().SetMaxHealth(1e12);
     Foe().SetHealth(1e12);
@@ -294,6 +305,209 @@ TEST_F(UnitsTest, AMatchBossTurnsBetweenTeamsWhoseHeroesUseTheirAbilities)
             return faced.size() > 1 && allyActed;
         },
         40, "a turn and an ally's ability");
+}
+
+TEST_F(UnitsTest, HeroesDodgeByTheirRatingButNeverDodgeHelp)
+{
+    Bring(15);
+    Hero& bram = HeroAt(1);
+    const double cap = ConstValues::HeroDodgeCap();
+    const double strength = 0.75 * bram.GetRosterHero()->DodgeRating() / 50;
+    ASSERT_GT(strength, 0);
+    EXPECT_FLOAT_EQ(bram.DodgeChance(0.25f), cap * strength / (strength + cap * ConstValues::HeroDodge()));
+
+    EffectRow nimble = Row(EffectType::TemporaryStat, "1000000000");
+    nimble.m_EffectStat = EffectStat::DodgeRating;
+    bram.AddTempStat(nimble);
+    EXPECT_NEAR(bram.DodgeChance(0), cap, 1e-3);
+
+    constexpr int kTries = 300;
+    const auto shareLanded = [&](const Ability& ability, float penetration) {
+        TargetData td = TargetData::Aim(Foe(), bram, 0, false);
+        td.mDodgePenetration = penetration;
+        int landed = 0;
+        for (int i = 0; i < kTries; ++i) {
+            ability.Use(td);
+            landed += bram.CountEffects(ability.GetEffect()->m_Name);
+            bram.RemoveEffect(ability.GetEffect()->m_Name, -1);
+        }
+        return static_cast<double>(landed) / kTries;
+    };
+    AbilityRow help;
+    help.m_EffectId = bram.Data()->GetEffect("Last Stand")->m_Id;
+    const Ability& tangle = *Foe().FindAbility("Attack");
+    TutorialManager::self->SetDisableHeroDodge(false);
+    EXPECT_NEAR(shareLanded(tangle, 0), 1 - cap, 0.12);
+    EXPECT_EQ(shareLanded(tangle, 1), 1);
+    EXPECT_EQ(shareLanded(Ability(help, bram), 0), 1);
+}
+
+TEST_F(UnitsTest, ABossTiresAndThenRages)
+{
+    StartMatch();
+    const double calm = Foe().GetBossDamage();
+    ASSERT_GT(calm, 0);
+    double fought = 0;
+    for (const auto& [seconds, bonus] : {std::pair{215, 1.0}, {230, 0.5}, {300, 4.0}}) {
+        for (; fought < seconds; fought += Time::Delta())
+            Foe().ServerFrameUpdate();
+        EXPECT_NEAR(Foe().GetBossDamage() / calm, bonus, 0.1) << seconds;
+    }
+}
+
+TEST_F(UnitsTest, AnEnemyAbilityServesNobodyOrGivesEachShotOneId)
+{
+    using enum AbilityTargets;
+    StartMatch();
+    const auto fire = [](AbilityTargets targets, bool single) {
+        AbilityRow row;
+        row.m_ShotName = "Ember";
+        row.m_Targets = targets;
+        row.m_SingleInstance = single;
+        Foe().OnAbilityAction(std::make_shared<ActiveAbility>(row, Foe()).get(), None);
+    };
+    ASSERT_TRUE(Shots().empty());
+    fire(None, true);
+    EXPECT_TRUE(Shots().empty());
+
+    const std::uint32_t lastId = UnitMan::self->AllocUnitId();
+    fire(Self | Front | Right, false);
+    ASSERT_FALSE(Shots().empty());
+    EXPECT_EQ(Shots().front()->ClientNetPlayers().size(), 2u);
+    EXPECT_EQ(UnitMan::self->AllocUnitId(), lastId + Shots().size() + 1);
+}
+
+TEST_F(UnitsTest, APackagedBossIsLoadedAheadPartByPart)
+{
+    BossManager& bosses = *BossManager::self;
+    const auto partsOf = [&](int id) {
+        mGame.Run(1);
+        std::string parts;
+        for (int part = 0; part <= ToUnderlying(UnitPart::ShotAnims); ++part)
+            parts += (*bosses.GetBossPrefabs(id))[static_cast<UnitPart>(part)] ? '1' : '0';
+        return parts;
+    };
+    for (const int round : {25, 1025}) {
+        SQL::StageRoundBoss row;
+        row.StageId = Level::self->Stage()->Id;
+        row.Round = round;
+        row.BossId = 3;
+        bosses.OnStageRoundBossRetrieved({row});
+    }
+    bosses.UnloadBossPrefabs(3);
+    for (const auto& [round, parts] : {std::pair{6, "000000"}, {12, "100000"}, {25, "111000"}, {1022, "111111"}}) {
+        bosses.LoadPrefab(round);
+        EXPECT_EQ(partsOf(3), parts) << round;
+    }
+    EXPECT_TRUE(bosses.GetBossPrefabs(3)->mIsLoaded);
+
+    bosses.LoadBossPrefabs(35);
+    EXPECT_EQ(partsOf(35), "000000") << "it comes in a bundle";
+}
+
+TEST_F(UnitsTest, AStageListsAndCountsOnlyGruntsThatHaveARow)
+{
+    GruntManager& grunts = *GruntManager::self;
+    const int stage = Level::self->Stage()->Id;
+    const int count = static_cast<int>(grunts.GetStageGruntIds(stage)->size());
+    int loaded = 0;
+    grunts.GruntPrefabsLoaded.Add(&Me(), [&] { ++loaded; });
+    grunts.LoadPrefabs();
+    EXPECT_EQ(loaded, count);
+
+    // The database is read-only, but a temporary table hides the one of its name.
+    SQLiteService::Connection()->Execute("CREATE TEMP TABLE grunts AS SELECT * FROM main.grunts WHERE id != 3");
+    grunts.LoadGruntData();
+    EXPECT_EQ(std::ssize(grunts.GetStageGruntData(stage)), count - 1);
+}
+
+TEST_F(UnitsTest, AnEnemyWithBrokenContentStopsWhereItFails)
+{
+    const auto spoil = [](int gruntId, UnitPart part) {
+        const_cast<GruntPrefabs&>(*GruntManager::self->GetGruntPrefabs(gruntId))[part] = Node::Create("Empty");
+    };
+    const auto expectFailure = [&](Enemy& enemy, std::string_view error) {
+        const LogCapture log;
+        enemy.InitSameEnemy();
+        mGame.WaitUntil([&] { return log.Count(error) > 0; }, 5, "the error");
+    };
+
+    // A downloaded enemy only replaces its graph.
+    Bring(15);
+    spoil(15, UnitPart::FSM);
+    expectFailure(Foe(), "mFSMOwner is NULL");
+    EXPECT_EQ(Foe().MaxHealth(), kTough);
+
+    Bring(kCloud);
+    const auto enemy = std::static_pointer_cast<Enemy>(Foe().shared_from_this());
+    spoil(kCloud, UnitPart::Obj);
+    expectFailure(*enemy, "mBodyT is NULL");
+    mGame.Run(0.5);
+    EXPECT_FALSE(enemy->IsLoaded());
+
+    Level::self->_DestroyEnemy();
+    mGame.Run(0.1);
+    expectFailure(*enemy, "mT is NULL");
+    EXPECT_FALSE(enemy->IsLoaded());
+}
+
+TEST_F(UnitsTest, OnlyMarkersBecomeWeakPoints)
+{
+    const auto showsOne = [](std::string_view child) {
+        IndicatorSystem indicators;
+        indicators.Init(Resources::Instantiate(Format("<Node>{0}</Node>", child)), true);
+        for (float time = 0; time < 2; time += Time::Delta())
+            indicators.FrameUpdate();
+        return indicators.CheckIndicators();
+    };
+    EXPECT_TRUE(showsOne(R"(<Indicator m_SpawnRate="9"/>)"));
+    EXPECT_FALSE(showsOne("<Node/>"));
+}
+
+TEST_F(UnitsTest, AShotWhoseTargetPointVanishesFliesOnToWhereItWas)
+{
+    Bring(kCloud);
+    const Vec3 point = Foe().Pos() + Vec3(10, 20, 0);
+    TargetData td = TargetData::Aim(HeroAt(1), Foe(), 0, false);
+    td.mTargetT = Node::Create("Point");
+    td.mTargetT->SetPosition(point);
+    const Ref<ShotUnit> shot = HeroAt(1).GetWeapon()->Fire(HeroAt(1).Pos(), td, "Slash");
+    mGame.Step();
+    td.mTargetT->Destroy();
+    mGame.WaitUntil([&] { return shot->GetState() != ShotState::Move; }, 2, "the arrival");
+    EXPECT_LT(glm::distance(shot->Pos(), point), 10);
+}
+
+TEST_F(UnitsTest, AHeroCopesWithoutATeamIndexOrASpawnPoint)
+{
+    const std::uint32_t id = HeroAt(0).ClientId();
+    Me().SetTeamIndex(-1);
+    EXPECT_EQ(HeroAt(0).ClientId(), id);
+    Me().SetTeamIndex(0);
+
+    World::self->GetTeamSpawnT(0, 4)->Destroy();
+    const LogCapture log;
+    const auto hero = Hero::Spawn(HeroAt(1).HeroName(), 4, Me());
+    ASSERT_TRUE(hero->IsLoaded());
+    EXPECT_EQ(hero->Obj()->Parent(), UnitMan::self->RootT());
+}
+
+TEST_F(UnitsTest, ABenchedOrFallenHeroStaysOutOfTheFight)
+{
+    Bring(kCloud);
+    const auto late = std::make_shared<Hero>();
+    late->Pause();
+    late->Init(*Me().GetRoster()->FindHero(35), 0, Me());
+    mGame.WaitUntil([&] { return late->IsLoaded(); }, 20, "its bundles");
+    EXPECT_TRUE(late->IsPaused());
+    EXPECT_FALSE(late->Obj()->GetInChildren<SpriteRenderer>()->IsEnabled());
+    late->UnPause(0);
+    EXPECT_EQ(late->GetState(), HeroState::Idle);
+
+    Hit(HeroAt(1), HeroAt(1).MaxHealth() * 2);
+    mGame.Step();
+    HeroAt(1).Refresh(true, true, false);
+    EXPECT_EQ(HeroAt(1).GetState(), HeroState::Dead);
 }
 
 TEST_F(UnitsTest, EffectsOutliveTheUnitsAroundThem)
@@ -393,7 +607,12 @@ TEST_F(UnitsTest, EveryEnemyFightsAndDies)
         }
         if (isBoss) {
             acts = 0;
-            mGame.Run(25);
+            mGame.Run(2);
+            const Ref<Node> body = Foe().Obj()->Find("Body");
+            const Bounds drawing = body->Get<SpriteRenderer>()->GetBounds();
+            for (const Node* weakPoint : body->Children())
+                EXPECT_TRUE(drawing.Contains({Vec2(weakPoint->Position()), drawing.center.z}));
+            mGame.Run(23);
             EXPECT_GT(acts, 0) << Foe().FSMOwner()->Describe();
             Foe().FSMOwner()->GetBlackboard().SetValue("Staggered", 1);
             mGame.WaitUntil([] { return Foe().GetState() == EnemyState::Stun; }, 5, "the stun");

@@ -3,6 +3,7 @@
 #include "app/LogManager.h"
 #include "app/OperationsManager.h"
 #include "battle/flow/Level.h"
+#include "battle/units/Field.h"
 #include "content/FileMan.h"
 #include "content/design/SQLiteService.h"
 
@@ -101,12 +102,16 @@ Ref<Node> GruntManager::IndicatorTemplate(ShotInteract kind) const
     return found == mEffects.end() ? nullptr : found->second;
 }
 
+std::vector<int>* GruntManager::CurrentStageGruntIds()
+{
+    return Level::self && Level::self->Stage() ? FindEntry(mStageGrunts, Level::self->Stage()->Id) : nullptr;
+}
+
 void GruntManager::DownloadBundles()
 {
     mCurrentStageCount = 0;
     mCurrentStageLoadedCount = 0;
-    std::vector<int>* ids =
-        Level::self && Level::self->Stage() ? FindEntry(mStageGrunts, Level::self->Stage()->Id) : nullptr;
+    std::vector<int>* ids = CurrentStageGruntIds();
     if (!ids)
         return;
     ids->push_back(Level::kExpGruntId);
@@ -152,6 +157,20 @@ void GruntManager::LoadPrefabs(int gruntId, std::shared_ptr<AssetBundle> bundle)
     }
 }
 
+void GruntManager::LoadPrefabs()
+{
+    const std::vector<int>* ids = Field::IsMultiplayer() ? nullptr : CurrentStageGruntIds();
+    if (!ids)
+        return;
+    for (const int gruntId : std::vector(ids->rbegin(), ids->rend())) {
+        const GruntPrefabs* prefabs = GetGruntPrefabs(gruntId);
+        if (prefabs && prefabs->mLoadedCount < std::ssize(kParts))
+            LoadPrefabs(gruntId);
+        else if (prefabs)
+            GruntPrefabDoneLoading();
+    }
+}
+
 void GruntManager::OnPartLoaded(int gruntId, UnitPart part, Ref<Node> prefab)
 {
     GruntPrefabs* prefabs = FindEntry(mGruntPrefabs, gruntId);
@@ -159,17 +178,23 @@ void GruntManager::OnPartLoaded(int gruntId, UnitPart part, Ref<Node> prefab)
         return;
     (*prefabs)[part] = std::move(prefab);
     ++prefabs->mLoadedCount;
-    if (part == kParts.back())
-        GruntPrefabDoneLoading(gruntId);
+    if (part == kParts.back()) {
+        std::erase(mStageGruntNames, GruntName(gruntId));
+        LogRemainingGrunts();
+        GruntPrefabDoneLoading();
+    }
 }
 
-void GruntManager::GruntPrefabDoneLoading(int gruntId)
+void GruntManager::LogRemainingGrunts() const
 {
-    std::erase(mStageGruntNames, GruntName(gruntId));
     std::string remaining = "Grunts remaining: ";
     for (auto name = mStageGruntNames.rbegin(); name != mStageGruntNames.rend(); ++name)
         remaining += *name + ", ";
     LogManager::Info(LogTypes::Login, remaining);
+}
+
+void GruntManager::GruntPrefabDoneLoading()
+{
     ++mCurrentStageLoadedCount;
     GruntPrefabsLoaded.Raise();
 }

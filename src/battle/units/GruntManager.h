@@ -39,12 +39,16 @@ public:
     void DownloadBundles();
     /// Queues the loading of a grunt's five parts; one that is not packaged needs its bundle.
     void LoadPrefabs(int gruntId, std::shared_ptr<AssetBundle> bundle = nullptr);
+    /// In single play, queues the parts of the stage's grunts that have not loaded, and counts those that have.
+    void LoadPrefabs();
     float GetStageGruntPrefabsLoadProgress() const;
 
 private:
     void LoadGrunt(int gruntId);
     void OnPartLoaded(int gruntId, UnitPart part, Ref<Node> prefab);
-    void GruntPrefabDoneLoading(int gruntId);
+    void GruntPrefabDoneLoading();
+    void LogRemainingGrunts() const;
+    std::vector<int>* CurrentStageGruntIds();
 
     int mCurrentStageCount = 0;
     int mCurrentStageLoadedCount = 0;

@@ -136,8 +136,13 @@ void Hero::OnSceneLoaded()
     SetHealth(MaxHealth());
     mWeapon = std::make_unique<Weapon>(kType::Shot, Data());
     UnitMan::self->Add(shared_from_this());
+
+    // A hero can be benched while its bundles are still on their way.
+    const bool isBenched = IsPaused();
     SetState(kState::Idle, true);
     mIsLoaded = true;
+    if (isBenched)
+        Pause();
 }
 
 Ref<Node> Hero::SlotSpawnT() const
@@ -226,7 +231,9 @@ void Hero::Refresh(bool setLevel, bool refreshAbilities, bool resetAbilities)
         SetLevel(mRosterHero->Level());
     else
         ResetMaxHealth();
-    SetState(kState::Idle);
+    // A fallen hero would get up only to stand there dead.
+    if (mState != kState::Dead || Health() > 0)
+        SetState(kState::Idle);
 }
 
 void Hero::RefreshDatabase()

@@ -2,6 +2,7 @@
 #include "battle/units/AbilityUnit.h"
 #include "battle/units/Movement.h"
 #include "battle/units/PatternMovement.h"
+#include "battle/units/UnitFSMOwner.h"
 #include "battle/units/UnitMan.h"
 #include "engine/scene/Frame.h"
 #include "tests/support/Support.h"
@@ -162,6 +163,26 @@ TEST_F(UnitTest, DataRowsHaveIdsChildrenStarsAndPatterns)
     EXPECT_FALSE(data->GetAbilityChildrenWithId(3));
     EXPECT_EQ(data->GetShot("Odd")->Pattern(), (std::vector<Vec2>{{0, 1}, {2, 3}}));
     EXPECT_EQ(data->GetShot("Broken")->Pattern().size(), 1u);
+}
+
+TEST_F(UnitTest, TasksCopeWithoutABodyATemplateOrAnEnemy)
+{
+    const Ref<UnitFSMOwner> graph = Resources::Instantiate(R"(
+        <UnitFSMOwner>
+          <State name="First">
+            <EffectAction effectName="EnemySmoke"/><ParticleEffectAction keepAlive="true"/>
+            <Transition to="Second"><IsStatusCond statusBuff="Invulnerable" count="0"/></Transition>
+          </State>
+          <State name="Second"/>
+        </UnitFSMOwner>)")
+                                        ->Get<UnitFSMOwner>();
+    const auto unit = Add();
+    graph->SetUnit(unit.get());
+    unit->Die();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame::Step();
+    EXPECT_EQ(graph->StateName(), "First");
+    EXPECT_TRUE(graph->TriggerState("Second"));
 }
 
 TEST_F(UnitTest, APatternIsFinishedEvenWhenItStartsOutsideItsFirstLeg)
