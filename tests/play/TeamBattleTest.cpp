@@ -13,6 +13,7 @@
 #include "multiplayer/NetState.h"
 #include "tests/play/BattleTest.h"
 #include "tests/play/LossyRelay.h"
+#include "platform/sqlite/Connection.h"
 
 #include <csignal>
 #include <list>
@@ -25,6 +26,7 @@ using testing::HasSubstr;
 
 /// Only a failing test waits this long.
 constexpr double kPatience = 240;
+constexpr int kBoss = 37;
 constexpr std::uint32_t kHost = 1;
 constexpr std::uint32_t kGuest = 2;
 
@@ -130,6 +132,7 @@ public:
                    heroes == PlayerMan::kTeamMax * Player::kTeamSize;
         };
         Until(stands, "the boss and all four teams");
+        EXPECT_EQ(Boss()->DBId(), kBoss);
     }
 
     /// Taps the boss until a popup ends the battle.
@@ -213,7 +216,7 @@ protected:
     };
 
     /// The first boss outlasts its timer by a little, which makes for the shortest match that can be won.
-    static constexpr Odds kOneLongFight{.heroLevel = 60, .bossLevel = 26};
+    static constexpr Odds kOneLongFight{.heroLevel = 60, .bossLevel = 25};
 
     /// Forks a client, which starts its game when the note `cue` appears. Must come before the backend's threads.
     pid_t AddClient(const std::string& name, const std::function<void(Client&)>& play, std::string cue = {})
@@ -244,6 +247,9 @@ protected:
     {
         Time::SetUtcNow(notes.noon);
         servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
+        // The same boss whatever the day, since the length of a match depends on it.
+        platform::sqlite::Connection(notes.folder / "backend" / "design.sqlite", platform::sqlite::OpenMode::ReadWriteCreate)
+            .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {kBoss});
         servers->OnNewAccount([odds](backend::Account& account) {
             backend::SetClub(account, 7);
             account.round = 3 + 10 * static_cast<int>(account.id);
@@ -252,8 +258,7 @@ protected:
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
                 entry.second.level = entry.second.highestLevel = odds.heroLevel + 2 * (account.id == kGuest);
-            for (const int boss : {3, 9, 19, 35})
-                account.topics["bossLevels"][std::to_string(boss)] = odds.bossLevel;
+            account.topics["bossLevels"][std::to_string(kBoss)] = odds.bossLevel;
         });
         // One after the other, so that the host gets the first account.
         servers->OnNewAccount([this](backend::Account&) { notes.Write("account"); });
@@ -444,7 +449,7 @@ TEST_F(TeamBattle, AKilledClientRejoinsAndADeadServerLeadsHome)
         client.LeaveDeadServer();
     };
     AddClient("guest", comeBack, "killed");
-    StartBackend({.heroLevel = 1, .bossLevel = 1});
+    StartBackend({.heroLevel = 20, .bossLevel = 25}); // Minutes from either end.
 
     notes.Read("fighting");
     Kill(guest);
