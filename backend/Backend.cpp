@@ -59,7 +59,8 @@ struct Backend::Servers {
         ports.Save({{"content", content.Port()},
                     {"messages", messages.Port()},
                     {"web", web.Port()},
-                    {"matchmaker", matchmaker.Port()}});
+                    {"matchmaker", matchmaker.Port()},
+                    {"manager", matchmaker.Manager().Port()}});
     }
 
     HttpAnswer OnRequest(const HttpCall& call)
@@ -112,8 +113,10 @@ struct Backend::Servers {
     HttpsServer content;
     MessageServer messages{realm, api, identity, ports["messages"]};
     HttpsServer web{identity, ports["web"], std::bind_front(&Servers::OnRequest, this)};
-    Matchmaker matchmaker{
-        realm, identity, ports["matchmaker"], {folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
+    Matchmaker matchmaker{realm,
+                          identity,
+                          ports["matchmaker"],
+                          {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}

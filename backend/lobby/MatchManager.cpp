@@ -68,7 +68,8 @@ Message PrepareRequest(Accounts& accounts, const Match& match)
 } // namespace
 
 MatchManager::MatchManager(Realm& realm, Config config)
-    : mRealm(realm), mConfig(std::move(config)), mSockets({.onMessage = std::bind_front(&MatchManager::OnMessage, this),
+    : mRealm(realm), mConfig(std::move(config)), mSockets({.port = mConfig.port,
+                                                           .onMessage = std::bind_front(&MatchManager::OnMessage, this),
                                                            .onClose = std::bind_front(&MatchManager::OnClose, this)})
 {
     // What is there was left by matches that an earlier backend took down with it.

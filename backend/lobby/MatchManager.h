@@ -18,6 +18,8 @@ public:
     using OnReady = std::function<void(const Match&, std::optional<std::uint16_t> port)>;
 
     struct Config {
+        /// Another is taken when this one is 0 or in use.
+        std::uint16_t port = 0;
         /// Holds the game servers' home folders while they run, and their common log.
         std::filesystem::path folder;
         /// Writes the settings that lead a game server to this backend. Called without the realm's lock.

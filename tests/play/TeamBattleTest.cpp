@@ -11,9 +11,9 @@
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "multiplayer/NetState.h"
+#include "platform/sqlite/Connection.h"
 #include "tests/play/BattleTest.h"
 #include "tests/play/LossyRelay.h"
-#include "platform/sqlite/Connection.h"
 
 #include <csignal>
 #include <list>
@@ -42,7 +42,10 @@ void Await(const std::function<bool()>& condition, const std::string& what)
 
 /// What the processes of one test share.
 struct Notes {
-    void Write(const std::string& name, const std::string& text = {}) const { EXPECT_TRUE(ReplaceFile(folder / name, text)); }
+    void Write(const std::string& name, const std::string& text = {}) const
+    {
+        EXPECT_TRUE(ReplaceFile(folder / name, text));
+    }
 
     /// Throws once any process has failed, so that nobody waits for it.
     bool Has(const std::string& name) const
@@ -215,8 +218,8 @@ protected:
         int bossLevel;
     };
 
-    /// The first boss outlasts its timer by a little, which makes for the shortest match that can be won.
-    static constexpr Odds kOneLongFight{.heroLevel = 60, .bossLevel = 25};
+    /// The bosses grow with the teams' speed, so the match is won soon after its timer also on a slow machine.
+    static constexpr Odds kEasyStart{.heroLevel = 60, .bossLevel = 1};
 
     /// Forks a client, which starts its game when the note `cue` appears. Must come before the backend's threads.
     pid_t AddClient(const std::string& name, const std::function<void(Client&)>& play, std::string cue = {})
@@ -248,7 +251,8 @@ protected:
         Time::SetUtcNow(notes.noon);
         servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
         // The same boss whatever the day, since the length of a match depends on it.
-        platform::sqlite::Connection(notes.folder / "backend" / "design.sqlite", platform::sqlite::OpenMode::ReadWriteCreate)
+        platform::sqlite::Connection(notes.folder / "backend" / "design.sqlite",
+                                     platform::sqlite::OpenMode::ReadWriteCreate)
             .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {kBoss});
         servers->OnNewAccount([odds](backend::Account& account) {
             backend::SetClub(account, 7);
@@ -402,7 +406,7 @@ TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
         client.Collect();
         notes.Write("guest-stones", ClientSoulstones());
     });
-    StartBackend({.heroLevel = 60, .bossLevel = 1});
+    StartBackend(kEasyStart);
 
     const auto port = ParseNumber<std::uint16_t>(notes.Read("port")).value();
     EXPECT_TRUE(IsRefused(port, HelloMsg(NetBytes(64, 1))));
@@ -469,7 +473,7 @@ TEST_F(TeamBattle, APlayerWhoStaysAwayStallsNobodyAndEarnsNothing)
         client.Collect();
     });
     AddClient("guest", [](Client& client) { client.Join(); });
-    StartBackend(kOneLongFight);
+    StartBackend(kEasyStart);
     Finish();
     EXPECT_NE(Soulstones(servers->GetAccount(kHost).soulstones), "");
     EXPECT_EQ(Soulstones(servers->GetAccount(kGuest).soulstones), "");
@@ -490,7 +494,7 @@ TEST_F(TeamBattle, AMatchCompletesOverALossyLink)
     };
     AddClient("host", play(&Client::Host));
     AddClient("guest", play(&Client::Join));
-    StartBackend(kOneLongFight);
+    StartBackend(kEasyStart);
     Finish();
     EXPECT_NE(Soulstones(servers->GetAccount(kGuest).soulstones), "");
 }
