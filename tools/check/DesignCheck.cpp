@@ -135,8 +135,10 @@ const std::vector<std::pair<std::string_view, std::vector<int>>> kFixedIds{
     {"icons", {1}},
     {"purchasables", {1}},
     {"store_sales", {1, 4, 5, 6, 7, 8, 9, 10, 11, 14, 19, 20, 21, 22}},
-    {"chests", {40, 41, 43, 44, 45, 46, 48, 50, 52, 53, 54, 55, 56, 57, 58, 59}},
+    {"chests", {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33,
+                34, 35, 36, 40, 41, 43, 44, 45, 46, 48, 50, 52, 53, 54, 55, 56, 57, 58, 59}},
     {"occasions", {6, 13}},
+    {"occasion_currencies", {2, 9}},
 };
 
 /// How many rows of `child` each row of `parent` must own.
