@@ -7,6 +7,7 @@
 #include "battle/flow/Player.h"
 #include "battle/flow/PlayerMan.h"
 #include "battle/flow/World.h"
+#include "battle/units/Enemy.h"
 #include "content/FileMan.h"
 #include "engine/core/Json.h"
 #include "multiplayer/ManagerClient.h"
@@ -14,7 +15,6 @@
 #include "multiplayer/NetPlayer.h"
 #include "multiplayer/NetState.h"
 #include "profile/Roster.h"
-#include "battle/units/Enemy.h"
 
 namespace backend {
 namespace {

@@ -136,9 +136,10 @@ TEST_F(ManagerLink, EachReportGetsItsOwnAnswerAlsoAfterADisconnect)
 {
     std::vector<std::string> answers;
     const auto report = [&](const std::string& name, bool victory, int progressionLevel) {
-        EXPECT_TRUE(link.ProxyMultiplayerComplete(19, victory, progressionLevel, 4, [&, name](const WebRequest& answer) {
-            answers.push_back(Format("{0} {1} {2}", name, answer.Code(), answer.TextData()));
-        }));
+        EXPECT_TRUE(
+            link.ProxyMultiplayerComplete(19, victory, progressionLevel, 4, [&, name](const WebRequest& answer) {
+                answers.push_back(Format("{0} {1} {2}", name, answer.Code(), answer.TextData()));
+            }));
         return Next(CL_PROXY);
     };
     const auto form = [](int fields, const auto&... rest) {

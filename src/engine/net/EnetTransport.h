@@ -6,8 +6,8 @@
 
 namespace engine {
 
-/// A transport over UDP, for IPv4 addresses in dotted form. It listens on loopback only. Packets move only while Poll is
-/// being called, and a peer that stays silent for several seconds counts as gone.
+/// A transport over UDP, for IPv4 addresses in dotted form. It listens on loopback only. Packets move only while Poll
+/// is being called, and a peer that stays silent for several seconds counts as gone.
 class EnetTransport : public Transport {
 public:
     EnetTransport();
