@@ -17,6 +17,7 @@
 #include "profile/UserData.h"
 #include "screens/battle/GamePanel.h"
 #include "ui/Gfx.h"
+#include "ui/UIMan.h"
 
 REGISTER_COMPONENT(NetMan);
 
@@ -73,10 +74,12 @@ void NetMan::SetLocalPlayer(NetPlayer* player)
 
 void NetMan::SetIsMultiplayer(bool multiplayer)
 {
-    mIsMultiplayer = multiplayer;
+    const bool hasChanged = std::exchange(mIsMultiplayer, multiplayer) != multiplayer;
     if (GamePanel::self) {
         GamePanel::self->RefreshFightBossBut();
         GamePanel::self->AlphaButsForMP(multiplayer);
+        if (hasChanged)
+            GamePanel::self->TeamUpdateCostButs();
     }
 }
 
@@ -299,6 +302,8 @@ void NetMan::HandleDisconnect()
         UnitMan::self->ResetClientUnits();
     if (mExpectingDisconnect)
         return;
+    // The popup that waits for the host's pick has no button, and the player object that would close it is gone.
+    UIMan::self->ClearMenuPopups();
     if (wasRefused || mReconnects >= kMaxReconnects)
         return ShowConnecting(LocaleIds::kStrings::Multiplayer_Disconnected);
 

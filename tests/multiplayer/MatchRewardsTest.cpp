@@ -1,3 +1,5 @@
+#include "metrics/MetricsManager.h"
+#include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "tests/play/BattleTest.h"
@@ -45,6 +47,45 @@ TEST_F(MatchRewards, ARecordIsCreditedAndListedAsFarAsItMakesSense)
     EXPECT_EQ(Rows(Receive("{broken", true)), 0);
     EXPECT_EQ(game->TextOf("Points/TotalBG/Text"), "0");
     EXPECT_FALSE(game->IsShown("Points/Numbers/HostBonus"));
+}
+
+TEST_F(MatchRewards, EveryoneCountsThePointsButOnlyTheHostTheMatch)
+{
+    const auto counts = [] {
+        const auto& metrics = SessionMetrics();
+        return std::tuple(metrics.mMultiplayerGamesWon, metrics.mMultiplayerGamesLost,
+                          metrics.mMultiplayerPointsEarned);
+    };
+    Receive(R"({"points": 7})", true);
+    EXPECT_EQ(counts(), std::tuple(0, 0, 7));
+
+    NetMan::LocalPlayer()->SetData(std::make_shared<PlayerData>(PlayerData{.mIsOwner = true}));
+    Receive(R"({"points": 7, "host_bonus": 2})", true);
+    EXPECT_EQ(counts(), std::tuple(1, 0, 16));
+    Receive(R"({"points": 1})", false);
+    EXPECT_EQ(counts(), std::tuple(1, 1, 17));
+}
+
+TEST_F(MatchRewards, AGuestWhoLosesTheServerWhileTheHostPicksGetsHome)
+{
+    const std::string label = "HeroBGs/0/ButBG/But/LvlUpText";
+    ThePlayer().AddGold(1e9, Vec3(0), 1, false);
+    game->WaitUntil([&] { return !game->TextOf(label).empty(); }, 20, "the gold");
+    ClearPopups();
+    NetMan::LocalPlayer()->CallTargetPickingMPReward();
+    game->Wait("RewardWaiting");
+
+    NetMan::self->Disconnect();
+    Level::self->PrepareForMultiplayer();
+    NetMan::self->Connect("nowhere", "", 0, {});
+    game->Run(1);
+    EXPECT_EQ(game->TextOf(label), "") << "no levels are sold in a match";
+    ASSERT_FALSE(game->IsShown("RewardWaiting"));
+
+    game->Tap("Connecting/DisconnectBut");
+    game->WaitForBattle();
+    EXPECT_FALSE(IsInMatch());
+    EXPECT_NE(game->TextOf(label), "");
 }
 
 } // namespace

@@ -65,11 +65,13 @@ void RewardRows::AddCurrencies(const Json& amounts)
 void RewardRows::AddSoulstones(const Json& amounts)
 {
     for (const Grant& grant : ReadGrants(amounts)) {
-        const RosterHero* hero = mPlayer.GetRoster()->FindHero(grant.id);
+        RosterHero* hero = mPlayer.GetRoster()->FindHero(grant.id);
         if (!hero)
             continue;
         const Ref<Node> row = AddRow(*mHeroRow, "Stone/Text", grant.amount);
-        if (!hero->Values().ImageName.empty() && hero->GetPortrait())
+        if (!hero->Values().ImageName.empty() && !hero->GetPortrait())
+            mPlayer.GetRoster()->LoadPortrait(hero);
+        if (hero->GetPortrait())
             mPopup.SetSprite(hero->GetPortrait(), "Stone/Mask/Hero", row);
         HoverTooltip::SetSoulstoneTooltip(row, *hero);
     }

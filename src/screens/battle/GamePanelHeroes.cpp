@@ -141,7 +141,7 @@ void GamePanel::_UpdateHeroButs(RosterHero* hero, int index)
 
     but->SetInteractable(!InMultiplayer());
     if (InMultiplayer()) {
-        but->Cancel();
+        SetAffordable(element, false);
         element["LvlUpText"].SetText("");
         return;
     }
