@@ -17,6 +17,10 @@ if(PELORIN_SANITIZE)
     add_compile_options(-fsanitize=${PELORIN_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${PELORIN_SANITIZE})
 endif()
+if(PELORIN_SANITIZE MATCHES fuzzer)
+    # Clang 14 cannot assemble some functions that carry both this check and the fuzzer's counters.
+    add_compile_options(-fno-sanitize=function)
+endif()
 
 # Lists the .cpp files in and below the given folders.
 function(pelorin_sources result)

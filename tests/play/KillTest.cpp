@@ -1,0 +1,104 @@
+#include "online/WebAPI.h"
+#include "online/WebRequest.h"
+#include "platform/Folders.h"
+#include "profile/RosterHero.h"
+#include "tests/play/BattleTest.h"
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+/// What the lives of the client tell each other and their killer, through memory that they share.
+struct Record {
+    std::atomic<double> savedGold = 0;
+    std::atomic<int> checkedInLevel = 0;
+    std::atomic<bool> isPlaying = false;
+};
+
+/// Starts from what the last life left, and then saves every frame and checks in every few, until it is killed.
+[[noreturn]] void Live(Record& record, DateTime now)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        tools::Driver game({.home = platform::Folders::Home(), .now = now});
+        game.WaitForBattle();
+        RosterHero& hero = *ThePlayer().GetRoster()->GetHero(1);
+        EXPECT_GE(TheAccount().Gold(), record.savedGold);
+        EXPECT_GE(hero.Level(), record.checkedInLevel);
+
+        for (int frame = 0; !testing::Test::HasFailure(); ++frame) {
+            // Far more than the battle pays meanwhile, so that it cannot make up for a lost save.
+            TheAccount().SetGold(TheAccount().Gold() * 1.001 + 1e30);
+            TheAccount().SaveStatus();
+            record.savedGold = TheAccount().Gold();
+            if (frame % 10 == 0) {
+                hero.SetLevel(hero.Level() + 1);
+                WebAPI::self->UpdateHeroLevel(hero);
+                TheAccount().Save([&record, level = hero.Level()](const WebRequest* checkin) {
+                    if (checkin && checkin->IsOK())
+                        record.checkedInLevel = level;
+                });
+            }
+            game.Step();
+            record.isPlaying = record.checkedInLevel == hero.Level() || record.isPlaying;
+        }
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+}
+
+bool HasEnded(pid_t child)
+{
+    siginfo_t info{};
+    return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+// PELORIN_KILLS sets the number of kills. The backend runs in the client's process, and so dies with it.
+TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
+{
+    const char* setting = std::getenv("PELORIN_KILLS");
+    const int kills = setting ? std::stoi(setting) : 4;
+    void* shared = mmap(nullptr, sizeof(Record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    Record& record = *new (shared) Record;
+    const DateTime noon = Time::UtcNow().Date().AddHours(12);
+    std::mt19937 random(std::random_device{}());
+    Clock::duration startTime = 2s;
+
+    // One life more than there are kills to survive. Every third is cut short while it starts, the very first too.
+    for (int life = 0; life <= kills; ++life) {
+        record.isPlaying = false;
+        const auto birth = Clock::now();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            Live(record, noon.AddSeconds(30 * life));
+
+        const bool diesStarting = life % 3 == 0 && life < kills;
+        if (!diesStarting) {
+            while (!record.isPlaying && !HasEnded(child))
+                std::this_thread::sleep_for(5ms);
+            startTime = Clock::now() - birth;
+        }
+        std::this_thread::sleep_for((diesStarting ? startTime : 500ms) * std::uniform_real_distribution()(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+    }
+    munmap(shared, sizeof(Record));
+}
+
+} // namespace
