@@ -20,6 +20,25 @@ void AddOnce(std::vector<int>& list, int value)
         list.push_back(value);
 }
 
+std::vector<SQL::Bags> GetBags(int tier)
+{
+    auto bags = SQLiteService::Query<SQL::Bags>("SELECT * FROM bags WHERE tier = ?;", {tier});
+    for (const SQL::Bags& bag : bags)
+        Log::Info(bag.Name);
+    return bags;
+}
+
+std::vector<SQL::BagRewards> GetBagRewards(const std::vector<SQL::Bags>& bags)
+{
+    std::vector<SQL::BagRewards> rewards;
+    for (const SQL::Bags& bag : bags) {
+        const auto rows =
+            SQLiteService::Query<SQL::BagRewards>("SELECT * FROM bag_rewards WHERE bag_id = ?;", {bag.Id});
+        rewards.insert(rewards.end(), rows.begin(), rows.end());
+    }
+    return rewards;
+}
+
 void FillSummary(const UIElement& rewards, const BagContents& contents)
 {
     if (contents.hasSoulstones)
@@ -57,13 +76,7 @@ int BagContents::TierOf(int round)
 
 BagContents BagContents::OfTier(int tier)
 {
-    std::vector<SQL::BagRewards> rewards;
-    for (const auto& bag : SQLiteService::Query<SQL::Bags>("SELECT * FROM bags WHERE tier = ?;", {tier})) {
-        const auto rows =
-            SQLiteService::Query<SQL::BagRewards>("SELECT * FROM bag_rewards WHERE bag_id = ?;", {bag.Id});
-        rewards.insert(rewards.end(), rows.begin(), rows.end());
-    }
-    return From(rewards);
+    return From(GetBagRewards(GetBags(tier)));
 }
 
 BagContents BagContents::From(std::span<const SQL::BagRewards> rewards)

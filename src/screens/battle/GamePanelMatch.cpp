@@ -95,6 +95,19 @@ void ShowCrateSoulstones(const UIElement& stoneBG, int crateId)
     }
 }
 
+/// Notes the kinds of reward for which the list has no entry.
+void LogUnlistedReward(int rewardType)
+{
+    switch (rewardType) {
+    case Store::REWARD_TYPE_HERO_FRAGMENTS: Log::Info("Soulstone reward"); break;
+    case Store::REWARD_TYPE_GOLD: Log::Info("gold reward"); break;
+    case Store::REWARD_TYPE_TICKETS: Log::Info("tickets reward"); break;
+    case Store::REWARD_TYPE_LADDER_POINTS: Log::Info("ladder points reward"); break;
+    case Store::REWARD_TYPE_GEMS: Log::Info("gems reward"); break;
+    default: break;
+    }
+}
+
 /// Named items, rarest first, and then the rarities from which any item may come.
 void ShowCrateGear(const UIElement& cell, int crateId)
 {
@@ -107,6 +120,8 @@ void ShowCrateGear(const UIElement& cell, int crateId)
         } else if (reward.RewardTypeId == Store::REWARD_TYPE_ITEM_FRAGMENTS) {
             if (const auto item = ItemValues::self->Get(reward.ResourceId))
                 items.push_back(*item);
+        } else {
+            LogUnlistedReward(reward.RewardTypeId);
         }
     }
     std::ranges::stable_sort(items, std::greater(), &SQL::Items::RarityId);

@@ -45,6 +45,12 @@ void GrantAdBonus(double offlineGold)
     Account().Save();
 }
 
+void InstantgoldCallback(const std::string& name)
+{
+    if (name == "YesBut")
+        LocalPlayer().RequestActivatePowerups({kInstantGoldPowerup});
+}
+
 /// How a calendar card presents its reward.
 struct RewardLook {
     std::string tooltip = "?";
@@ -80,6 +86,18 @@ RewardLook LookOf(const SQL::LoginIncentiveRewards& reward)
     }
 }
 
+/// Notes the kinds of reward that a calendar is not expected to hold, and gems.
+void LogRewardType(int rewardType)
+{
+    switch (rewardType) {
+    case Store::REWARD_TYPE_HERO_FRAGMENTS: Log::Info("Soulstone reward should not be here"); break;
+    case Store::REWARD_TYPE_ITEM_FRAGMENTS: Log::Info("fragment reward should not be here"); break;
+    case Store::REWARD_TYPE_LADDER_POINTS: Log::Info("ladder points reward should not be here"); break;
+    case Store::REWARD_TYPE_GEMS: Log::Info("gems reward"); break;
+    default: break;
+    }
+}
+
 void FillDayCard(const UIElement& card, const SQL::LoginIncentiveRewards& reward, int day, int streak)
 {
     card["Number"].SetText(std::to_string(day));
@@ -88,6 +106,7 @@ void FillDayCard(const UIElement& card, const SQL::LoginIncentiveRewards& reward
     card["Check"].Show(day < streak);
     card["ChestSparkle"].Show(day == streak);
 
+    LogRewardType(reward.RewardTypeId);
     const RewardLook look = LookOf(reward);
     UIElement picture = card["Reward"];
     if (!look.frame.empty()) {
@@ -119,7 +138,7 @@ void ClaimDay(UIPopup& popup, const UIElement& scroll, const UIElement& card)
     popup.SetAutoCloseTime(kCalendarLingerSeconds);
 }
 
-void ShowDailyReward(const Ref<UIPopup>& popup)
+void _ShowDailyReward(const Ref<UIPopup>& popup)
 {
     const UIElement scroll = popup->Find("BG/BG2/Cards/Scroll");
     const UIElement cardTemplate = scroll["Viewport/Content/0"];
@@ -219,12 +238,7 @@ void GamePanel::OnInstantGoldBut()
     popup->SetText(Tr(Str::Inventory_Multiplier, Account().QtyPowerup(kInstantGoldPowerup)),
                    "Background/MidPanel/Image/Text");
     popup->SetText(Format("{0} {1}", Numeric::Format(gold), Tr(Str::XP)), "Background/MidPanel/Text");
-    popup->SetButtonFunc(
-        [](const std::string& name) {
-            if (name == "YesBut")
-                LocalPlayer().RequestActivatePowerups({kInstantGoldPowerup});
-        },
-        true);
+    popup->SetButtonFunc(InstantgoldCallback, true);
 }
 
 void GamePanel::_DailyRewardPopup()
@@ -239,7 +253,7 @@ void GamePanel::_DailyRewardPopup()
     popup->SetText(Tr(Str::LoginIncentive_SubTitle), "BG/BG2/Header/Text");
     popup->SetText(Tag("Month_Name_{0}", gameTime.Month()), "BG/Month");
     popup->SetText(Format("{0}: {1}", Tr(Str::NextReward), LongTimeText(untilTomorrow)), "BG/BG2/Header/Time");
-    ShowDailyReward(popup);
+    _ShowDailyReward(popup);
 }
 
 void GamePanel::_SubscriptionRewardsPopup()

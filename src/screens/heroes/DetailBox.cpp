@@ -29,7 +29,7 @@ constexpr int kTalents = 5;
 constexpr float kPortraitFPS = 12;
 constexpr float kUnselectedAbilityWidth = 0.75f;
 
-std::string StatValueText(const RosterHero& hero, Stat stat)
+std::string _StatStringFormatter(const RosterHero& hero, Stat stat)
 {
     using Bonus = Roster::kBonus;
     const auto multiplier = [&](Bonus bonus) {
@@ -57,7 +57,7 @@ void FillStatColumn(const UIElement& table, const std::string& side, const StatC
     int row = 0;
     for (const Stat stat : stats) {
         table[side + "InfoNames"][row].SetText(StatName(stat));
-        table[side + "InfoValues"][row++].SetText(StatValueText(hero, stat));
+        table[side + "InfoValues"][row++].SetText(_StatStringFormatter(hero, stat));
     }
 }
 

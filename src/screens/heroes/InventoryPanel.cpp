@@ -22,7 +22,7 @@ bool isFairy(const SQL::Powerups& powerup)
     return powerup.PowerupTypeId == 7;
 }
 
-void OnItemBut(int itemId)
+void _OnItemBut(int itemId)
 {
     const auto* fragment = LocalPlayer().GetInventory()->GetGearFragment(itemId);
     const auto item = ItemValues::self->Get(itemId);
@@ -55,7 +55,7 @@ int RelicCount(int relicId)
     return boss && relics.contains(boss->Id) ? relics.at(boss->Id) : 0;
 }
 
-void RelicPopup(int relicId, int count)
+void _RelicPopup(int relicId, int count)
 {
     const auto stats = SQLiteService::Query<SQL::RelicStat>("SELECT * from relic_stat WHERE relic_id = ?;", {relicId});
     const auto popup =
@@ -69,7 +69,7 @@ void RelicPopup(int relicId, int count)
     popup->SetText(RelicStatLines(stats, count), "BG/BG2/Description");
 }
 
-void UpdatePowerup(const UIElement& card, const SQL::Powerups& powerup, bool isRequested)
+void _UpdatePowerup(const UIElement& card, const SQL::Powerups& powerup, bool isRequested)
 {
     const int count = Account().QtyPowerup(powerup.Id);
     const Powerup* active = LocalPlayer().FindActivePowerupOfType(powerup.PowerupTypeId);
@@ -161,7 +161,7 @@ void InventoryPanel::_InitItems(const UIElement& content)
 
         const UIElement card = body[0].Copy(std::to_string(fragment.Id()));
         card["Image"].SetSprite(ItemValues::self->LoadIcon(fragment.Id()));
-        card["Image"].OnClick([id = fragment.Id()] { OnItemBut(id); });
+        card["Image"].OnClick([id = fragment.Id()] { _OnItemBut(id); });
         card["Text"].SetText(std::to_string(fragment.Count()));
     }
 }
@@ -173,7 +173,7 @@ void InventoryPanel::_InitRelics(const UIElement& content)
         const UIElement card = content[0].Copy(std::to_string(relic.Id));
         card["Image"].SetSprite(ItemValues::self->LoadRelicIcon(relic.Id));
         card["Text"].SetText(std::to_string(count));
-        card.OnClick([id = relic.Id, count] { RelicPopup(id, count); });
+        card.OnClick([id = relic.Id, count] { _RelicPopup(id, count); });
     }
 }
 
@@ -196,7 +196,7 @@ void InventoryPanel::_InitPowerups(const UIElement& content)
 void InventoryPanel::_UpdatePowerups()
 {
     for (const auto& [powerup, card] : mPowerupCards)
-        UpdatePowerup(card, powerup, mRequestedPowerups.contains(powerup.Id));
+        _UpdatePowerup(card, powerup, mRequestedPowerups.contains(powerup.Id));
 }
 
 void InventoryPanel::_TryUsePowerup(int id)
