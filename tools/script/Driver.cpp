@@ -71,7 +71,8 @@ Driver::Driver(Options options)
 {
     setenv("PELORIN_HOME", mHome.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    Time::SetUtcNow(mOptions.now.value_or(Time::UtcNow()));
+    // The backend's draws follow the clock, so a fresh home always starts at noon; a kept one must not go back in time.
+    Time::SetUtcNow(mOptions.now.value_or(mFreshHome ? Time::UtcNow().Date().AddHours(12) : Time::UtcNow()));
     Random::Seed(mOptions.seed);
     if (mOptions.ownBackend)
         StartBackend();

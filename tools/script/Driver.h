@@ -33,7 +33,7 @@ public:
     struct Options {
         /// The client's folder, with the backend's inside it. Default: a fresh one, removed afterwards.
         std::optional<std::filesystem::path> home;
-        /// Default: the machine's time.
+        /// Default: today at noon in a fresh home, else the machine's time.
         std::optional<DateTime> now;
         std::uint32_t seed = 1;
         /// Called before the game starts, to arrange accounts or failures.
