@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kCallbackPath = "ad-callback";
 constexpr int kProvider = 2;
 constexpr int kDailyManualAds = 6;
+constexpr int kDailyPremiumAds = 5;
+constexpr int kGemPowerupType = 7;
 
 struct AdApplication {
     static constexpr std::string_view kTable = "ad_applications";
@@ -86,6 +88,17 @@ HttpAnswer OnViewReported(Realm& realm, const HttpCall& http)
     return {200, "{}"};
 }
 
+/// The client has paid itself the fairy's gems already, and would lose them at its next login.
+Json CompletePremiumAd(Call& call)
+{
+    Require(++call.account.today["premiumAds"] <= kDailyPremiumAds, ApiError::LimitReached);
+    const auto reward = call.design.QueryFirst<SQL::Powerups>(
+        "SELECT * FROM powerups WHERE enabled AND premium AND powerup_type_id = ?;", {kGemPowerupType});
+    if (reward)
+        call.account.gems += engine::ParseNumber<int>(reward->Params.value_or("")).value_or(0);
+    return {};
+}
+
 } // namespace
 
 void WriteAdSettings(Realm& realm, platform::Settings& settings)
@@ -105,10 +118,7 @@ void AddAds(Api& api)
     api.Get("get-ad-network/*", [](Call& call) {
         return Json{{"id", engine::Format("local-{0}", call.Number(0))}, {"n", kProvider}};
     });
-    api.Get("complete-premium-ad", [](Call& call) {
-        ++call.account.today["premiumAds"];
-        return Json();
-    });
+    api.Get("complete-premium-ad", CompletePremiumAd);
     api.PostUnauthenticated(kCallbackPath, OnViewReported);
 }
 
