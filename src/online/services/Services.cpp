@@ -6,37 +6,40 @@ using platform::SocialSdk;
 namespace Quorvane::Services {
 namespace {
 
-class ServiceActionFacebookLogout final : public ServiceAction {
-    void Run(const ServiceArguments&) override
+class ServiceActionFacebookLogout final : public ServiceActionLogout {
+public:
+    using ServiceAction::Execute;
+    using ServiceActionLogout::ServiceActionLogout;
+
+    void Execute(OnServiceActionComplete callback) override
     {
+        Keep(callback);
         if (SocialSdk::Get().IsLoggedIn())
             SocialSdk::Get().LogOut();
     }
 };
 
-/// Logs the app event that the key names, with the value when that is a number.
-class ServiceActionFacebookLogCustomEvent final : public ServiceAction {
-    void Run(const ServiceArguments& arguments) override
-    {
-        SocialSdk& sdk = SocialSdk::Get();
-        if (!arguments.key || !sdk.IsInitialized() || !sdk.IsLoggedIn())
-            return;
-        const double* number = arguments.value ? std::get_if<double>(&*arguments.value) : nullptr;
-        sdk.LogAppEvent(*arguments.key, number ? std::optional<float>(*number) : std::nullopt, arguments.parameters);
-    }
-};
+class ServiceActionGooglePlayGamesLogin final : public ServiceActionLogin {
+public:
+    using ServiceAction::Execute;
+    using ServiceActionLogin::ServiceActionLogin;
 
-class ServiceActionGooglePlayGamesLogin final : public ServiceAction {
-    void Run(const ServiceArguments&) override
+    void Execute(OnServiceActionComplete callback) override
     {
+        Keep(callback);
         if (GamesService::Get().IsActive())
             GamesService::Get().Authenticate([](bool /*success*/) {});
     }
 };
 
 class ServiceActionGooglePlayGamesLogout final : public ServiceAction {
-    void Run(const ServiceArguments&) override
+public:
+    using ServiceAction::Execute;
+    using ServiceAction::ServiceAction;
+
+    void Execute(OnServiceActionComplete callback) override
     {
+        Keep(callback);
         if (GamesService::Get().IsAuthenticated())
             GamesService::Get().SignOut();
     }
@@ -44,8 +47,9 @@ class ServiceActionGooglePlayGamesLogout final : public ServiceAction {
 
 } // namespace
 
-void ServiceActionFacebookLogin::Run(const ServiceArguments&)
+void ServiceActionFacebookLogin::Execute(OnServiceActionComplete callback)
 {
+    Keep(callback);
     SocialSdk::Get().LogInWithReadPermissions(m_Permissions, [](const platform::SocialLoginResult& result) {
         if (SocialSdk::Get().IsLoggedIn())
             FacebookLoggedIn.Raise(result);
@@ -55,10 +59,10 @@ void ServiceActionFacebookLogin::Run(const ServiceArguments&)
 ServiceFacebook::ServiceFacebook(std::vector<std::string> permissions)
 {
     m_ServiceActions[ServiceAction::STR_ACTION_LOGIN] =
-        std::make_unique<ServiceActionFacebookLogin>(std::move(permissions));
-    m_ServiceActions[ServiceAction::STR_ACTION_LOGOUT] = std::make_unique<ServiceActionFacebookLogout>();
+        std::make_unique<ServiceActionFacebookLogin>(*this, std::move(permissions));
+    m_ServiceActions[ServiceAction::STR_ACTION_LOGOUT] = std::make_unique<ServiceActionFacebookLogout>(*this);
     m_ServiceActions[ServiceAction::STR_ACTION_LOG_CUSTOM_EVENT] =
-        std::make_unique<ServiceActionFacebookLogCustomEvent>();
+        std::make_unique<ServiceActionFacebookLogCustomEvent>(*this);
 }
 
 void ServiceFacebook::Start()
@@ -84,8 +88,8 @@ void ServiceFacebook::Stop()
 
 ServiceGooglePlayGames::ServiceGooglePlayGames()
 {
-    m_ServiceActions[ServiceAction::STR_ACTION_LOGIN] = std::make_unique<ServiceActionGooglePlayGamesLogin>();
-    m_ServiceActions[ServiceAction::STR_ACTION_LOGOUT] = std::make_unique<ServiceActionGooglePlayGamesLogout>();
+    m_ServiceActions[ServiceAction::STR_ACTION_LOGIN] = std::make_unique<ServiceActionGooglePlayGamesLogin>(*this);
+    m_ServiceActions[ServiceAction::STR_ACTION_LOGOUT] = std::make_unique<ServiceActionGooglePlayGamesLogout>(*this);
 }
 
 void ServiceGooglePlayGames::Start()

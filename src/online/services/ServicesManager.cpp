@@ -2,19 +2,6 @@
 
 namespace Quorvane::Services {
 
-void ServiceAction::Execute(const ServiceArguments& arguments, OnServiceActionComplete callback)
-{
-    m_OnServiceActionComplete = std::move(callback);
-    Run(arguments);
-}
-
-void Service::ExecuteAction(const std::string& name, const ServiceArguments& arguments,
-                            ServiceAction::OnServiceActionComplete callback)
-{
-    if (const auto* action = FindValue(m_ServiceActions, name))
-        (*action)->Execute(arguments, std::move(callback));
-}
-
 void Service::Update(float deltaTime)
 {
     if (!m_IsRunning)
@@ -49,14 +36,6 @@ void ServicesManager::StopService(const std::string& name)
 {
     if (const auto service = GetService(name))
         service->Stop();
-}
-
-void ServicesManager::ExecuteServiceAction(const std::string& service, const std::string& action,
-                                           const ServiceArguments& arguments,
-                                           ServiceAction::OnServiceActionComplete callback)
-{
-    if (const auto found = GetService(service))
-        found->ExecuteAction(action, arguments, std::move(callback));
 }
 
 void ServicesManager::Update(float deltaTime)

@@ -16,9 +16,13 @@ public:
 
     void StartService(const std::string& name);
     void StopService(const std::string& name);
-    void ExecuteServiceAction(const std::string& service, const std::string& action,
-                              const ServiceArguments& arguments = {},
-                              ServiceAction::OnServiceActionComplete callback = {});
+    /// Takes the arguments of any form of ServiceAction::Execute.
+    template <class... Args>
+    void ExecuteServiceAction(const std::string& service, const std::string& action, Args&&... args)
+    {
+        if (const auto found = GetService(service))
+            found->ExecuteAction(action, std::forward<Args>(args)...);
+    }
 
     /// From the last registered to the first.
     void Update(float deltaTime);
