@@ -301,6 +301,11 @@ void GamePanel::_DisplayLobbyToast(std::uint64_t lobbyId, const std::string& str
     root["MaskBG"].Show();
     const std::string host = strMessage.empty() ? MemberName(lobbyId) : strMessage;
     root["Text"].SetText(Tr(Str::Game_JoinBattle, Format("<color=#902d47>{0}</color>", host)));
+    // The name's dark red is lost on the dark toast, so the whole line is drawn dark within a light outline.
+    if (const auto text = root["Text"].Get<Text>()) {
+        text->SetColor(Color::FromBytes(0x24, 0x1a, 0x3a));
+        text->SetOutlineColor(Color::White());
+    }
 
     if (strMessage.empty()) {
         if (!TutorialManager::self->IsActive())

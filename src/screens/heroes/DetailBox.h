@@ -75,6 +75,8 @@ private:
     Ref<UnitData> mData;
     bool mIsRoster = false;
     bool mIsReplacing = false;
+    /// Whether a promotion awaits the server's reply.
+    bool mIsPromoting = false;
     int mSelectedAbility = 0;
     int mTopGearTier = 0;
     int mInvPage = 1;

@@ -116,7 +116,7 @@ void BarracksPanel::DetailBox::_InventoryUpdate()
 
     const UIElement promote = mRT["Items/Header/BuyGearsetBG/BuyGearsetBut"];
     promote.Parent().Show(Account().AccountVIP() >= kPromoteVip && mHero->IsUnlocked());
-    promote.SetInteractable(canPromote && !buildable.empty());
+    promote.SetInteractable(canPromote && !buildable.empty() && !mIsPromoting);
     promote.OnClick(Guard(this, [this, buildable] { _OnPromoteBut(buildable); }));
 }
 
@@ -173,13 +173,17 @@ void BarracksPanel::DetailBox::_OnPromoteBut(const std::vector<int>& itemIndexes
             ++SessionMetrics().GearsetsCompleted;
             BuildGear(*hero, itemIndexes);
         }
-        if (!box || !box->_Shows(hero))
+        if (!box)
             return;
-        if (request.IsOK())
+        box->mIsPromoting = false;
+        if (request.IsOK() && box->_Shows(hero))
             box->_InventoryFanfare(-1, 0);
-        box->_Update();
+        // Whichever hero is shown by now gets the button back.
+        if (box->mRT && box->IsOpen())
+            box->_Update();
     };
     // A second press would buy the next tier on the server, and build this tier's slots here.
+    mIsPromoting = true;
     mRT["Items/Header/BuyGearsetBG/BuyGearsetBut"].SetInteractable(false);
     WebAPI::self->BuyGearset(onReply, mHero->Id());
 }
