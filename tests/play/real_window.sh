@@ -4,6 +4,8 @@
 set -euo pipefail
 build=$1
 export PELORIN_HOME ALSOFT_DRIVERS=null SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+# The desktop's libraries keep memory to the end; the windowless tests look for leaks.
+export ASAN_OPTIONS=detect_leaks=0
 PELORIN_HOME=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$PELORIN_HOME"' EXIT
 
@@ -30,5 +32,5 @@ xdotool windowmove "$window" 0 0 windowsize --sync "$window" 1040 640
 within 180 opens_club
 
 kill $game
-wait $game
+wait $game || { tail -n 80 "$PELORIN_HOME/log"; exit 1; }
 logged Quit
