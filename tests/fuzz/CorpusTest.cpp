@@ -15,7 +15,7 @@ class FuzzCorpus : public testing::TestWithParam<std::string> {};
 TEST_P(FuzzCorpus, IsReadWithoutHarm)
 {
     const LogCapture refusals;
-    const fs::path folder = fs::path(__FILE__).parent_path() / "corpus" / GetParam();
+    const fs::path folder = fs::path(PELORIN_TESTS_DIR) / "fuzz/corpus" / GetParam();
     const std::set<fs::path> files(fs::directory_iterator(folder), {});
     ASSERT_FALSE(files.empty());
 

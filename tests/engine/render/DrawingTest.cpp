@@ -166,8 +166,8 @@ TEST_F(DrawingTest, DownloadedBytesBecomeASpriteOnlyIfTheyAreAPicture)
 // Leaves its picture beside the baked content.
 TEST_F(DrawingTest, TheSheetOfEveryWidgetTakesFewDrawCalls)
 {
-    canvas =
-        Resources::Instantiate(ReadFile(std::filesystem::path(__FILE__).replace_filename("WidgetSheet.xml")).value());
+    canvas = Resources::Instantiate(
+        ReadFile(std::filesystem::path(PELORIN_TESTS_DIR) / "engine/render/WidgetSheet.xml").value());
     Input::Press(RT("Sheet/Buttons/Held").ScreenRect().Center());
     Frame::Step();
     canvas->GetInChildren<TextField>()->Focus();
