@@ -9,6 +9,7 @@
 #include "battle/units/BossManager.h"
 #include "battle/units/GruntManager.h"
 #include "content/BundleCache.h"
+#include "engine/core/Reversed.h"
 #include "engine/scene/Scenes.h"
 #include "online/MessageClient.h"
 #include "online/WebAPI.h"
@@ -391,8 +392,8 @@ void FileMan::OnFirstPackProgress()
 {
     ++mBundlesInPackDownloaded;
     std::string left = "Bundles Left: ";
-    for (auto name = mPackBundles.rbegin(); name != mPackBundles.rend(); ++name)
-        left += *name + ", ";
+    for (const auto& name : Reversed(mPackBundles))
+        left += name + ", ";
     LogManager::Info(LogTypes::Login, left);
 
     if (mPackBundles.empty()) {

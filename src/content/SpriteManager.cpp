@@ -2,6 +2,7 @@
 
 #include "app/OperationsManager.h"
 #include "content/design/GameValues.h"
+#include "engine/core/Reversed.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ void SpriteManager::LoadMultiplayerSprites()
 void SpriteManager::LoadPowerupSprites()
 {
     const std::vector<SQL::Powerups> powerups = GameValues::self->GetPowerups(true);
-    for (auto powerup = powerups.rbegin(); powerup != powerups.rend(); ++powerup)
-        LoadSprite(Format("UI/Powerups/{0}", powerup->PowerupTypeId));
+    for (const SQL::Powerups& powerup : Reversed(powerups))
+        LoadSprite(Format("UI/Powerups/{0}", powerup.PowerupTypeId));
 }
 
 void SpriteManager::LoadSprite(const std::string& strPath)

@@ -103,16 +103,7 @@ void ManagerClient::Connect()
 
 void ManagerClient::Disconnect(bool deactivate)
 {
-    const auto lock = Lock();
-    mReady = false;
-    if (deactivate) {
-        mActive = false;
-        mReconnectDelay = 0;
-    }
-    if (mSession)
-        mSession->Disconnect();
-    if (deactivate)
-        DropSession();
+    CloseSession(deactivate);
 }
 
 void ManagerClient::OnConnect()

@@ -116,12 +116,7 @@ void MatchmakerClient::Disconnect(bool deactivate)
     mLastInLobby = 0;
     SetLobbyState(kLobbyState::Idle);
     NotifyClub(SocialPanel::kMatchMakerLobbyGone);
-    if (deactivate)
-        mActive = false;
-    if (mSession)
-        mSession->Disconnect();
-    if (deactivate)
-        DropSession();
+    CloseSession(deactivate);
 }
 
 void MatchmakerClient::OnConnect()

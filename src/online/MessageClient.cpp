@@ -78,16 +78,7 @@ void MessageClient::Connect(OnAuthenticate callback)
 
 void MessageClient::Disconnect(bool deactivate)
 {
-    const auto lock = Lock();
-    mReady = false;
-    if (deactivate) {
-        mActive = false;
-        mReconnectDelay = 0;
-    }
-    if (mSession)
-        mSession->Disconnect();
-    if (deactivate)
-        DropSession();
+    CloseSession(deactivate);
 }
 
 Message MessageClient::MakeHello() const

@@ -4,6 +4,7 @@
 #include "app/LogManager.h"
 #include "battle/flow/Player.h"
 #include "content/design/SQL.h"
+#include "engine/core/Reversed.h"
 #include "online/ClientWebRequest.h"
 #include "platform/services/Device.h"
 #include "profile/Roster.h"
@@ -171,8 +172,8 @@ void WebAPI::CompletedTutorialTrigger(int triggerId, WebRequestCallback callback
 
 void WebAPI::CompletedTutorialTriggers(const std::vector<int>& triggerIds)
 {
-    for (auto id = triggerIds.rbegin(); id != triggerIds.rend(); ++id)
-        CompletedTutorialTrigger(*id, nullptr);
+    for (int id : Reversed(triggerIds))
+        CompletedTutorialTrigger(id, nullptr);
 }
 
 void WebAPI::SetName(const std::string& name, WebRequestCallback callback)

@@ -3,6 +3,7 @@
 #include "content/Locale.h"
 #include "content/design/SQLiteService.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Reversed.h"
 #include "online/WebAPI.h"
 #include "profile/ProfileSupport.h"
 #include "profile/QuestManager.h"
@@ -116,17 +117,17 @@ void QuestCollection::RemoveQuest(int id, bool /*completed*/)
 
 void QuestCollection::IncrementQuest(int id, double quantity)
 {
-    for (auto quest = mQuests.rbegin(); quest != mQuests.rend(); ++quest) {
-        if (quest->mID == id)
-            _Advance(*quest, quantity);
+    for (Quest& quest : Reversed(mQuests)) {
+        if (quest.mID == id)
+            _Advance(quest, quantity);
     }
 }
 
 void QuestCollection::IncrementQuestsOfType(int typeID, double quantity, std::optional<int> resourceID)
 {
-    for (auto quest = mQuests.rbegin(); quest != mQuests.rend(); ++quest) {
-        if (quest->mTypeID == typeID && (!resourceID || quest->mResourceID == *resourceID))
-            _Advance(*quest, quantity);
+    for (Quest& quest : Reversed(mQuests)) {
+        if (quest.mTypeID == typeID && (!resourceID || quest.mResourceID == *resourceID))
+            _Advance(quest, quantity);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "battle/flow/Player.h"
 #include "battle/units/GoldUnit.h"
 #include "content/design/GameValues.h"
+#include "engine/core/Reversed.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "metrics/MetricsManager.h"
 #include "online/MessageClient.h"
@@ -290,6 +291,6 @@ void UserData::_RestoreStatus(const GameSave::Status& status, bool restoreBattle
     }
 
     mLocalCurrencyAmounts.clear();
-    for (auto saved = status.mCurrencyAmounts.rbegin(); saved != status.mCurrencyAmounts.rend(); ++saved)
-        mLocalCurrencyAmounts[saved->mName] = saved->mAmount;
+    for (const auto& saved : Reversed(status.mCurrencyAmounts))
+        mLocalCurrencyAmounts[saved.mName] = saved.mAmount;
 }

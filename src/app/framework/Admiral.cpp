@@ -5,6 +5,7 @@
 #include "app/framework/SceneManager.h"
 #include "app/framework/UserInterface.h"
 #include "engine/core/Files.h"
+#include "engine/core/Reversed.h"
 #include "online/services/Services.h"
 #include "online/services/ServicesManager.h"
 
@@ -40,8 +41,8 @@ constexpr std::array kServices = {"GooglePlayGames", "Facebook", "PlayFab"};
 
 void ForEachFromLast(void (ServicesManager::*step)(const std::string&))
 {
-    for (auto name = kServices.rbegin(); name != kServices.rend(); ++name)
-        (*ServicesManager::Instance.*step)(*name);
+    for (const char* name : Reversed(kServices))
+        (*ServicesManager::Instance.*step)(name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/framework/SceneManager.h"
 
 #include "app/FindLast.h"
+#include "engine/core/Reversed.h"
 
 namespace Quorvane::Scenes {
 namespace Operations {
@@ -57,9 +58,9 @@ void SceneManager::UnloadScene(const std::string& sceneName)
 void SceneManager::UnloadActiveGameScenes()
 {
     const std::vector<std::string> loaded = engine::Scenes::LoadedNames();
-    for (auto name = loaded.rbegin(); name != loaded.rend(); ++name) {
-        if (*name != "Application")
-            UnloadScene(*name);
+    for (const std::string& name : Reversed(loaded)) {
+        if (name != "Application")
+            UnloadScene(name);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
+#include "engine/core/Reversed.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 
@@ -103,12 +104,12 @@ AudioMixer::Levels AudioMixer::LevelsOf(std::string_view group) const
 {
     // Parents come before their children, so one backward pass climbs the tree and cannot loop.
     Levels levels;
-    for (auto entry = mGroups.rbegin(); entry != mGroups.rend(); ++entry) {
-        if (entry->name != group)
+    for (const auto& entry : Reversed(mGroups)) {
+        if (entry.name != group)
             continue;
-        levels.gain *= GainOf(entry->volume);
-        levels.treble *= GainOf(entry->treble);
-        group = entry->parent;
+        levels.gain *= GainOf(entry.volume);
+        levels.treble *= GainOf(entry.treble);
+        group = entry.parent;
     }
     return levels;
 }

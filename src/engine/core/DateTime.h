@@ -84,6 +84,7 @@ struct DateTime {
     DateTime operator+(TimeSpan span) const;
     DateTime operator-(TimeSpan span) const { return *this + -span; }
     TimeSpan operator-(DateTime other) const { return {ticks - other.ticks}; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): a false alarm on the 0 that `a > b` is rewritten to compare with
     auto operator<=>(const DateTime&) const = default;
 };
 

@@ -15,6 +15,7 @@ class Tracked {
 public:
     Tracked() = default;
     Tracked(const Tracked&) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): it keeps its own lifeline, so there is nothing to guard
     Tracked& operator=(const Tracked&) { return *this; }
 
     bool IsAlive() const { return *mAlive; }

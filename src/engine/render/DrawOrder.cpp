@@ -1,5 +1,6 @@
 #include "engine/render/DrawOrder.h"
 
+#include "engine/core/Reversed.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Button.h"
@@ -188,8 +189,8 @@ void DrawOrder::PaintLayers(Painter& painter, bool onScreen) const
 
 Node* DrawOrder::HitTest(Vec2 point) const
 {
-    for (auto layer = mLayers.rbegin(); layer != mLayers.rend(); ++layer) {
-        for (std::size_t i = layer->end; i-- > layer->begin;) {
+    for (const auto& layer : Reversed(mLayers)) {
+        for (std::size_t i = layer.end; i-- > layer.begin;) {
             const Item& item = mItems[i];
             if (!item.takesHits || !item.state.clip->Contains(point))
                 continue;

@@ -2,6 +2,8 @@
 
 #include "engine/render/Screen.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -31,7 +33,7 @@ Rect UvOf(const Brush& brush, const Rect& part)
 
 std::uint8_t ToByte(float channel)
 {
-    return static_cast<std::uint8_t>(Clamp01(channel) * 255 + 0.5f);
+    return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255));
 }
 
 } // namespace

@@ -147,7 +147,7 @@ void Node::SpreadActive(std::vector<Component*>& affected)
 
 void Node::Notify(void (Component::*hook)())
 {
-    for (std::size_t i = 0; i < mComponents.size(); ++i)
+    for (std::size_t i = 0; i < mComponents.size(); ++i) // NOLINT(modernize-loop-convert): a hook may add components
         Contained([&] { (*mComponents[i].*hook)(); });
 }
 

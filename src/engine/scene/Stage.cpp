@@ -52,7 +52,7 @@ void Stage::DestroyRoots(std::optional<int> scene, bool persistentToo)
 
 void Stage::StartComponents()
 {
-    for (std::size_t i = 0; i < running.size(); ++i) {
+    for (std::size_t i = 0; i < running.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
         Component& component = *running[i];
         if (component.mRunning && !std::exchange(component.mStarted, true))
             Contained([&] { component.OnStart(); });
@@ -61,7 +61,7 @@ void Stage::StartComponents()
 
 void Stage::RunHook(void (Component::*hook)())
 {
-    for (std::size_t i = 0; i < running.size(); ++i) {
+    for (std::size_t i = 0; i < running.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
         Component& component = *running[i];
         if (component.mRunning && component.mStarted)
             Contained([&] { (component.*hook)(); });
@@ -70,6 +70,7 @@ void Stage::RunHook(void (Component::*hook)())
 
 void Stage::ResumeRoutines()
 {
+    // NOLINTNEXTLINE(modernize-loop-convert): it grows as it is walked
     for (std::size_t i = 0, count = routines.size(); i < count; ++i)
         routines[i]->Step();
 }

@@ -1,13 +1,15 @@
 #include "online/services/ServicesManager.h"
 
+#include "engine/core/Reversed.h"
+
 namespace Quorvane::Services {
 
 void Service::Update(float deltaTime)
 {
     if (!m_IsRunning)
         return;
-    for (auto action = m_ServiceActions.rbegin(); action != m_ServiceActions.rend(); ++action)
-        action->second->Update(deltaTime);
+    for (const auto& [name, action] : Reversed(m_ServiceActions))
+        action->Update(deltaTime);
 }
 
 void ServicesManager::Register(const std::string& name, std::shared_ptr<Service> service)
@@ -41,8 +43,8 @@ void ServicesManager::StopService(const std::string& name)
 void ServicesManager::Update(float deltaTime)
 {
     const auto snapshot = m_Services.values_container();
-    for (auto service = snapshot.rbegin(); service != snapshot.rend(); ++service)
-        service->second->Update(deltaTime);
+    for (const auto& [name, service] : Reversed(snapshot))
+        service->Update(deltaTime);
 }
 
 } // namespace Quorvane::Services

@@ -1,5 +1,6 @@
 #include "online/services/SocialNetworkManager.h"
 
+#include "engine/core/Reversed.h"
 #include "online/WebAPI.h"
 #include "platform/services/Social.h"
 
@@ -53,16 +54,16 @@ std::shared_ptr<SocialNetworkManager> SocialNetworkManager::LoadSelf()
 template <typename... Args>
 void SocialNetworkManager::CallEach(void (SocialNetwork::*method)(Args...), Args... args)
 {
-    for (auto network = mSocialNetworks.rbegin(); network != mSocialNetworks.rend(); ++network)
-        std::invoke(method, network->second, args...);
+    for (const auto& [name, network] : Reversed(mSocialNetworks))
+        std::invoke(method, network, args...);
 }
 
 void SocialNetworkManager::Init()
 {
     mSocialNetworks.clear();
-    for (auto network = m_SocialNetworksList.rbegin(); network != m_SocialNetworksList.rend(); ++network) {
-        if (*network)
-            mSocialNetworks.emplace((*network)->Name(), *network);
+    for (const auto& network : Reversed(m_SocialNetworksList)) {
+        if (network)
+            mSocialNetworks.emplace(network->Name(), network);
     }
     CallEach(&SocialNetwork::Init);
 }

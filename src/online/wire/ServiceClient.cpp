@@ -38,6 +38,20 @@ void ServiceClient::DropSession()
     mHandlers.clear();
 }
 
+void ServiceClient::CloseSession(bool deactivate)
+{
+    const auto lock = Lock();
+    mReady = false;
+    if (deactivate) {
+        mActive = false;
+        mReconnectDelay = 0;
+    }
+    if (mSession)
+        mSession->Disconnect();
+    if (deactivate)
+        DropSession();
+}
+
 void ServiceClient::Send(Message message)
 {
     const auto lock = Lock();

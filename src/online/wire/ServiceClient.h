@@ -52,6 +52,9 @@ protected:
     void InitSession(std::shared_ptr<Session> session, const std::string& host, std::uint16_t port);
     /// Closes and forgets the session without any callback.
     void DropSession();
+    /// Marks the client not ready and closes the session's connection. With `deactivate` the client also stops
+    /// wanting to be connected, drops any pending reconnect and forgets the session.
+    void CloseSession(bool deactivate);
 
     /// Sends on the current session, if any.
     void Send(Message message);

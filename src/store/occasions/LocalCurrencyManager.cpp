@@ -6,6 +6,7 @@
 #include "battle/flow/Player.h"
 #include "battle/units/FairyUnit.h"
 #include "content/Locale.h"
+#include "engine/core/Reversed.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "profile/QuestManager.h"
 #include "profile/UserData.h"
@@ -17,9 +18,9 @@ namespace {
 template <class T, class... Args>
 void InitFromLast(const std::vector<std::shared_ptr<T>>& list, Args&... args)
 {
-    for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-        if (*entry)
-            (*entry)->Init(args...);
+    for (const auto& entry : Reversed(list)) {
+        if (entry)
+            entry->Init(args...);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/OperationsManager.h"
 #include "content/design/SQLiteService.h"
 #include "engine/core/Json.h"
+#include "engine/core/Reversed.h"
 #include "store/occasions/OccasionsManager.h"
 #include "store/sales/SalesEvent.h"
 #include "ui/UIPopup.h"
@@ -17,8 +18,8 @@ template <class Row>
 OrderedMap<int, Row> ByIdReversed(const std::vector<Row>& rows)
 {
     OrderedMap<int, Row> byId;
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        byId.try_emplace(row->Id, *row);
+    for (const Row& row : Reversed(rows))
+        byId.try_emplace(row.Id, row);
     return byId;
 }
 
@@ -160,9 +161,9 @@ void SalesManager::ReEvaluateQualifiedSalesEvents()
     if (!mQualifiedSalesEvents)
         return;
     const std::vector<int> ids = KeysOf(*mQualifiedSalesEvents);
-    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        if (!Qualifies(*FindQualified(*id)))
-            mQualifiedSalesEvents->erase(*id);
+    for (int id : Reversed(ids)) {
+        if (!Qualifies(*FindQualified(id)))
+            mQualifiedSalesEvents->erase(id);
     }
 }
 
