@@ -6,12 +6,13 @@
 #include "battle/flow/Player.h"
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
+#include "bench/BackendApart.h"
 #include "bench/BareReplay.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Preferences.h"
-#include "profile/UserData.h"
+#include "screens/battle/GamePanel.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
 
@@ -53,24 +54,40 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-Driver::Options AtTheBoss(const std::filesystem::path& home)
+/// The account's shape for a fight against the boss of the round after kBossRound.
+void AtTheBoss(backend::Backend& backend)
 {
-    const auto shape = [](backend::Account& account) {
+    backend.OnNewAccount([](backend::Account& account) {
         account.round = kBossRound + 1;
         account.lastLoginReward = Time::UtcNow().UnixSeconds();
         for (auto& entry : account.heroes)
             entry.second.level = 30;
-    };
-    return {.home = home, .arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); }};
+    });
+}
+
+/// A game against a backend apart, from the same moment on.
+Driver::Options Against(const std::filesystem::path& home, DateTime now)
+{
+    return {.home = home, .now = now, .ownBackend = false};
+}
+
+void KeepPopupsAway()
+{
+    platform::Preferences::SetInt("SeenRatingPopup", 1);
+    platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
+}
+
+void ClearPopups()
+{
+    UIMan::self->ClearMenuPopups();
+    UIMan::self->ClearRewardPopups(0);
 }
 
 void EnterBattle(Driver& game)
 {
-    platform::Preferences::SetInt("SeenRatingPopup", 1);
-    platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
+    KeepPopupsAway();
     game.WaitForBattle();
-    UIMan::self->ClearMenuPopups();
-    UIMan::self->ClearRewardPopups(0);
+    ClearPopups();
 }
 
 /// Twenty taps a second, from two fingers in turn.
@@ -144,7 +161,9 @@ void MeasureScreens(Driver& game)
 
 void MeasureFrames(const std::filesystem::path& home)
 {
-    Driver game(AtTheBoss(home));
+    const DateTime now = Time::UtcNow();
+    const BackendApart backend(home, now, AtTheBoss);
+    Driver game(Against(home, now));
     EnterBattle(game);
     MeasureFight(game);
     MeasureScreens(game);
@@ -153,19 +172,32 @@ void MeasureFrames(const std::filesystem::path& home)
     Report("rss_mb", static_cast<double>(usage.ru_maxrss) / 1024);
 }
 
+/// From launch, the player taps the enemy until a tap lands. The popups that the first minutes bring are kept away, as
+/// in the fight.
 void MeasureWarmStart(const std::filesystem::path& home)
 {
+    const DateTime now = Time::UtcNow();
+    const BackendApart backend(home, now);
     const auto start = std::chrono::steady_clock::now();
-    Driver game({.home = home, .realTime = true});
-    EnterBattle(game);
-    for (bool landed = false; !landed; landed = Game::self->GetUserData()->GetAchievementQuantity(6) > 0)
+    Driver::Options options = Against(home, now);
+    options.realTime = true;
+    Driver game(options);
+    KeepPopupsAway();
+    for (int taps = 0; !GamePanel::self || GamePanel::self->TapCount() == 0; ++taps) {
+        if (taps > 900)
+            throw tools::StepFailed("no tap landed in a minute and a half");
         game.Tap(kOnEnemy);
+        if (UIMan::self && UIMan::self->ShowingPopups())
+            ClearPopups();
+    }
     Report("warm_start_s", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void MeasureSoak(const std::filesystem::path& home)
 {
-    Driver game(AtTheBoss(home));
+    const DateTime now = Time::UtcNow();
+    const BackendApart backend(home, now, AtTheBoss);
+    Driver game(Against(home, now));
     EnterBattle(game);
     // What is in flight at any moment varies, so an hour's figure is the least of its last minutes.
     const auto playAnHour = [&] {
@@ -174,11 +206,8 @@ void MeasureSoak(const std::filesystem::path& home)
             game.Taps(1, kOnEnemy);
             game.Run(0.9);
             game.Window().BuildDrawList();
-            if (second > 3300 && second % 10 == 0) {
-                game.Backend().TakeRequests();
-                game.Backend().TakeMessages();
+            if (second > 3300 && second % 10 == 0)
                 least = std::min(least, static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd));
-            }
         }
         return least;
     };

@@ -40,8 +40,6 @@ public:
     /// The local player and its account; null until the design database is open.
     Player* GetPlayer() const;
     UserData* GetUserData() const;
-    /// The battle level, or null. (GetLevel is the number of the scene.)
-    Level* CurrentLevel() const { return mLevel.get(); }
 
     kState State() const { return mState; }
     /// Stores the state and runs its entry action.

@@ -26,8 +26,6 @@ public:
     void ChangeAnim(std::string_view name);
     void FrameUpdate();
 
-    /// The current animation; null when there is none.
-    const GfxSpriteAnimGroup::Anim* CurrentAnim() const { return mAnim.get(); }
     std::string Name() const { return mAnim ? mAnim->m_Name : std::string(); }
     int FrameCount() const { return mAnim ? static_cast<int>(mAnim->m_Frames.size()) : 0; }
     float Percent() const;

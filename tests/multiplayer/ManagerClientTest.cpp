@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "backend/net/SocketServer.h"
 #include "battle/flow/Level.h"
+#include "battle/flow/Player.h"
 #include "battle/flow/PlayerMan.h"
 #include "content/FileMan.h"
 #include "content/design/ConstValues.h"

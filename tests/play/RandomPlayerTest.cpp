@@ -4,6 +4,7 @@
 #include "engine/render/Window.h"
 #include "engine/widgets/RectTransform.h"
 #include "online/MessageClient.h"
+#include "screens/battle/GamePanel.h"
 #include "tests/play/BattleTest.h"
 
 #include <random>
@@ -115,10 +116,12 @@ protected:
     bool FindsBackToTheBattle()
     {
         for (int tries = 0; tries < 400; ++tries) {
-            const double before = Level::self && Opponent() ? Opponent()->Health() : 0;
-            if (before > 0 && MessageClient::self->Active() && !Pointers::HitTest(Screen::FlipY(kOnEnemy))) {
+            // The heroes wear the enemy down by themselves, so only the tap counter tells that a tap has landed.
+            const bool fighting = Level::self && Opponent() && Opponent()->Health() > 0 && GamePanel::self;
+            if (fighting && MessageClient::self->Active() && !Pointers::HitTest(Screen::FlipY(kOnEnemy))) {
+                const int taps = GamePanel::self->TapCount();
                 game->Taps(2, kOnEnemy);
-                if (!Level::self || !Opponent() || Opponent()->Health() != before)
+                if (GamePanel::self && GamePanel::self->TapCount() > taps)
                     return true;
             }
             game->Tap(Below(5) == 0 ? Anywhere() : WayOut());
@@ -134,6 +137,7 @@ protected:
 
 TEST_F(RandomPlayerTest, MeetsNoFaultAndNoDeadEnd)
 {
+    SCOPED_TRACE(Format("seed {0}", mSeed));
     const int round = std::array{0, 640, 95, 2400}[mSeed % 4];
     const auto enrich = [](backend::Account& account) {
         account.gems = 5000;
@@ -148,8 +152,10 @@ TEST_F(RandomPlayerTest, MeetsNoFaultAndNoDeadEnd)
     };
     Start({.round = round, .heroLevel = 1 + round / 2, .edit = enrich, .seed = static_cast<std::uint32_t>(mSeed)});
 
-    const double end = Time::Now() + 60 * Setting("PELORIN_MINUTES", 3);
-    while (Time::Now() < end && !HasFailure())
+    // Counted in frames: the game's clock stands still while an ad plays, and the run must end all the same.
+    const std::int64_t end =
+        Time::FrameCount() + std::int64_t{60} * Time::kFramesPerSecond * Setting("PELORIN_MINUTES", 3);
+    while (Time::FrameCount() < end && !HasFailure())
         Act();
     EXPECT_TRUE(FindsBackToTheBattle()) << game->Tree();
 }

@@ -13,6 +13,7 @@
 #include "battle/units/Hero.h"
 #include "content/Locale.h"
 #include "engine/core/Json.h"
+#include "engine/core/Reversed.h"
 #include "engine/widgets/Text.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
@@ -82,10 +83,10 @@ void CountPrestigeQuests(int round)
 {
     QuestCollection& quests = QuestManager::self->CurrentQuests();
     const std::vector<Quest> list = quests.GetQuests();
-    for (auto quest = list.rbegin(); quest != list.rend(); ++quest) {
-        const std::optional<int> leastRound = ParseNumber<int>(quest->mParams);
-        if (quest->mTypeID == Quest::kPrestigeAtStage && leastRound && *leastRound <= round)
-            quests.IncrementQuest(quest->mID, 1);
+    for (const Quest& quest : Reversed(list)) {
+        const std::optional<int> leastRound = ParseNumber<int>(quest.mParams);
+        if (quest.mTypeID == Quest::kPrestigeAtStage && leastRound && *leastRound <= round)
+            quests.IncrementQuest(quest.mID, 1);
     }
 }
 

@@ -31,7 +31,7 @@ void AbilityUnit::ServerFrameUpdate()
         ability->FrameUpdate();
 
     // By index: an effect may start and end others, and the one behind an effect that ends waits a frame.
-    for (std::size_t i = 0; i < mAbilityEffects.size(); ++i)
+    for (std::size_t i = 0; i < mAbilityEffects.size(); ++i) // NOLINT(modernize-loop-convert): the list may grow
         std::shared_ptr(mAbilityEffects[i])->ServerFrameUpdate();
 }
 

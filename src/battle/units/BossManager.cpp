@@ -3,6 +3,7 @@
 #include "app/OperationsManager.h"
 #include "battle/flow/Level.h"
 #include "content/design/SQLiteService.h"
+#include "engine/core/Reversed.h"
 
 namespace {
 
@@ -42,17 +43,17 @@ void BossManager::LoadStageRoundBossMaps()
 
 void BossManager::OnBossDataRetreived(const std::vector<SQL::Bosses>& rows)
 {
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        mBossData.try_emplace(row->Id, *row);
-        mBossPrefabs.try_emplace(row->Id);
+    for (const SQL::Bosses& row : Reversed(rows)) {
+        mBossData.try_emplace(row.Id, row);
+        mBossPrefabs.try_emplace(row.Id);
     }
 }
 
 void BossManager::OnStageRoundBossRetrieved(const std::vector<SQL::StageRoundBoss>& rows)
 {
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-        if (int& bossId = mStageRoundBossMap[row->StageId][row->Round]; bossId == 0)
-            bossId = row->BossId;
+    for (const SQL::StageRoundBoss& row : Reversed(rows)) {
+        if (int& bossId = mStageRoundBossMap[row.StageId][row.Round]; bossId == 0)
+            bossId = row.BossId;
     }
 }
 

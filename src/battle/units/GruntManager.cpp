@@ -6,6 +6,7 @@
 #include "battle/units/Field.h"
 #include "content/FileMan.h"
 #include "content/design/SQLiteService.h"
+#include "engine/core/Reversed.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ std::vector<SQL::Grunts> GruntManager::GetStageGruntData(int stageId) const
 {
     std::vector<SQL::Grunts> rows;
     if (const std::vector<int>* ids = GetStageGruntIds(stageId)) {
-        for (auto id = ids->rbegin(); id != ids->rend(); ++id) {
-            if (const SQL::Grunts* row = GetGruntData(*id))
+        for (const int id : Reversed(*ids)) {
+            if (const SQL::Grunts* row = GetGruntData(id))
                 rows.push_back(*row);
         }
     }
@@ -188,8 +189,8 @@ void GruntManager::OnPartLoaded(int gruntId, UnitPart part, Ref<Node> prefab)
 void GruntManager::LogRemainingGrunts() const
 {
     std::string remaining = "Grunts remaining: ";
-    for (auto name = mStageGruntNames.rbegin(); name != mStageGruntNames.rend(); ++name)
-        remaining += *name + ", ";
+    for (const auto& name : Reversed(mStageGruntNames))
+        remaining += name + ", ";
     LogManager::Info(LogTypes::Login, remaining);
 }
 

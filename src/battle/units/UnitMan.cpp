@@ -109,7 +109,7 @@ void UnitMan::FrameUpdate()
     const bool isServer = Field::IsServer();
     const bool isClient = Field::IsClient();
     for (const List& list : mUnits) {
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        for (std::size_t i = 0; i < list.size(); ++i) { // NOLINT(modernize-loop-convert): the list may grow
             const std::shared_ptr<Unit> unit = list[i];
             if (unit->IsDead())
                 continue;

@@ -32,7 +32,6 @@ struct TimeSpan {
     double TotalMilliseconds() const { return TotalSeconds() * 1000; }
     double TotalMinutes() const { return TotalSeconds() / 60; }
     double TotalHours() const { return TotalSeconds() / 3600; }
-    double TotalDays() const { return TotalSeconds() / 86400; }
 
     /// "[-][d.]hh:mm:ss"
     std::string ToString() const;

@@ -115,8 +115,6 @@ struct Color {
     static constexpr Color Red() { return {1, 0, 0, 1}; }
     static constexpr Color Green() { return {0, 1, 0, 1}; }
     static constexpr Color Blue() { return {0, 0, 1, 1}; }
-    static constexpr Color Cyan() { return {0, 1, 1, 1}; }
-    static constexpr Color Magenta() { return {1, 0, 1, 1}; }
     static constexpr Color Yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
     static constexpr Color FromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
     {

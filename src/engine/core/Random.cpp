@@ -33,10 +33,4 @@ float Random::Value()
     return static_cast<float>(Generator()() >> 8) * 0x1p-24f;
 }
 
-Vec2 Random::InsideUnitCircle()
-{
-    const float angle = Range(0.0f, 2 * kPi);
-    return Vec2(std::cos(angle), std::sin(angle)) * std::sqrt(Value());
-}
-
 } // namespace engine

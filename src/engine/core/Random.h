@@ -14,7 +14,6 @@ public:
     static float Range(float min, float max);
     /// From 0 up to but not including 1.
     static float Value();
-    static Vec2 InsideUnitCircle();
 };
 
 } // namespace engine

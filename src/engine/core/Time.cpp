@@ -121,11 +121,6 @@ void Time::Advance(double seconds)
     sSteppedUtc += ticks;
 }
 
-bool Time::IsStepped()
-{
-    return sStepped;
-}
-
 void Time::BeginFrame()
 {
     const double real = Real();

@@ -35,7 +35,6 @@ public:
     /// Sets the date and detaches the real and UTC clocks from the machine's: from now on only Advance moves them.
     static void SetUtcNow(DateTime now);
     static void Advance(double seconds);
-    static bool IsStepped();
 
     /// For the frame loop: takes the time that has passed since the last frame.
     static void BeginFrame();

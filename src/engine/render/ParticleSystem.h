@@ -28,9 +28,7 @@ public:
     void SetStartSize(float size) { mSize = size; }
     /// False when each particle picks its size from a range.
     bool HasConstantStartSize() const { return mSizeSpread == 0; }
-    void SetStartColor(Color color) { mColor = color; }
     /// The width and height of the area in which particles are born.
-    Vec3 ShapeScale() const { return {mArea, 1}; }
     void SetShapeScale(Vec3 scale) { mArea = Vec2(scale); }
 
     void Draw(Painter& painter) override;

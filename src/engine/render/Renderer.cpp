@@ -14,11 +14,6 @@ const std::vector<Renderer*>& Renderer::All()
     return gEnabled;
 }
 
-void Renderer::SetSortingLayerName(std::string_view name)
-{
-    mLayer = ParseEnum<SortingLayer>(name).value_or(SortingLayer::Default);
-}
-
 void Renderer::Bind(Fields& f)
 {
     f("sortingLayer", mLayer);

@@ -20,8 +20,6 @@ public:
 
     SortingLayer GetSortingLayer() const { return mLayer; }
     void SetSortingLayer(SortingLayer layer) { mLayer = layer; }
-    /// Takes a member's name; an unknown one means Default.
-    void SetSortingLayerName(std::string_view name);
     int SortingOrder() const { return mOrder; }
     void SetSortingOrder(int order) { mOrder = order; }
 

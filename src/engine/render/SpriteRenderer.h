@@ -13,8 +13,6 @@ public:
     Color GetColor() const { return mColor; }
     void SetColor(Color color) { mColor = color; }
     void SetAlpha(float alpha) { mColor.a = alpha; }
-    /// Brightens the sprite, from 0 to 1, as when it is hit.
-    void SetFlash(float flash) { mFlash = flash; }
     void SetFlipX(bool flip) { mFlipX = flip; }
 
     /// The world-space box around the sprite; a point without one.

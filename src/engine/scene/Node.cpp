@@ -1,7 +1,6 @@
 #include "engine/scene/Node.h"
 
 #include "engine/core/Strings.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Stage.h"
 
 namespace engine {
@@ -82,11 +81,6 @@ void Node::Destroy()
     ExpireTree();
     if (parent)
         parent->Notify(&Component::OnChildrenChanged);
-}
-
-void Node::DestroyAfter(float seconds)
-{
-    Stage::Get().timedDestructions.emplace_back(Time::Now() + seconds, this);
 }
 
 void Node::DestroyChildren()

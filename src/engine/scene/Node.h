@@ -49,7 +49,6 @@ public:
 
     /// Takes the node and its children out of the scene at once; their memory stays until the end of the frame.
     void Destroy();
-    void DestroyAfter(float seconds);
     void DestroyChildren();
     /// Keeps a root node through scene loads.
     void MakePersistent() { mPersistent = true; }

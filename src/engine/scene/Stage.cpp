@@ -75,16 +75,6 @@ void Stage::ResumeRoutines()
         routines[i]->Step();
 }
 
-void Stage::DestroyExpired()
-{
-    for (auto& [time, node] : std::exchange(timedDestructions, {})) {
-        if (node && time <= Time::Now())
-            node->Destroy();
-        else if (node)
-            timedDestructions.emplace_back(time, std::move(node));
-    }
-}
-
 void Stage::Free()
 {
     // A destructor may destroy further nodes.
@@ -107,7 +97,6 @@ void Frame::Run()
     stage.StartComponents();
     stage.Update();
     stage.ResumeRoutines();
-    stage.DestroyExpired();
     // What the updates have made is started, and so posed, before it is first drawn.
     stage.StartComponents();
     stage.Animate();

@@ -31,7 +31,6 @@ public:
     void Animate() { RunHook(&Component::OnAnimate); }
     void LateUpdate() { RunHook(&Component::OnLateUpdate); }
     void ResumeRoutines();
-    void DestroyExpired();
     void Free();
 
     std::vector<std::unique_ptr<Node>> roots;
@@ -39,7 +38,6 @@ public:
     std::vector<std::unique_ptr<Node>> templates;
     std::vector<Component*> running;
     std::vector<std::shared_ptr<RoutineHandle::Run>> routines;
-    std::vector<std::pair<double, Ref<Node>>> timedDestructions;
     std::vector<std::unique_ptr<Node>> deadNodes;
     std::vector<std::unique_ptr<Component>> deadComponents;
     int activeScene = 0;

@@ -19,11 +19,6 @@ bool Control::Responds() const
     return mInteractable;
 }
 
-Graphic* Control::TargetGraphic() const
-{
-    return GetNode().Peek<Graphic>();
-}
-
 void Control::OnPointerClick(const PointerEvent&)
 {
     if (IsActiveAndEnabled() && Responds())

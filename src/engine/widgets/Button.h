@@ -16,9 +16,6 @@ public:
     bool Responds() const;
     bool LooksDisabled() const { return mGreysOut && !mInteractable; }
 
-    /// The graphic on its own node; null if there is none.
-    Graphic* TargetGraphic() const;
-
     void OnPointerDown(const PointerEvent&) override {}
     void OnPointerClick(const PointerEvent& event) override;
     void Bind(Fields& f) override;

@@ -81,12 +81,6 @@ void Image::SetSprite(SpritePtr sprite)
     PreferredSizeChanged();
 }
 
-void Image::SetNativeSize()
-{
-    if (mSprite)
-        RT().SetSize(mSprite->size);
-}
-
 void Image::SetFillAmount(float amount)
 {
     mFillAmount = Clamp01(amount);

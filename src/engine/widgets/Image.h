@@ -16,9 +16,6 @@ public:
 
     const SpritePtr& GetSprite() const { return mSprite; }
     void SetSprite(SpritePtr sprite);
-    /// Gives the rectangle the sprite's own size.
-    void SetNativeSize();
-    void SetPreserveAspect(bool preserve) { mPreserveAspect = preserve; }
 
     void SetFill(Fill fill) { mFill = fill; }
     float FillAmount() const { return mFillAmount; }

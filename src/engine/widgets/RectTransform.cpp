@@ -133,19 +133,6 @@ void RectTransform::SetSizeDelta(Vec2 size)
     Reshape(mSizeDelta, size);
 }
 
-void RectTransform::SetOffsetMin(Vec2 offset)
-{
-    SetSizeDelta(OffsetMax() - offset);
-    SetAnchoredPosition(offset + SizeDelta() * mPivot);
-}
-
-void RectTransform::SetOffsetMax(Vec2 offset)
-{
-    const Vec2 min = OffsetMin();
-    SetSizeDelta(offset - min);
-    SetAnchoredPosition(min + SizeDelta() * mPivot);
-}
-
 Vec2 RectTransform::Size() const
 {
     Layout::Flush();
@@ -195,13 +182,6 @@ void RectTransform::SetFit(Fit fit)
 {
     mFit = fit;
     Layout::Invalidate(*this);
-}
-
-void RectTransform::SetIgnoreLayout(bool ignore)
-{
-    mIgnoreLayout = ignore;
-    if (RectTransform* parent = Of(GetNode().ParentNode()))
-        Layout::Invalidate(*parent);
 }
 
 void RectTransform::Place(int axis, float start, float length)

@@ -41,8 +41,6 @@ public:
     void SetPivot(Vec2 pivot);
     void SetAnchoredPosition(Vec2 position);
     void SetSizeDelta(Vec2 size);
-    void SetOffsetMin(Vec2 offset);
-    void SetOffsetMax(Vec2 offset);
 
     Vec2 Size() const;
     float Width() const { return Size().x; }
@@ -70,7 +68,6 @@ public:
     float Flex() const { return mFlex; }
     /// Whether the group on the parent leaves it alone.
     bool IgnoreLayout() const { return mIgnoreLayout; }
-    void SetIgnoreLayout(bool ignore);
     /// For layout: gives it a length along an axis, at a distance from the parent's left or top edge.
     void Place(int axis, float start, float length);
     void SetLength(int axis, float length);

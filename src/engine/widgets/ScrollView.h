@@ -28,9 +28,6 @@ public:
     /// 0 is the bottom and 1 the top. Content that fits is at 0.
     float VerticalNormalizedPosition() const { return NormalizedPosition(1); }
     void SetVerticalNormalizedPosition(float position) { SetNormalizedPosition(1, position); }
-    /// 0 is the left end.
-    float HorizontalNormalizedPosition() const { return NormalizedPosition(0); }
-    void SetHorizontalNormalizedPosition(float position) { SetNormalizedPosition(0, position); }
 
     Vec2 Velocity() const { return mVelocity; }
     void SetVelocity(Vec2 velocity) { mVelocity = velocity; }

@@ -39,7 +39,6 @@ public:
     void SetPlainText(std::string text);
     void SetRich(bool rich);
 
-    float FontSize() const { return mFontSize; }
     void SetFontSize(float size);
     Align Alignment() const { return mAlign; }
     void SetAlignment(Align align);
@@ -56,8 +55,6 @@ public:
     /// The placed glyphs, for the rectangle's present size.
     const TextLayout& Layout() const;
 
-    float PreferredWidth() const { return PreferredSize(0); }
-    float PreferredHeight() const { return PreferredSize(1); }
     float PreferredSize(int axis) const override;
     void Draw(Painter& painter) override;
     void Bind(Fields& f) override;

@@ -21,10 +21,6 @@ public:
 
     const std::string& GetText() const { return mText; }
     void SetText(std::string text);
-    /// 0 means no limit.
-    void SetCharacterLimit(int limit) { mLimit = limit; }
-
-    bool IsFocused() const { return mFocused; }
     void Focus();
     void Unfocus();
 
@@ -41,7 +37,7 @@ private:
     void Refresh();
 
     std::string mText;
-    int mLimit = 0;
+    int mLimit = 0; ///< 0 means no limit.
     bool mDigitsOnly = false;
     bool mFocused = false;
     float mBlink = 0;

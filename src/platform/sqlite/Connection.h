@@ -94,13 +94,6 @@ public:
         return Write("INSERT", T::kTable, row.Map());
     }
 
-    /// As Insert, but a row with the same id is replaced.
-    template <Row T>
-    std::int64_t InsertOrReplace(T row)
-    {
-        return Write("INSERT OR REPLACE", T::kTable, row.Map());
-    }
-
     /// Commits what `work` does, or none of it when it throws. Transactions may nest.
     void RunInTransaction(const std::function<void()>& work);
 
