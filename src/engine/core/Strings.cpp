@@ -13,24 +13,12 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 } // namespace
 
 std::string ToLower(std::string_view text)
 {
     std::string result(text);
     std::ranges::transform(result, result.begin(), Lower);
-    return result;
-}
-
-std::string ToUpper(std::string_view text)
-{
-    std::string result(text);
-    std::ranges::transform(result, result.begin(), Upper);
     return result;
 }
 

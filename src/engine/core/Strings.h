@@ -12,7 +12,6 @@ namespace engine {
 
 // Case is that of ASCII letters only.
 std::string ToLower(std::string_view text);
-std::string ToUpper(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 inline bool Contains(std::string_view text, std::string_view part)

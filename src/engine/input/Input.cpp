@@ -77,11 +77,6 @@ bool PointerReleased()
     return PrimaryHas(TouchPhase::Ended) || PrimaryHas(TouchPhase::Canceled);
 }
 
-bool PointerHeld()
-{
-    return std::ranges::find(gHeld, 0, &Touch::fingerId) != gHeld.end();
-}
-
 const std::vector<PointerStep>& PointerSteps()
 {
     return gFrame.steps;

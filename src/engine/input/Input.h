@@ -46,7 +46,6 @@ int TouchCount();
 Vec2 PointerPosition();
 bool PointerPressed();
 bool PointerReleased();
-bool PointerHeld();
 
 const std::vector<PointerStep>& PointerSteps();
 const std::vector<Keystroke>& Keystrokes();

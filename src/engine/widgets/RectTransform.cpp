@@ -97,16 +97,6 @@ Vec2 RectTransform::SizeDelta() const
     return mSizeDelta;
 }
 
-Vec2 RectTransform::OffsetMin() const
-{
-    return AnchoredPosition() - SizeDelta() * mPivot;
-}
-
-Vec2 RectTransform::OffsetMax() const
-{
-    return OffsetMin() + SizeDelta();
-}
-
 void RectTransform::SetAnchorMin(Vec2 anchor)
 {
     Reshape(mAnchorMin, anchor);
@@ -176,12 +166,6 @@ bool RectTransform::ContainsScreenPoint(Vec2 point) const
 {
     const auto local = ProjectionOf(GetNode()).ToLocal(point);
     return local && GetRect().Contains(*local);
-}
-
-void RectTransform::SetFit(Fit fit)
-{
-    mFit = fit;
-    Layout::Invalidate(*this);
 }
 
 void RectTransform::Place(int axis, float start, float length)

@@ -34,8 +34,6 @@ public:
     Vec2 Pivot() const { return mPivot; }
     Vec2 AnchoredPosition() const;
     Vec2 SizeDelta() const;
-    Vec2 OffsetMin() const;
-    Vec2 OffsetMax() const;
     void SetAnchorMin(Vec2 anchor);
     void SetAnchorMax(Vec2 anchor);
     void SetPivot(Vec2 pivot);
@@ -61,7 +59,6 @@ public:
     bool ContainsScreenPoint(Vec2 point) const;
 
     bool Fits(int axis) const { return mFit == Fit::Both || mFit == (axis == 0 ? Fit::Width : Fit::Height); }
-    void SetFit(Fit fit);
     /// The most that fitting makes of the width; 0 for no limit.
     float MaxWidth() const { return mMaxWidth; }
     /// Its share of the room that is left over in a row or column. Without one it keeps its own length there.
