@@ -8,11 +8,15 @@
 #include "battle/units/UnitMan.h"
 #include "content/design/ConstValues.h"
 #include "content/design/WorldValues.h"
+#include "content/design/ZoneValues.h"
 #include "engine/core/Files.h"
 #include "engine/scene/Scenes.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
 #include "tests/play/ScreenTest.h"
+
+#include <algorithm>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,6 +195,38 @@ TEST_F(RoundsTest, AZoneWithoutStagesAndAStageWithoutGruntsAreOnlyLogged)
     GruntManager::self->LoadStageGrunts();
     EXPECT_EQ(Level::self->_GetEnemyInfo(303).id, -1);
     EXPECT_EQ(log.Count("Grunt 0 is NULL (Round Index 303)"), 1);
+}
+
+TEST_F(RoundsTest, EveryGruntOfTheStageIsDrawnAndTheBonusGruntOnlyByItsOwnChance)
+{
+    Start({.round = 303});
+    Level& level = *Level::self;
+    const auto checkStageList = [&](std::string_view after) {
+        const std::vector<int>* ids = GruntManager::self->GetStageGruntIds(level.Stage()->Id);
+        ASSERT_TRUE(ids) << after;
+        EXPECT_EQ(ids->back(), Level::kExpGruntId) << after;
+        EXPECT_EQ(std::ranges::count(*ids, Level::kExpGruntId), 1) << after;
+    };
+    checkStageList("the login");
+    level.ZoneInit(level.ZoneIndex(), level.StageIndex(), 0);
+    checkStageList("the same stage again");
+    GruntManager::self->Init();
+    checkStageList("a reload of the content");
+    level.ZoneInit(level.ZoneIndex(), level.StageIndex() + 1, 0);
+    checkStageList("the next stage");
+    level._DestroyEnemy();
+    level.Prestige();
+    checkStageList("a prestige");
+
+    std::set<int> expected;
+    for (const auto& entry : ZoneValues::self->GetStageEnemies(*level.Stage()))
+        expected.insert(entry.mGruntIds.begin(), entry.mGruntIds.end());
+    ASSERT_GT(expected.size(), 1U);
+    ASSERT_FALSE(expected.contains(Level::kExpGruntId));
+    std::set<int> drawn;
+    for (int draw = 0; draw < 400; ++draw)
+        drawn.insert(level._GetEnemyInfo(0).id);
+    EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(RoundsTest, TheRatingIsAskedForOnceAndOnlyAfterTheRewardsLesson)

@@ -38,6 +38,13 @@ const T& DrawBeforeLast(const std::vector<T>& list)
     return list[Random::Range(0, static_cast<int>(list.size()) - 1)];
 }
 
+/// A stage's rows come last id first, so the bonus grunt that ends its list is the first row, and is left out; the
+/// only grunt of a one-grunt list is drawn.
+const SQL::Grunts& DrawStageGrunt(const std::vector<SQL::Grunts>& grunts)
+{
+    return grunts[grunts.size() == 1 ? 0 : Random::Range(1, static_cast<int>(grunts.size()))];
+}
+
 /// Puts a particular grunt in place of the choice, if it has a row.
 bool ReplaceWithGrunt(Level::EnemyInfo& enemy, int gruntId)
 {
@@ -206,7 +213,7 @@ int Level::GetNormalGruntId() const
     const auto grunts = mStage ? GruntManager::self->GetStageGruntData(mStage->Id) : std::vector<SQL::Grunts>();
     int gruntId = 0;
     for (int draw = 0; draw < kGruntDraws && !grunts.empty(); ++draw) {
-        gruntId = DrawBeforeLast(grunts).Id;
+        gruntId = DrawStageGrunt(grunts).Id;
         const GruntPrefabs* prefabs = GruntManager::self->GetGruntPrefabs(gruntId);
         if (!prefabs)
             gruntId = FileMan::self->GetRandomAvailableGrunt();
