@@ -2,6 +2,7 @@
 #include "battle/units/UnitMan.h"
 #include "engine/net/InProcessTransport.h"
 #include "engine/scene/Scenes.h"
+#include "metrics/MetricsManager.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "multiplayer/NetState.h"
@@ -98,6 +99,23 @@ TEST_F(MatchTest, ABossBeatenInTimeIsFollowedByAHarderOneUntilTheTimerRunsOut)
     game->WaitUntil([] { return Level::self->IsBossTimerExpired(); }, 46);
     Slay();
     ExpectBackHome();
+}
+
+TEST_F(MatchTest, AFightThatNeitherSideCanWinIsLostInTheEnd)
+{
+    StartMatch(true);
+    PlayerMan::self->CallPlayers([](Player& player) {
+        for (const auto& hero : player.SpawnedHeroes())
+            hero->SetInvulnerable(1);
+    });
+    Opponent()->SetInvulnerable(1);
+    const int losses = SessionMetrics().mLossesToBoss;
+    game->Run(Level::kLongestMatchFight - 1);
+    EXPECT_EQ(Level::self->GetState(), Level::kState::Battle);
+    EXPECT_EQ(SessionMetrics().mLossesToBoss, losses);
+
+    ExpectBackHome();
+    EXPECT_EQ(SessionMetrics().mLossesToBoss, losses + 1);
 }
 
 TEST_F(MatchTest, ALostServerIsTriedThreeMoreTimesAndThenThePlayerCanGoHome)

@@ -32,6 +32,8 @@ public:
     };
 
     static constexpr int kPickRewardTime = 16;
+    /// Seconds after which a fight of a match counts as lost, well into the boss's rage.
+    static constexpr float kLongestMatchFight = 300;
     static constexpr float kPlayerDeadTime = 3.0f;
     static constexpr int kRoundsPerStage = 1000;
     static constexpr int kStagesPerZone = 10;
@@ -198,6 +200,7 @@ private:
     void BeginMatchBattle();
     void UpdateMatchEnemyDead();
     void UpdateMatchPlayersDead();
+    bool HasMatchFightRunOut() const;
     void AskOwnerForReward(bool evenIfAI);
     void UpdateChooseReward(float dt);
     void UpdateEndMP();

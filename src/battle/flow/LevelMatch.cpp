@@ -193,6 +193,12 @@ void Level::UpdateMatchPlayersDead()
     SetState(kState::ChooseRewardMP);
 }
 
+// Teams that break every shot outlast a boss that they cannot beat, and the match would never end.
+bool Level::HasMatchFightRunOut() const
+{
+    return IsInMatch() && !TutorialManager::self->IsActive() && mStateTime > kLongestMatchFight;
+}
+
 void Level::AskOwnerForReward(bool evenIfAI)
 {
     const Player* owner = PlayerMan::self->GetLobbyOwner();

@@ -181,6 +181,10 @@ void Level::UpdateBattle()
         return _ChangeRound(steppedBack ? mRoundIndex : mRoundIndex - 1, true);
     }
 
+    if (HasMatchFightRunOut()) {
+        LogManager::InfoFormat(LogTypes::Level, "The fight has lasted {0} s, and is lost", mStateTime);
+        return OnTeamsDefeated();
+    }
     if (PlayerMan::self->GetPlayersHealth() <= 0)
         OnTeamsDefeated();
 }
