@@ -124,7 +124,7 @@ public:
         AwaitStart();
     }
 
-    void AwaitBattle()
+    void AwaitBattle(int boss = kBoss)
     {
         const auto stands = [] {
             int heroes = 0;
@@ -135,7 +135,7 @@ public:
                    heroes == PlayerMan::kTeamMax * Player::kTeamSize;
         };
         Until(stands, "the boss and all four teams");
-        EXPECT_EQ(Boss()->DBId(), kBoss);
+        EXPECT_EQ(Boss()->DBId(), boss);
     }
 
     /// Taps the boss until a popup ends the battle.
@@ -155,11 +155,17 @@ public:
     {
         if (NetMan::LocalPlayer() && NetMan::LocalPlayer()->IsMatchOwner())
             game.Tap("RewardSelection/BG/SelectBut");
-        game.Wait("TeamBattleFanfare", kPatience);
+        Close("TeamBattleFanfare");
+    }
+
+    /// Closes the result once the server has hung up.
+    void Close(const std::string& result)
+    {
+        game.Wait(result, kPatience);
         Until([] { return !NetMan::self->IsClientConnected(); }, "the server to hang up");
         game.Run(1);
         Shot("result");
-        game.Tap("TeamBattleFanfare/OKBut");
+        game.Tap(result + "/OKBut");
         ExpectBackHome();
     }
 
@@ -211,13 +217,14 @@ private:
     int mHeroLevel = 0;
 };
 
+struct Odds {
+    int heroLevel;
+    int bossLevel;
+    int boss = kBoss;
+};
+
 class TeamBattle : public testing::Test {
 protected:
-    struct Odds {
-        int heroLevel;
-        int bossLevel;
-    };
-
     /// The bosses grow with the teams' speed, so the match is won soon after its timer also on a slow machine.
     static constexpr Odds kEasyStart{.heroLevel = 60, .bossLevel = 1};
 
@@ -253,7 +260,7 @@ protected:
         // The same boss whatever the day, since the length of a match depends on it.
         platform::sqlite::Connection(notes.folder / "backend" / "design.sqlite",
                                      platform::sqlite::OpenMode::ReadWriteCreate)
-            .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {kBoss});
+            .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {odds.boss});
         servers->OnNewAccount([odds](backend::Account& account) {
             backend::SetClub(account, 7);
             account.round = 3 + 10 * static_cast<int>(account.id);
@@ -262,7 +269,7 @@ protected:
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
                 entry.second.level = entry.second.highestLevel = odds.heroLevel + 2 * (account.id == kGuest);
-            account.topics["bossLevels"][std::to_string(kBoss)] = odds.bossLevel;
+            account.topics["bossLevels"][std::to_string(odds.boss)] = odds.bossLevel;
         });
         // One after the other, so that the host gets the first account.
         servers->OnNewAccount([this](backend::Account&) { notes.Write("account"); });
@@ -477,6 +484,33 @@ TEST_F(TeamBattle, APlayerWhoStaysAwayStallsNobodyAndEarnsNothing)
     Finish();
     EXPECT_NE(Soulstones(servers->GetAccount(kHost).soulstones), "");
     EXPECT_EQ(Soulstones(servers->GetAccount(kGuest).soulstones), "");
+    EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets - 1);
+}
+
+TEST_F(TeamBattle, ALostMatchEndsOnTheLossScreenAndSettles)
+{
+    constexpr int kBrute = 62; // Its blows fall on whole teams, and none of them can be broken.
+    constexpr int kBossLevel = 40;
+    const auto play = [](void (Client::*enter)()) {
+        return [enter](Client& client) {
+            (client.*enter)();
+            client.AwaitBattle(kBrute);
+            client.Fight();
+            client.game.Wait("MPLossFanfare", kPatience);
+            EXPECT_EQ(client.game.TextOf("MPLossFanfare/PointsBG/TotalBG/Text"), "1") << "the points of a defeat";
+            client.Close("MPLossFanfare");
+        };
+    };
+    AddClient("host", play(&Client::Host));
+    AddClient("guest", play(&Client::Join));
+    StartBackend({.heroLevel = 1, .bossLevel = kBossLevel, .boss = kBrute});
+    Finish();
+
+    for (const std::uint32_t id : {kHost, kGuest}) {
+        const backend::Account account = servers->GetAccount(id);
+        EXPECT_EQ(Soulstones(account.soulstones), "");
+        EXPECT_EQ(account.topics["bossLevels"][std::to_string(kBrute)], kBossLevel);
+    }
     EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets - 1);
 }
 
