@@ -73,6 +73,24 @@ class RelayedTransport : public EnetTransport {
     }
 };
 
+/// What this process logs, which is the backend's.
+class Transcript {
+public:
+    bool Contains(std::string_view text) const
+    {
+        const std::scoped_lock lock(mMutex);
+        return engine::Contains(mText, text);
+    }
+
+private:
+    mutable std::mutex mMutex;
+    std::string mText;
+    Log::Subscription mSubscription{[this](Log::Severity, std::string_view line) {
+        const std::scoped_lock lock(mMutex);
+        mText.append(line).append("\n");
+    }};
+};
+
 /// One player's game, in its own process.
 class Client {
 public:
@@ -190,10 +208,12 @@ public:
         Shot("home");
     }
 
-    /// Notes single play's state as the game turns to the match.
+    /// Notes single play's state and the match key as the game turns to the match.
     void AwaitStart()
     {
         Until(IsInMatch, "the match");
+        const NetBytes& key = NetMan::self->MatchKey();
+        mNotes.Write(mName + "-key", std::string(key.begin(), key.end()));
         mRound = Level::self->Round();
         mGold = ThePlayer().Gold();
         mHeroLevel = ThePlayer().GetRoster()->GetSelectedTeam()->GetHero(0)->Level();
@@ -255,6 +275,8 @@ protected:
 
     void StartBackend(Odds odds)
     {
+        mBackendLog.emplace();
+        setenv("PELORIN_VERBOSE", "1", 1); // The match server logs all it has to say.
         Time::SetUtcNow(notes.noon);
         servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
         // The same boss whatever the day, since the length of a match depends on it.
@@ -295,6 +317,26 @@ protected:
         }
         if (!HasFailure())
             Await([&] { return servers->MatchServerProcesses().empty(); }, "the match server to quit");
+        if (!HasFailure())
+            ExpectNoSecretLogged();
+    }
+
+    /// Neither the backend nor the match server logs a token or a match key.
+    void ExpectNoSecretLogged() const
+    {
+        std::vector<std::string> secrets;
+        for (const std::string name : {"host", "guest"}) {
+            const std::string key = notes.Read(name + "-key");
+            std::ranges::copy(SpellingsOf(NetBytes(key.begin(), key.end())), std::back_inserter(secrets));
+        }
+        for (const std::uint32_t account : {kHost, kGuest})
+            secrets.push_back(servers->GetAccount(account).token);
+        ASSERT_EQ(secrets.size(), 14u);
+        const std::string serverLog = ServerLog();
+        for (const std::string& secret : secrets) {
+            EXPECT_FALSE(Contains(serverLog, secret)) << "the match server logs " << secret;
+            EXPECT_FALSE(mBackendLog->Contains(secret)) << "the backend logs " << secret;
+        }
     }
 
     std::string ServerLog() const
@@ -317,6 +359,7 @@ protected:
 
 private:
     std::vector<pid_t> mClients;
+    std::optional<Transcript> mBackendLog;
 };
 
 /// Whether the game server hangs up on this request for admission without having sent anything.
