@@ -29,6 +29,11 @@ using tools::Driver;
 
 constexpr Vec2 kOnEnemy{360, 640};
 constexpr int kBossRound = 99;
+/// Heroes of this level hold the boss of kBossRound off without beating it.
+constexpr int kFightingLevel = 30;
+/// Heroes of this level beat a boss in moments.
+constexpr int kOutclassingLevel = 1000;
+constexpr std::array kScreens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone};
 
 void Report(std::string_view name, double value)
 {
@@ -54,15 +59,17 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-/// The account's shape for a fight against the boss of the round after kBossRound.
-void AtTheBoss(backend::Backend& backend)
+/// The shape of the accounts that the backend makes: at the boss of the round after kBossRound, with five heroes.
+std::function<void(backend::Backend&)> AtTheBoss(int heroLevel)
 {
-    backend.OnNewAccount([](backend::Account& account) {
-        account.round = kBossRound + 1;
-        account.lastLoginReward = Time::UtcNow().UnixSeconds();
-        for (auto& entry : account.heroes)
-            entry.second.level = 30;
-    });
+    return [heroLevel](backend::Backend& backend) {
+        backend.OnNewAccount([heroLevel](backend::Account& account) {
+            account.round = kBossRound + 1;
+            account.lastLoginReward = Time::UtcNow().UnixSeconds();
+            for (auto& entry : account.heroes)
+                entry.second.level = heroLevel;
+        });
+    };
 }
 
 /// A game against a backend apart, from the same moment on.
@@ -100,13 +107,17 @@ void FeedTaps(Driver& game)
     }
 }
 
+void KeepHeroesStanding()
+{
+    for (const auto& hero : Game::self->GetPlayer()->SpawnedHeroes())
+        hero->SetHealth(hero->MaxHealth());
+}
+
 /// Keeps the boss and all five heroes standing.
 void ProlongFight()
 {
-    Player& player = *Game::self->GetPlayer();
-    player.SetIsReady(true);
-    for (const auto& hero : player.SpawnedHeroes())
-        hero->SetHealth(hero->MaxHealth());
+    Game::self->GetPlayer()->SetIsReady(true);
+    KeepHeroesStanding();
     if (Enemy* enemy = Level::self->EnemyUnit(); enemy && enemy->IsLoaded() && Level::self->IsEnemyBoss())
         enemy->SetHealth(enemy->MaxHealth());
 }
@@ -145,7 +156,7 @@ void MeasureFight(Driver& game)
 void MeasureScreens(Driver& game)
 {
     double slowest = 0;
-    for (const auto screen : {UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone}) {
+    for (const auto screen : kScreens) {
         for (int frame = 0; frame < 45; ++frame) {
             slowest = std::max(slowest, Milliseconds([&] {
                                    if (frame == 0)
@@ -162,11 +173,43 @@ void MeasureScreens(Driver& game)
 void MeasureFrames(const std::filesystem::path& home)
 {
     const DateTime now = Time::UtcNow();
-    const BackendApart backend(home, now, AtTheBoss);
+    const BackendApart backend(home, now, AtTheBoss(kFightingLevel));
     Driver game(Against(home, now));
     EnterBattle(game);
     MeasureFight(game);
     MeasureScreens(game);
+}
+
+/// A long session's peak: many bosses and every world go by, and each screen is looked at every minute. A third of the
+/// frames are drawn, which keeps pages that a player's screen would let go three times as long.
+void MeasureMemory(const std::filesystem::path& home)
+{
+    const DateTime now = Time::UtcNow();
+    const BackendApart backend(home, now, AtTheBoss(kOutclassingLevel));
+    Driver game(Against(home, now));
+    EnterBattle(game);
+    const auto play = [&](double seconds) {
+        for (int frame = 0; frame < RoundToInt(seconds * Time::kFramesPerSecond); ++frame) {
+            KeepHeroesStanding();
+            FeedTaps(game);
+            game.Step();
+            if (frame % 3 == 0) {
+                game.Window().BuildDrawList();
+                game.Window().Present();
+            }
+        }
+    };
+    const int firstRound = Level::self->Round();
+    for (int minute = 0; minute < 10; ++minute) {
+        for (const auto screen : kScreens) {
+            UIMan::self->SetOverlayState(screen);
+            play(1.5);
+        }
+        UIMan::self->SetOverlayState(UIMan::kState::None);
+        play(55);
+    }
+    if (Level::self->Round() < firstRound + 200)
+        throw tools::StepFailed(Format("only {0} rounds went by", Level::self->Round() - firstRound));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     Report("rss_mb", static_cast<double>(usage.ru_maxrss) / 1024);
@@ -196,16 +239,19 @@ void MeasureWarmStart(const std::filesystem::path& home)
 void MeasureSoak(const std::filesystem::path& home)
 {
     const DateTime now = Time::UtcNow();
-    const BackendApart backend(home, now, AtTheBoss);
+    const BackendApart backend(home, now, AtTheBoss(kFightingLevel));
     Driver game(Against(home, now));
     EnterBattle(game);
-    // What is in flight at any moment varies, so an hour's figure is the least of its last minutes.
+    // What is in flight at any moment varies, so an hour's figure is the least of its last minutes. Every tenth second
+    // is drawn, so that the decoded pages count too, and the renderer has let go of those of the start by hour 1.
     const auto playAnHour = [&] {
         double least = std::numeric_limits<double>::max();
         for (int second = 0; second < 3600; ++second) {
             game.Taps(1, kOnEnemy);
             game.Run(0.9);
             game.Window().BuildDrawList();
+            if (second % 10 == 0)
+                game.Window().Present();
             if (second > 3300 && second % 10 == 0)
                 least = std::min(least, static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd));
         }
@@ -236,6 +282,6 @@ int main()
 {
     const tools::TempFolder folder;
     const bool done = RunApart(MeasureFrames, folder / "fight") && RunApart(MeasureWarmStart, folder / "fight") &&
-                      RunApart(MeasureSoak, folder / "soak");
+                      RunApart(MeasureMemory, folder / "run") && RunApart(MeasureSoak, folder / "soak");
     return done ? 0 : 1;
 }

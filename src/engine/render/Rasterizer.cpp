@@ -130,7 +130,7 @@ void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> i
 
 } // namespace
 
-Rasterizer::Rasterizer(SDL_Renderer& renderer) : mRenderer(&renderer)
+Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget) : mRenderer(&renderer), mPageBudget(pageBudget)
 {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(mRenderer, &info);
@@ -141,6 +141,8 @@ void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
 {
     mPages.DropUnloaded();
     mGreySprites.DropUnloaded();
+    ++mDraws;
+    mPages.Trim(mPageBudget, mDraws > kRecentDraws ? mDraws - kRecentDraws : 0);
     UploadGlyphs(list.Glyphs());
 
     const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
@@ -199,12 +201,21 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
 SDL_Texture* Rasterizer::TextureOf(const Brush& brush)
 {
     switch (brush.kind) {
-    case Brush::Kind::Page: return mPages.Get(brush.sprite->texture, [&] { return Decode(*brush.sprite->texture); });
-    case Brush::Kind::GreySprite: return mGreySprites.Get(brush.sprite, [&] { return MakeGrey(brush.sprite); });
+    case Brush::Kind::Page:
+        return mPages.Get(brush.sprite->texture, mDraws, [&] { return Decode(*brush.sprite->texture); });
+    case Brush::Kind::GreySprite: return mGreySprites.Get(brush.sprite, mDraws, [&] { return MakeGrey(brush.sprite); });
     case Brush::Kind::Glyphs: return mGlyphs.get();
     case Brush::Kind::Solid: break;
     }
     return nullptr;
+}
+
+std::size_t Rasterizer::BytesOf(SDL_Texture* texture)
+{
+    if (!texture)
+        return 0;
+    const glm::ivec2 size = SizeOf(texture);
+    return std::size_t(size.x) * std::size_t(size.y) * SDL_BYTESPERPIXEL(kFormat);
 }
 
 TexturePtr Rasterizer::Create(SDL_TextureAccess access, int width, int height)

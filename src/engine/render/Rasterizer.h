@@ -3,17 +3,28 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Sdl.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 /// Draws draw lists with an SDL renderer, and keeps the textures that they need for as long as their art is loaded.
+/// Beyond a budget, the pages that have gone longest undrawn are let go, to be decoded again when they are next drawn:
+/// the art of every boss met stays loaded, and a long game would otherwise keep all of it decoded.
 class Rasterizer {
 public:
-    /// The renderer must outlive it.
-    explicit Rasterizer(SDL_Renderer& renderer);
+    /// Pages drawn in this many of the last draws are kept whatever they take.
+    static constexpr std::uint64_t kRecentDraws = 90;
+    static constexpr std::size_t kDefaultPageBudget = std::size_t{96} << 20U;
+
+    /// The renderer must outlive it. `pageBudget` is in bytes of decoded pages.
+    explicit Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget = kDefaultPageBudget);
 
     bool IsSoftware() const { return mSoftware; }
+    /// What the decoded pages take.
+    std::size_t PageBytes() const { return mPages.Bytes(); }
 
     /// Draws into a part of the renderer's present target.
     void Draw(DrawList& list, const SDL_Rect& area);
@@ -22,32 +33,67 @@ public:
     SurfacePtr DrawToSurface(DrawList& list, int width, int height);
 
 private:
-    /// Textures by the art that they were made from.
+    /// Textures by the art that they were made from, with the draw that last used each.
     template <class Art>
     class Cache {
     public:
         template <class Make>
-        SDL_Texture* Get(const std::shared_ptr<const Art>& art, Make make)
+        SDL_Texture* Get(const std::shared_ptr<const Art>& art, std::uint64_t draw, Make make)
         {
-            const auto [entry, isNew] = mEntries.try_emplace(art.get(), Entry{art, nullptr});
-            if (isNew)
+            const auto [entry, isNew] = mEntries.try_emplace(art.get(), Entry{art, nullptr, 0, draw});
+            if (isNew) {
                 entry->second.texture = make();
+                entry->second.bytes = BytesOf(entry->second.texture.get());
+                mBytes += entry->second.bytes;
+            }
+            entry->second.lastDraw = draw;
             return entry->second.texture.get();
         }
 
         void DropUnloaded()
         {
-            std::erase_if(mEntries, [](const auto& entry) { return entry.second.art.expired(); });
+            for (auto entry = mEntries.begin(); entry != mEntries.end();)
+                entry = entry->second.art.expired() ? Erase(entry) : std::next(entry);
         }
+
+        /// Lets the least recently drawn textures go until they take no more than `budget`, but keeps those drawn
+        /// since the draw `oldestKept`.
+        void Trim(std::size_t budget, std::uint64_t oldestKept)
+        {
+            if (mBytes <= budget)
+                return;
+            std::vector<typename Map::iterator> idle;
+            for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
+                if (entry->second.lastDraw < oldestKept)
+                    idle.push_back(entry);
+            }
+            std::ranges::sort(idle, {}, [](const auto& entry) { return entry->second.lastDraw; });
+            for (auto entry = idle.begin(); entry != idle.end() && mBytes > budget; ++entry)
+                Erase(*entry);
+        }
+
+        std::size_t Bytes() const { return mBytes; }
 
     private:
         struct Entry {
             std::weak_ptr<const Art> art;
             TexturePtr texture;
+            std::size_t bytes;
+            std::uint64_t lastDraw;
         };
+        using Map = std::unordered_map<const Art*, Entry>;
 
-        std::unordered_map<const Art*, Entry> mEntries;
+        typename Map::iterator Erase(typename Map::iterator entry)
+        {
+            mBytes -= entry->second.bytes;
+            return mEntries.erase(entry);
+        }
+
+        Map mEntries;
+        std::size_t mBytes = 0;
     };
+
+    static std::size_t BytesOf(SDL_Texture* texture);
 
     SDL_Texture* TextureOf(const Brush& brush);
     TexturePtr Create(SDL_TextureAccess access, int width, int height);
@@ -59,6 +105,8 @@ private:
     void DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area);
 
     SDL_Renderer* mRenderer;
+    std::size_t mPageBudget;
+    std::uint64_t mDraws = 0;
     bool mSoftware = false;
     Cache<Texture> mPages;
     Cache<Sprite> mGreySprites;

@@ -6,6 +6,7 @@
 #include "engine/render/Screen.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
 
 namespace engine {
 namespace {
@@ -15,6 +16,8 @@ constexpr int kSupersampling = 2;
 /// Without that, glyphs stay sharp between pixels if they are kept somewhat larger than they are shown.
 constexpr float kGlyphSurplus = 1.3f;
 constexpr float kShareOfDesktop = 0.9f;
+/// Bytes of the largest memory block that comes from the heap rather than a map of its own.
+constexpr int kLargestHeapBlock = 1 << 20;
 
 /// Keeps SDL's video running.
 struct Video {
@@ -164,6 +167,9 @@ struct Window::Impl {
 
 Window::Window(const std::string& title, Kind kind) : mImpl(std::make_unique<Impl>())
 {
+    // Decoded pages are large and come and go. Mapped one by one, they hand their memory back when they go, where the
+    // heap would keep it as holes.
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     if (kind == Kind::Desktop) {
         mImpl->video.emplace();
         mImpl->window.reset(OpenWindow(title));
