@@ -93,7 +93,9 @@ protected:
     void Act()
     {
         const std::pair<int, std::function<void()>> acts[] = {
-            {400, [this] { game->Tap(SomeControl()); }},
+            {300, [this] { game->Tap(SomeControl()); }},
+            // Without a way out now and then, screens would keep it from the battle most of the time.
+            {100, [this] { game->Tap(WayOut()); }},
             {150, [this] { game->Taps(8, kOnEnemy); }},
             {120, [this] { game->Tap(Anywhere()); }},
             {60, [this] { Hold(SomeControl()); }},

@@ -49,15 +49,9 @@ TEST_F(Secrets, TokensReceiptsAndMatchKeysAppearInNoLog)
 
     ASSERT_GT(log.Count("(Login)"), 0) << "the login is logged";
     ASSERT_GT(log.Count("mTransactions"), 0) << "saves are logged";
-    // The key as text, as numbers, in hexadecimal and in base 64.
-    const std::string secrets[] = {game->Backend().GetAccount(kSelf).token,
-                                   receipt,
-                                   "kkkkkk",
-                                   "107,107",
-                                   "107, 107",
-                                   "6b6b6b6b",
-                                   "6B6B6B6B",
-                                   "a2tra2tr"};
+    std::vector<std::string> secrets = SpellingsOf(key);
+    secrets.push_back(game->Backend().GetAccount(kSelf).token);
+    secrets.push_back(receipt);
     for (const std::string& secret : secrets)
         EXPECT_EQ(log.Count(secret), 0) << secret;
 }
