@@ -27,6 +27,8 @@ build() {
     local preset=$1
     shift
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    # Paths relative to the checkout, so that every clone of it shares one cache.
+    export CCACHE_BASEDIR="$root"
     [ -f "$root/build/$preset/build.ninja" ] || cmake -S "$root" --preset "$preset" --log-level=WARNING >/dev/null
-    ninja -C "$root/build/$preset" "$@"
+    ninja -C "$root/build/$preset" ${PELORIN_JOBS:+-j "$PELORIN_JOBS"} "$@"
 }
