@@ -2,6 +2,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/api/Ads.h"
+#include "backend/api/Ladder.h"
 #include "backend/lobby/Matchmaker.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
@@ -41,6 +42,36 @@ public:
 private:
     fs::path mFile;
     Json mPorts;
+};
+
+/// Runs the topics' tick hooks, and sends the news that wait for an answer to go out first.
+class Clock {
+public:
+    static constexpr auto kInterval = std::chrono::milliseconds(100);
+
+    Clock(Realm& realm, Api& api)
+        : mRealm(realm), mApi(api), mThread([this](const std::stop_token& stop) { Run(stop); })
+    {
+    }
+
+private:
+    void Run(const std::stop_token& stop)
+    {
+        // A message waits a whole interval, by which time the answer that it follows has been written.
+        std::vector<std::pair<std::uint32_t, Message>> due;
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(kInterval);
+            const std::scoped_lock lock(mRealm.mutex);
+            for (const auto& [account, message] : due)
+                mRealm.push(account, message);
+            due = std::exchange(mRealm.deferred, {});
+            mApi.Tick();
+        }
+    }
+
+    Realm& mRealm;
+    Api& mApi;
+    std::jthread mThread;
 };
 
 struct CannedAnswer {
@@ -117,6 +148,7 @@ struct Backend::Servers {
                           identity,
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
+    Clock clock{realm, api};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}
@@ -155,6 +187,12 @@ Account Backend::GetAccount(std::uint32_t id) const
 {
     const std::scoped_lock lock(mServers->realm.mutex);
     return mServers->realm.accounts.Find(id).value();
+}
+
+void Backend::SetLadderStanding(int club, int points, int tier)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    backend::SetLadderStanding(mServers->realm, club, points, tier);
 }
 
 std::vector<int> Backend::MatchServerProcesses() const

@@ -53,6 +53,9 @@ public:
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
 
+    /// Puts a club on the ladder of the running season with these points and this tier.
+    void SetLadderStanding(int club, int points, int tier);
+
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;
 
