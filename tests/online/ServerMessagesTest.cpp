@@ -1,10 +1,10 @@
 #include "battle/flow/Player.h"
+#include "clubs/GuildsManager.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "online/WebAPI.h"
 #include "profile/Inventory.h"
 #include "profile/QuestManager.h"
 #include "profile/Roster.h"
-#include "screens/clubs/GuildsManager.h"
 #include "tests/online/OnlineGame.h"
 
 namespace {

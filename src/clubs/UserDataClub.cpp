@@ -17,8 +17,8 @@
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
 #include "screens/battle/GamePanel.h"
-#include "screens/clubs/CreateGuildMemberOperation.h"
-#include "screens/clubs/GuildsManager.h"
+#include "clubs/CreateGuildMemberOperation.h"
+#include "clubs/GuildsManager.h"
 #include "screens/clubs/SocialPanel.h"
 
 #include <algorithm>
