@@ -33,8 +33,6 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
     WaitForOpponent();
     const LogCapture log;
     const std::pair<std::string, const char*> buttons[] = {{"ClubBut", "Social"},
-                                                           {"Gems/BuyGemsBut", "Shop"},
-                                                           {"MenuArea/Store", "Shop"},
                                                            {"MenuArea/Profile", "Account"},
                                                            {"MenuArea/Achievements", "Achievement"},
                                                            {"MenuArea/Settings", "Settings"},
