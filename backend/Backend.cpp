@@ -2,7 +2,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/api/Ads.h"
-#include "backend/api/Ladder.h"
+#include "backend/clubs/Residents.h"
 #include "backend/lobby/Matchmaker.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
@@ -149,6 +149,7 @@ struct Backend::Servers {
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
     Clock clock{realm, api};
+    ResidentLife residents{realm};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}
@@ -189,10 +190,16 @@ Account Backend::GetAccount(std::uint32_t id) const
     return mServers->realm.accounts.Find(id).value();
 }
 
-void Backend::SetLadderStanding(int club, int points, int tier)
+void Backend::OnNewAccount(std::function<void(Account&, Clubs&)> edit)
 {
     const std::scoped_lock lock(mServers->realm.mutex);
-    backend::SetLadderStanding(mServers->realm, club, points, tier);
+    mServers->api.OnNewAccount([edit = std::move(edit)](Visit& visit) { edit(visit.account, visit.realm.clubs); });
+}
+
+void Backend::Arrange(const std::function<void(Realm&)>& arrange)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->realm.accounts.Database().RunInTransaction([&] { arrange(mServers->realm); });
 }
 
 std::vector<int> Backend::MatchServerProcesses() const

@@ -14,6 +14,8 @@ class Message;
 namespace backend {
 
 struct Account;
+class Clubs;
+struct Realm;
 
 struct Options {
     /// Where the accounts, the certificates and the ports are kept. Made when missing.
@@ -53,8 +55,10 @@ public:
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
 
-    /// Puts a club on the ladder of the running season with these points and this tier.
-    void SetLadderStanding(int club, int points, int tier);
+    /// The same, with the club model at hand, to put each new account into a club.
+    void OnNewAccount(std::function<void(Account&, Clubs&)> edit);
+    /// Runs under the backend's lock, for a test that arranges clubs, the ladder or auctions.
+    void Arrange(const std::function<void(Realm&)>& arrange);
 
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;

@@ -12,7 +12,6 @@ std::vector<std::uint32_t> ClubMembers(Realm& realm, int club);
 std::string ClubName(Realm& realm, int club);
 /// From 0 to 21, by the club's VIP points.
 int ClubVipLevel(Realm& realm, int club);
-int ClubVipPoints(Realm& realm, int club);
 
 /// Changes an account that may be the one whose visit is under way, which is then changed in place and saved with it.
 void EditMember(Visit& visit, std::uint32_t accountId, const std::function<void(Account&)>& edit);

@@ -2,6 +2,7 @@
 
 #include "backend/Accounts.h"
 #include "backend/Design.h"
+#include "backend/clubs/Clubs.h"
 #include "engine/core/Time.h"
 #include "online/wire/Message.h"
 
@@ -50,6 +51,10 @@ struct Realm {
         deferred.erase(deferred.begin() + static_cast<std::ptrdiff_t>(count), deferred.end());
     }
     std::vector<std::pair<std::uint32_t, Message>> deferred;
+    Clubs clubs{accounts, [this](std::uint32_t accountId, const Message& message) {
+                    if (push)
+                        push(accountId, message);
+                }};
 };
 
 } // namespace backend

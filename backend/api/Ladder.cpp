@@ -42,29 +42,20 @@ std::int64_t SeasonEnd(std::int64_t season)
     return kFirstSeasonStart + (season + 1) * kSeasonLength;
 }
 
-/// The clubs that have taken part in the ladder, by id: their points in this season and their tier.
-Json& Standings(Shared& ladder)
-{
-    Json& clubs = (*ladder)["clubs"];
-    if (!clubs.is_object())
-        clubs = Json::object();
-    return clubs;
-}
-
 struct Standing {
     int club = 0;
     int points = 0;
-    int tier = kLowestTier;
+    int tier = 0;
     int rank = 0;
 };
 
 /// The clubs of one tier, best first, with dense ranks.
-std::vector<Standing> Bracket(Shared& ladder, int tier)
+std::vector<Standing> Bracket(Realm& realm, int tier)
 {
     std::vector<Standing> bracket;
-    for (const auto& [id, club] : Standings(ladder).items()) {
-        if (json::Int(club, "tier", kLowestTier) == tier)
-            bracket.push_back({std::stoi(id), json::Int(club, "points"), tier});
+    for (const Club& club : realm.clubs.All()) {
+        if (club.tier == tier)
+            bracket.push_back({club.id, club.ladderPoints, tier});
     }
     std::ranges::stable_sort(bracket, std::greater(), &Standing::points);
     for (std::size_t i = 0; i < bracket.size(); ++i) {
@@ -128,11 +119,11 @@ void EndSeason(Realm& realm, Shared& ladder, std::int64_t next)
 {
     std::vector<Standing> everyone;
     for (int tier = kLowestTier; tier <= kHighestTier; ++tier)
-        std::ranges::copy(Bracket(ladder, tier), std::back_inserter(everyone));
+        std::ranges::copy(Bracket(realm, tier), std::back_inserter(everyone));
     for (const Standing& standing : everyone) {
         if (standing.points > 0)
             Reward(realm, standing);
-        Standings(ladder)[std::to_string(standing.club)] = {{"points", 0}, {"tier", NextTier(standing)}};
+        realm.clubs.SetStanding(standing.club, 0, NextTier(standing));
     }
     (*ladder)["season"] = next;
     ladder.Save();
@@ -143,32 +134,36 @@ void EndSeason(Realm& realm, Shared& ladder, std::int64_t next)
     }
 }
 
+/// A club that has scored for the first time enters the ladder in the lowest tier.
+void EnterNewcomers(Realm& realm, std::int64_t season)
+{
+    for (const Club& club : realm.clubs.All()) {
+        if (club.tier == 0 && club.ladderPoints > 0) {
+            realm.clubs.SetStanding(club.id, club.ladderPoints, kLowestTier);
+            PushToClub(realm, club.id, Brackets(season));
+        }
+    }
+}
+
 void Tick(Realm& realm, engine::DateTime now)
 {
     Shared ladder(realm, kRecord);
     const std::int64_t season = SeasonOf(now.UnixSeconds());
     if (!(*ladder)["season"].is_number()) {
         (*ladder)["season"] = season;
-        return ladder.Save();
-    }
-    if (json::Long(*ladder, "season") < season)
+        ladder.Save();
+    } else if (json::Long(*ladder, "season") < season) {
         EndSeason(realm, ladder, season);
-}
-
-std::optional<Standing> StandingOf(Shared& ladder, int club)
-{
-    const Json& standing = json::Member(Standings(ladder), std::to_string(club));
-    if (!standing.is_object())
-        return std::nullopt;
-    return Standing{club, json::Int(standing, "points"), json::Int(standing, "tier", kLowestTier)};
+    }
+    EnterNewcomers(realm, season);
 }
 
 /// The clubs of the tier that the club is in, or would enter.
-Json Rows(Realm& realm, Shared& ladder, int club)
+Json Rows(Realm& realm, int clubId)
 {
     Json rows = Json::array();
-    const int tier = StandingOf(ladder, club).value_or(Standing{}).tier;
-    for (const Standing& standing : Bracket(ladder, tier))
+    const std::optional<Club> club = realm.clubs.Find(clubId);
+    for (const Standing& standing : Bracket(realm, std::max(club ? club->tier : 0, kLowestTier)))
         rows.push_back({{"id", std::to_string(standing.club)},
                         {"name", ClubName(realm, standing.club)},
                         {"points", standing.points}});
@@ -182,14 +177,9 @@ void WriteLoginData(Visit& visit, Json& data)
         data["ladder_rewards"] = Envelope(reward);
     if (club == 0)
         return;
-    Shared ladder(visit.realm, kRecord);
-    data["ladder"] = Envelope(Rows(visit.realm, ladder, club));
-    if (Json* guild = json::Has(data, "guild") ? &data["guild"]["data"] : nullptr; guild && guild->is_object()) {
-        const std::optional<Standing> standing = StandingOf(ladder, club);
-        (*guild)["tier_id"] = standing ? standing->tier : 0;
-        (*guild)["points"] = standing ? standing->points : 0;
+    data["ladder"] = Envelope(Rows(visit.realm, club));
+    if (Json* guild = json::Has(data, "guild") ? &data["guild"]["data"] : nullptr; guild && guild->is_object())
         (*guild)["s"] = SeasonEnd(SeasonOf(visit.Seconds()));
-    }
 }
 
 Json Claim(Call& call)
@@ -208,40 +198,24 @@ Json Claim(Call& call)
 
 } // namespace
 
-void AddLadderPoints(Realm& realm, int club, int points)
+void AddLadderPoints(Realm& realm, int club, const std::map<std::uint32_t, int>& pointsByMember)
 {
-    if (club == 0 || points <= 0)
+    if (club == 0)
         return;
-    Shared ladder(realm, kRecord);
-    const std::int64_t season = SeasonOf(engine::Time::UtcNow().UnixSeconds());
-    const bool isNew = !StandingOf(ladder, club);
-    Json& standing = Standings(ladder)[std::to_string(club)];
-    standing["points"] = json::Int(standing, "points") + points;
-    standing["tier"] = json::Int(standing, "tier", kLowestTier);
-    ladder.Save();
-    if (isNew)
-        PushToClub(realm, club, Brackets(season));
-    PushToClub(realm, club,
-               Message(SV_GUILD_POINTS)
-                   .WriteVarUlong(static_cast<std::uint64_t>(json::Int(standing, "points")))
-                   .WriteVarUlong(static_cast<std::uint64_t>(ClubVipPoints(realm, club))));
+    realm.clubs.AddPoints(club, pointsByMember, 0);
+    EnterNewcomers(realm, SeasonOf(engine::Time::UtcNow().UnixSeconds()));
 }
 
 void SetLadderStanding(Realm& realm, int club, int points, int tier)
 {
-    Shared ladder(realm, kRecord);
-    Standings(ladder)[std::to_string(club)] = {{"points", points}, {"tier", tier}};
-    ladder.Save();
+    realm.clubs.SetStanding(club, points, tier);
 }
 
 void AddLadder(Api& api)
 {
     api.OnLoginData(WriteLoginData);
     api.OnTick(Tick);
-    api.Get("ladder-guild-list", [](Call& call) {
-        Shared ladder(call.realm, kRecord);
-        return Rows(call.realm, ladder, ClubOf(call.realm, call.account));
-    });
+    api.Get("ladder-guild-list", [](Call& call) { return Rows(call.realm, ClubOf(call.realm, call.account)); });
     api.Get("ladder-redeem-reward", Claim);
 }
 

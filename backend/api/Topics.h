@@ -19,13 +19,14 @@ void AddLoginRewards(Api& api);
 void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
+void AddClubs(Api& api);
 void AddLadder(Api& api);
 void AddAuctions(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
-    AddProfile,      AddCheckin,      AddPrestige, AddHeroes, AddGear, AddPowerups, AddQuests,
-    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddLadder,   AddAuctions,
+    AddProfile,      AddCheckin, AddPrestige, AddHeroes, AddGear,  AddPowerups, AddQuests,   AddAchievements,
+    AddLoginRewards, AddTickets, AddStore,    AddAds,    AddClubs, AddLadder,   AddAuctions,
 };
 
 } // namespace backend

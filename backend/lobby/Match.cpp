@@ -65,7 +65,7 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
 {
     Json data = Json::object();
     int club = 0;
-    int ladderPoints = 0;
+    std::map<std::uint32_t, int> ladderPoints;
     for (const Match::Participant& participant : match.participants) {
         Account account = realm.accounts.Find(participant.account).value();
         Call call{{realm, realm.design, account, engine::Time::UtcNow()}, report};
@@ -77,7 +77,7 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
         }
         if (!outcome.departed.contains(account.id)) {
             Json& record = data[std::to_string(account.id)] = Reward(call, match.bossId, outcome);
-            ladderPoints += json::Int(record, "points");
+            ladderPoints[account.id] = json::Int(record, "points");
             if (isOwner && outcome.victory)
                 record["host_bonus"] = kHostBonus;
         }

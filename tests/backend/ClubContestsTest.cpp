@@ -1,11 +1,11 @@
 // The ladder with its seasons, and the auctions: what a club's members share.
 
 #include "backend/Clubs.h"
-#include "backend/Shared.h"
 #include "backend/api/Ladder.h"
 #include "backend/lobby/Match.h"
 #include "online/wire/Protocols.h"
 #include "tests/backend/BackendRules.h"
+#include "tests/support/ClubMembers.h"
 
 namespace backend {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 using namespace Protocols::MessageServer;
 using testing::ElementsAre;
 
-constexpr int kClub = 7;
 constexpr int kHero = 15;
 
 /// Several players of one club, each with a device of their own.
@@ -34,10 +33,10 @@ protected:
         realm.isOnline = [this](std::uint32_t account) { return !offline.contains(account); };
     }
 
-    std::uint32_t Member(const std::string& device, int club = kClub)
+    std::uint32_t Member(const std::string& device, const std::string& club = "Larks")
     {
         Account account = api.FindOrCreateAccount(device);
-        SetClub(account, club);
+        JoinClub(realm.clubs, account, club);
         account.soulstones[kHero] = 40;
         account.vipPoints = 1000; // Level 5: five stones at most in an auction of one's own.
         realm.accounts.Save(account);
@@ -96,18 +95,10 @@ protected:
             realm.push(account, message);
     }
 
-    void SetClubVip(int club, int level)
-    {
-        Shared clubs(realm, "clubs");
-        (*clubs)[std::to_string(club)]["vip_points"] = level == 0 ? 0 : UserDataVipThreshold(level);
-        clubs.Save();
-    }
+    int ClubId(const std::string& name) { return realm.clubs.FindByName(name).value().id; }
 
-    static int UserDataVipThreshold(int level)
-    {
-        constexpr std::array kThresholds{4500, 9000, 13500, 18000, 31500, 36000};
-        return kThresholds.at(static_cast<std::size_t>(level) - 1);
-    }
+    /// Club VIP level 5 opens the auctions.
+    void OpenAuctions(const std::string& club = "Larks") { realm.clubs.AddPoints(ClubId(club), {}, 31500); }
 
     std::vector<Pushed> sent;
     std::set<std::uint32_t> offline;
@@ -124,24 +115,25 @@ std::int64_t NextMonday10(engine::DateTime now)
 TEST_F(ClubContests, ClubsClimbTheLadderAndEveryMemberIsOwedTheSeasonRewardOnce)
 {
     const std::uint32_t ann = Member("ann");
-    Member("bo");
-    Member("cy", 8);
-    Member("di", 9);
+    const std::uint32_t bo = Member("bo");
+    const std::uint32_t cy = Member("cy", "Owls");
+    const std::uint32_t di = Member("di", "Wrens");
     api.Tick(); // The first tick marks the season that runs.
+    sent.clear();
 
-    AddLadderPoints(realm, kClub, 30);
-    EXPECT_THAT(TakeCodes(ann), ElementsAre(SV_BRACKETS, SV_GUILD_POINTS)) << "entering the ladder";
-    AddLadderPoints(realm, kClub, 20);
+    AddLadderPoints(realm, ClubId("Larks"), {{ann, 30}});
+    EXPECT_THAT(TakeCodes(ann), ElementsAre(SV_GUILD_POINTS, SV_BRACKETS)) << "entering the ladder";
+    AddLadderPoints(realm, ClubId("Larks"), {{bo, 20}});
     EXPECT_THAT(TakeCodes(ann), ElementsAre(SV_GUILD_POINTS));
-    AddLadderPoints(realm, 8, 50);
-    AddLadderPoints(realm, 9, 10);
-    AddLadderPoints(realm, 0, 99);
+    AddLadderPoints(realm, ClubId("Owls"), {{cy, 50}});
+    AddLadderPoints(realm, ClubId("Wrens"), {{di, 10}});
+    AddLadderPoints(realm, 0, {{ann, 99}});
 
     const Json rows = AcceptsAs("ann", "ladder-guild-list");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0]["points"], 50);
     EXPECT_EQ(rows[1]["points"], 50);
-    EXPECT_EQ(rows[2], Json({{"id", "9"}, {"name", ClubName(realm, 9)}, {"points", 10}}));
+    EXPECT_EQ(rows[2], Json({{"id", std::to_string(ClubId("Wrens"))}, {"name", "Wrens"}, {"points", 10}}));
     const Json login = LoginAs("ann");
     EXPECT_EQ(login["ladder"]["data"], rows);
     EXPECT_FALSE(login.contains("ladder_rewards"));
@@ -174,18 +166,18 @@ TEST_F(ClubContests, ClubsClimbTheLadderAndEveryMemberIsOwedTheSeasonRewardOnce)
     EXPECT_FALSE(next.contains("ladder_rewards"));
     EXPECT_EQ(next["ladder"]["data"].size(), 3u);
     EXPECT_EQ(next["ladder"]["data"][2]["points"], 0);
-    SetLadderStanding(realm, 9, 0, 1);
+    SetLadderStanding(realm, ClubId("Wrens"), 0, 1);
     EXPECT_EQ(AcceptsAs("ann", "ladder-guild-list").size(), 2u) << "the tier's clubs";
 }
 
 TEST_F(ClubContests, AClubOffTheLadderSeesItsTierButHasNoRow)
 {
     Member("ann");
-    SetLadderStanding(realm, 8, 40, 1);
-    Account ann = Of("ann");
+    Member("bo", "Owls");
+    SetLadderStanding(realm, ClubId("Owls"), 40, 1);
     const Json rows = AcceptsAs("ann", "ladder-guild-list");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["id"], "8");
+    EXPECT_EQ(rows[0]["name"], "Owls");
     EXPECT_TRUE(LoginAs("ann")["ladder"]["data"].is_array());
 }
 
@@ -194,14 +186,14 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
     const std::uint32_t ann = Member("ann");
     const std::uint32_t bo = Member("bo");
     const std::uint32_t cy = Member("cy");
-    Member("stranger", 8);
+    Member("stranger", "Owls");
     EditMember(realm, ann, [](Account& account) { account.vipPoints = 50; }); // One stone at level 1.
     const auto bid = [](const std::string& id, int stones) {
         return platform::HttpFields{{"soulstones[15]", std::to_string(stones)}, {"auction_id", id}};
     };
 
     RefusesAs("ann", ApiError::VipRequired, "create-auction/15/1");
-    SetClubVip(kClub, 5);
+    OpenAuctions();
     RefusesAs("ann", ApiError::Invalid, "create-auction/15/2");
     RefusesAs("ann", ApiError::NotEnoughSoulstones, "create-auction/16/1");
     EXPECT_EQ(AcceptsAs("ann", "create-auction/15/1"), Json::object());
@@ -260,12 +252,12 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
 
 TEST_F(ClubContests, AnAuctionWithoutBidsGivesItsStonesBackAndBidsAreLimited)
 {
-    SetClubVip(kClub, 5);
     const std::vector<std::string> owners{"ann", "bo", "cy", "di"};
-    for (const std::string& owner : owners) {
+    for (const std::string& owner : owners)
         Member(owner);
+    OpenAuctions();
+    for (const std::string& owner : owners)
         AcceptsAs(owner, "create-auction/15/2");
-    }
     const std::uint32_t ed = Member("ed");
     offline.insert(ed);
     const Json list = AcceptsAs("ed", "auctions");

@@ -16,6 +16,7 @@
 #include "platform/sqlite/Connection.h"
 #include "tests/play/BattleTest.h"
 #include "tests/play/LossyRelay.h"
+#include "tests/support/ClubMembers.h"
 
 #include <csignal>
 #include <list>
@@ -23,7 +24,6 @@
 #include <sys/wait.h>
 
 namespace teamplay {
-
 
 /// Only a failing test waits this long.
 constexpr double kPatience = 240;
@@ -284,8 +284,8 @@ protected:
         platform::sqlite::Connection(notes.folder / "backend" / "design.sqlite",
                                      platform::sqlite::OpenMode::ReadWriteCreate)
             .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {odds.boss});
-        servers->OnNewAccount([odds](backend::Account& account) {
-            backend::SetClub(account, 7);
+        servers->OnNewAccount([odds](backend::Account& account, backend::Clubs& clubs) {
+            JoinClub(clubs, account, "Larks");
             account.round = 3 + 10 * static_cast<int>(account.id);
             account.gold = 1e9 * account.id;
             account.tickets = account.TicketCap();

@@ -3,7 +3,7 @@
 #include "app/Prelude.h"
 
 #include "profile/RewardSource.h"
-#include "screens/clubs/Auction.h"
+#include "clubs/Auction.h"
 
 #include <memory>
 #include <set>

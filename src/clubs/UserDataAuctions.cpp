@@ -11,7 +11,7 @@
 #include "profile/QuestManager.h"
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
-#include "screens/clubs/AuctionsManager.h"
+#include "clubs/AuctionsManager.h"
 #include "screens/clubs/SocialPanel.h"
 
 #include <algorithm>
