@@ -196,6 +196,18 @@ void Backend::OnNewAccount(std::function<void(Account&, Clubs&)> edit)
     mServers->api.OnNewAccount([edit = std::move(edit)](Visit& visit) { edit(visit.account, visit.realm.clubs); });
 }
 
+std::pair<int, std::string> Backend::AskAs(const std::string& deviceId, const std::string& path,
+                                           const std::vector<std::pair<std::string, std::string>>& form)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    const Account account = mServers->api.FindOrCreateAccount(deviceId);
+    HttpCall call{.method = form.empty() ? "GET" : "POST", .path = path, .authorization = "Bearer " + account.token};
+    for (const auto& [name, value] : form)
+        call.form.emplace_back(name, value);
+    const HttpAnswer answer = mServers->api.Handle(call);
+    return {answer.status, answer.body};
+}
+
 void Backend::Arrange(const std::function<void(Realm&)>& arrange)
 {
     const std::scoped_lock lock(mServers->realm.mutex);

@@ -57,6 +57,9 @@ public:
 
     /// The same, with the club model at hand, to put each new account into a club.
     void OnNewAccount(std::function<void(Account&, Clubs&)> edit);
+    /// Asks the web API as the account of a device would, and gives the status and the body.
+    std::pair<int, std::string> AskAs(const std::string& deviceId, const std::string& path,
+                                      const std::vector<std::pair<std::string, std::string>>& form = {});
     /// Runs under the backend's lock, for a test that arranges clubs, the ladder or auctions.
     void Arrange(const std::function<void(Realm&)>& arrange);
 

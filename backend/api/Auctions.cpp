@@ -39,6 +39,11 @@ constexpr std::uint32_t kSimulatedMember = Protocols::Common::INVALID_ACCOUNT;
 
 constexpr const char* kRecord = "auctions";
 
+bool IsSimulated(std::uint32_t bidder)
+{
+    return bidder == kSimulatedMember || Clubs::IsResident(bidder);
+}
+
 struct Auction {
     std::string id;
     int club = 0;
@@ -46,7 +51,7 @@ struct Auction {
     int hero = 0;
     int quantity = 0;
     int bid = 0;
-    /// Who holds the highest bid: a player, or a simulated member.
+    /// Who holds the highest bid: a player, or a simulated member (a resident, or none when the club has none).
     std::uint32_t bidder = kSimulatedMember;
     /// The soulstones of the highest bid, by hero, while a player holds it.
     std::map<int, int> held;
@@ -146,7 +151,7 @@ Message Updated(const Auction& auction)
 /// Gives the held stones of the highest bid back to the player who offered them.
 void ReturnHeld(Realm& realm, Visit* visit, Auction& auction)
 {
-    if (auction.bidder == kSimulatedMember)
+    if (IsSimulated(auction.bidder))
         return;
     const auto give = [&](Account& account) {
         for (const auto& [hero, count] : auction.held)
@@ -164,7 +169,7 @@ void Edit(Realm& realm, Visit* visit, std::uint32_t accountId, const std::functi
 /// Settles an auction that has ended. A player who does not follow the auctions learns of it at the next login.
 void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
 {
-    const bool won = auction.bid > 0 && auction.bidder != kSimulatedMember;
+    const bool won = auction.bid > 0 && !IsSimulated(auction.bidder);
     if (won) {
         const bool follows = Follows(realm, auction.bidder);
         Edit(realm, visit, auction.bidder, [&](Account& account) {
@@ -186,7 +191,7 @@ void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
     Tell(realm, auction.club,
          Message(SV_AUCTION_CLOSE)
              .WriteString(auction.id)
-             .WriteVarUlong(won ? auction.bidder : kSimulatedMember)
+             .WriteVarUlong(auction.bid > 0 ? auction.bidder : kSimulatedMember)
              .WriteByte(static_cast<std::uint8_t>(auction.bid)),
          send);
 }
@@ -312,6 +317,14 @@ Json BuyChest(Call& call)
     return rewards.Object();
 }
 
+/// One of the club's residents, whom the backend plays, or else a member that nobody knows.
+std::uint32_t SimulatedBidder(Realm& realm, int club)
+{
+    std::vector<std::uint32_t> residents;
+    std::ranges::copy_if(ClubMembers(realm, club), std::back_inserter(residents), Clubs::IsResident);
+    return residents.empty() ? kSimulatedMember : realm.Pick(residents);
+}
+
 /// A simulated member outbids an auction that has rested long enough below its ceiling.
 void BidAsSimulatedMember(Realm& realm, Auction& auction, std::int64_t now)
 {
@@ -320,7 +333,7 @@ void BidAsSimulatedMember(Realm& realm, Auction& auction, std::int64_t now)
         return;
     ReturnHeld(realm, nullptr, auction);
     auction.bid = std::min(auction.bid + auction.quantity, ceiling);
-    auction.bidder = kSimulatedMember;
+    auction.bidder = SimulatedBidder(realm, auction.club);
     auction.lastChange = now;
     Tell(realm, auction.club, Updated(auction), Immediately(realm));
 }

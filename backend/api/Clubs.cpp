@@ -249,7 +249,11 @@ Json Kick(Call& call)
 {
     const Membership membership = RequireRank(call, ClubRank::Officer);
     const ClubMember member = RequireJunior(call, membership);
-    WithAccount(call, member.accountId, [&](Account& account) { call.realm.clubs.Leave(membership.clubId, account); });
+    if (Clubs::IsResident(member.accountId))
+        call.realm.clubs.Leave(membership.clubId, member.accountId, nullptr);
+    else
+        WithAccount(call, member.accountId,
+                    [&](Account& account) { call.realm.clubs.Leave(membership.clubId, account.id, &account); });
     return {};
 }
 
@@ -259,7 +263,7 @@ Json Quit(Call& call)
     // A club keeps an owner while it has members.
     Require(membership.rank != ClubRank::Owner || call.realm.clubs.Members(membership.clubId).size() == 1,
             ApiError::OwnerCannotLeave);
-    call.realm.clubs.Leave(membership.clubId, call.account);
+    call.realm.clubs.Leave(membership.clubId, call.account.id, &call.account);
     return {};
 }
 

@@ -86,6 +86,30 @@ struct AccountRow {
     Columns Map() { return {{"account_id", AccountId}, {"other", Other}}; }
 };
 
+struct ResidentRow {
+    static constexpr std::string_view kTable = "club_residents";
+
+    std::int64_t Id = 0;
+    std::string Username;
+    int IconId = 0;
+    int VipPoints = 0;
+    std::int64_t LastCheckin = 0;
+
+    Columns Map()
+    {
+        return {{"id", Id},
+                {"username", Username},
+                {"icon_id", IconId},
+                {"vip_points", VipPoints},
+                {"last_checkin", LastCheckin}};
+    }
+};
+
+ClubPlayer CardOf(const Account& account)
+{
+    return {account.id, account.username, account.iconId, account.VipLevel(), account.vipPoints, account.lastCheckin};
+}
+
 std::int64_t Now()
 {
     return engine::Time::UtcNow().UnixSeconds();
@@ -116,6 +140,7 @@ Clubs::Clubs(Accounts& accounts, std::function<void(std::uint32_t, const Message
     // The key on the account keeps a player to one club.
     db.Execute("CREATE TABLE IF NOT EXISTS club_members (account_id INTEGER PRIMARY KEY, club_id INTEGER NOT NULL, "
                "rank INTEGER NOT NULL, points INTEGER NOT NULL, joined_at INTEGER NOT NULL);");
+    db.CreateTable<ResidentRow>();
     for (const std::string_view table : {"club_former", "club_applications", "club_invites"}) {
         db.Execute(std::string("CREATE TABLE IF NOT EXISTS ") + std::string(table) +
                    " (club_id INTEGER NOT NULL, account_id INTEGER NOT NULL, other INTEGER NOT NULL DEFAULT 0, "
@@ -218,33 +243,39 @@ void Clubs::SetStanding(int clubId, int ladderPoints, int tier)
     Database().Execute("UPDATE clubs SET ladder_points = ?, tier = ? WHERE id = ?;", {ladderPoints, tier, clubId});
 }
 
-void Clubs::SetClubOfAccount(Account& account, int clubId)
+int Clubs::AddClub(const Club& club)
 {
-    // The matchmaker gathers lobbies by this.
-    SetClub(account, clubId);
+    ClubRow row{0, club.name, club.joinMode, club.languageId, club.playtime, club.motd, club.vipPoints, 0, 0, Now()};
+    return static_cast<int>(Database().Insert(row));
 }
 
 int Clubs::Create(const Club& club, Account& owner)
 {
-    ClubRow row{0, club.name, club.joinMode, club.languageId, club.playtime, club.motd, club.vipPoints, 0, 0, Now()};
-    const int id = static_cast<int>(Database().Insert(row));
+    const int id = AddClub(club);
     Join(id, owner, ClubRank::Owner);
     return id;
 }
 
-Message Clubs::JoinedMessage(const Club& club, const Account& account, ClubRank rank)
+int Clubs::CreateForResident(const Club& club, std::uint32_t ownerId)
+{
+    const int id = AddClub(club);
+    JoinResident(id, ownerId, ClubRank::Owner);
+    return id;
+}
+
+Message Clubs::JoinedMessage(const Club& club, const ClubPlayer& player, ClubRank rank)
 {
     std::uint8_t flags = static_cast<std::uint8_t>(rank);
     if (club.motd)
         flags |= GUILDJOIN_MOTD;
     Message joined(SV_GUILD_JOINED);
     joined.WriteString(std::to_string(club.id))
-        .WriteVarUlong(account.id)
-        .WriteVarUlong(static_cast<std::uint64_t>(account.iconId))
-        .WriteVarUlong(static_cast<std::uint32_t>(account.VipLevel()))
-        .WriteVarUlong(static_cast<std::uint32_t>(club.vipPoints))
+        .WriteVarUlong(player.id)
+        .WriteVarUlong(static_cast<std::uint64_t>(player.iconId))
+        .WriteVarUlong(static_cast<std::uint64_t>(player.vipLevel))
+        .WriteVarUlong(static_cast<std::uint64_t>(club.vipPoints))
         .WriteByte(flags)
-        .WriteString(account.username)
+        .WriteString(player.username)
         .WriteString(club.name);
     if (club.motd)
         joined.WriteString(*club.motd);
@@ -253,39 +284,85 @@ Message Clubs::JoinedMessage(const Club& club, const Account& account, ClubRank 
 
 void Clubs::Join(int clubId, Account& account, ClubRank rank)
 {
+    // The matchmaker gathers lobbies by this.
+    SetClub(account, clubId);
+    AddMember(clubId, CardOf(account), rank);
+}
+
+void Clubs::JoinResident(int clubId, std::uint32_t id, ClubRank rank)
+{
+    AddMember(clubId, PlayerOf(id).value(), rank);
+}
+
+void Clubs::AddMember(int clubId, const ClubPlayer& player, ClubRank rank)
+{
     Database().Execute(
         "INSERT INTO club_members (account_id, club_id, rank, points, joined_at) VALUES (?, ?, ?, 0, ?);",
-        {account.id, clubId, static_cast<int>(rank), Now()});
+        {player.id, clubId, static_cast<int>(rank), Now()});
     // A player in a club has no other applications or invitations open.
-    Database().Execute("DELETE FROM club_applications WHERE account_id = ?;", {account.id});
-    Database().Execute("DELETE FROM club_invites WHERE account_id = ?;", {account.id});
-    SetClubOfAccount(account, clubId);
+    Database().Execute("DELETE FROM club_applications WHERE account_id = ?;", {player.id});
+    Database().Execute("DELETE FROM club_invites WHERE account_id = ?;", {player.id});
 
     const Club club = Find(clubId).value();
-    PushToClub(clubId, JoinedMessage(club, account, rank));
-    if (IsOnline(account.id)) {
-        PushToClub(clubId, Message(SV_GUILD_ONLINE).WriteVarUlong(account.id).WriteByte(1), account.id);
+    PushToClub(clubId, JoinedMessage(club, player, rank));
+    if (IsOnline(player.id)) {
+        PushToClub(clubId, Message(SV_GUILD_ONLINE).WriteVarUlong(player.id).WriteByte(1), player.id);
         Message online(SV_BULK_ONLINE);
         for (const std::uint32_t id : OnlineMembers(clubId))
             online.WriteVarUlong(id);
-        mPush(account.id, online);
+        mPush(player.id, online);
     }
 }
 
-void Clubs::Leave(int clubId, Account& account)
+void Clubs::Leave(int clubId, std::uint32_t id, Account* account)
 {
     // The player hears of it too, which ends the club on their screen.
-    const Message left = Message(SV_GUILD_LEFT).WriteVarUlong(account.id);
-    PushToClub(clubId, left);
-    Database().Execute("DELETE FROM club_members WHERE account_id = ? AND club_id = ?;", {account.id, clubId});
+    PushToClub(clubId, Message(SV_GUILD_LEFT).WriteVarUlong(id));
+    Database().Execute("DELETE FROM club_members WHERE account_id = ? AND club_id = ?;", {id, clubId});
     Database().Execute("INSERT OR REPLACE INTO club_former (club_id, account_id, at) VALUES (?, ?, ?);",
-                       {clubId, account.id, Now()});
-    SetClubOfAccount(account, 0);
+                       {clubId, id, Now()});
+    if (account)
+        SetClub(*account, 0);
     if (Members(clubId).empty()) {
         for (const std::string_view table : {"club_former", "club_applications", "club_invites"})
             Database().Execute("DELETE FROM " + std::string(table) + " WHERE club_id = ?;", {clubId});
         Database().Execute("DELETE FROM clubs WHERE id = ?;", {clubId});
     }
+}
+
+std::optional<ClubPlayer> Clubs::PlayerOf(std::uint32_t id)
+{
+    if (!IsResident(id)) {
+        const std::optional<Account> account = mAccounts.Find(id);
+        return account ? std::optional(CardOf(*account)) : std::nullopt;
+    }
+    const auto row = Database().QueryFirst<ResidentRow>("SELECT * FROM club_residents WHERE id = ?;", {id});
+    if (!row)
+        return std::nullopt;
+    Account levels;
+    levels.vipPoints = row->VipPoints;
+    return ClubPlayer{id, row->Username, row->IconId, levels.VipLevel(), row->VipPoints, row->LastCheckin};
+}
+
+std::uint32_t Clubs::AddResident(const ClubPlayer& resident)
+{
+    const auto highest = Database().ExecuteScalar("SELECT MAX(id) FROM club_residents;");
+    const auto id = std::max<std::int64_t>(highest + 1, kFirstResident);
+    Database().Insert(ResidentRow{id, resident.username, resident.iconId, resident.vipPoints, resident.lastCheckin});
+    return static_cast<std::uint32_t>(id);
+}
+
+std::vector<std::uint32_t> Clubs::Residents()
+{
+    std::vector<std::uint32_t> ids;
+    for (const ResidentRow& row : Database().Query<ResidentRow>("SELECT * FROM club_residents ORDER BY id;"))
+        ids.push_back(static_cast<std::uint32_t>(row.Id));
+    return ids;
+}
+
+void Clubs::CheckIn(std::uint32_t residentId, std::int64_t when)
+{
+    Database().Execute("UPDATE club_residents SET last_checkin = ? WHERE id = ?;", {when, residentId});
 }
 
 void Clubs::SetRank(int clubId, std::uint32_t accountId, ClubRank rank)
@@ -405,21 +482,21 @@ Json Clubs::ClubObject(const Club& club, std::uint32_t viewer)
 {
     Json members = Json::array();
     for (const ClubMember& member : Members(club.id)) {
-        const std::optional<Account> account = mAccounts.Find(member.accountId);
-        if (!account)
+        const std::optional<ClubPlayer> player = PlayerOf(member.accountId);
+        if (!player)
             continue;
         members.push_back({{"id", member.accountId},
-                           {"username", account->username},
-                           {"icon_id", account->iconId},
+                           {"username", player->username},
+                           {"icon_id", player->iconId},
                            {"rank", static_cast<int>(member.rank)},
                            {"points", member.points},
-                           {"vip", account->VipLevel()},
-                           {"last", account->lastCheckin}});
+                           {"vip", player->vipLevel},
+                           {"last", player->lastCheckin}});
     }
     Json former = Json::array();
     for (const std::uint32_t id : FormerMembers(club.id)) {
-        if (const std::optional<Account> account = mAccounts.Find(id))
-            former.push_back({{"id", id}, {"username", account->username}, {"icon_id", account->iconId}});
+        if (const std::optional<ClubPlayer> player = PlayerOf(id))
+            former.push_back({{"id", id}, {"username", player->username}, {"icon_id", player->iconId}});
     }
     const std::optional<Membership> membership = MembershipOf(viewer);
     Json object = {{"id", std::to_string(club.id)},

@@ -60,6 +60,16 @@ struct ClubMember {
     std::int64_t joinedAt = 0;
 };
 
+/// What club members see of a player: a real account or one of the backend's residents.
+struct ClubPlayer {
+    std::uint32_t id = 0;
+    std::string username;
+    int iconId = 0;
+    int vipLevel = 0;
+    int vipPoints = 0;
+    std::int64_t lastCheckin = 0;
+};
+
 struct Membership {
     int clubId = 0;
     ClubRank rank = ClubRank::Member;
@@ -86,8 +96,9 @@ public:
     // Changes of membership. Each pushes its news to the club's online members.
     int Create(const Club& club, Account& owner);
     void Join(int clubId, Account& account, ClubRank rank);
-    /// Departures, kicks included. The last member to leave closes the club.
-    void Leave(int clubId, Account& account);
+    /// Departures, kicks included; `account` is the player's own record, none for a resident. The last member to
+    /// leave closes the club.
+    void Leave(int clubId, std::uint32_t id, Account* account);
     void SetRank(int clubId, std::uint32_t accountId, ClubRank rank);
     void UpdateSettings(const Club& club);
 
@@ -108,14 +119,25 @@ public:
 
     /// The club block of the login data and of "guild-list": the club with its members and former members.
     engine::Json ClubObject(const Club& club, std::uint32_t viewer);
-    /// SV_GUILD_JOINED, as the club's members see the account join it.
-    Message JoinedMessage(const Club& club, const Account& account, ClubRank rank);
+    /// SV_GUILD_JOINED, as the club's members see the player join it.
+    Message JoinedMessage(const Club& club, const ClubPlayer& player, ClubRank rank);
+
+    // The backend's residents, who have no account: their ids lie above every account's.
+    static constexpr std::uint32_t kFirstResident = 3'000'000'001;
+    static bool IsResident(std::uint32_t id) { return id >= kFirstResident; }
+    std::optional<ClubPlayer> PlayerOf(std::uint32_t id);
+    std::uint32_t AddResident(const ClubPlayer& resident);
+    std::vector<std::uint32_t> Residents();
+    void CheckIn(std::uint32_t residentId, std::int64_t when);
+    int CreateForResident(const Club& club, std::uint32_t ownerId);
+    void JoinResident(int clubId, std::uint32_t id, ClubRank rank);
 
     Accounts& AccountsOf() { return mAccounts; }
 
 private:
     platform::sqlite::Connection& Database();
-    void SetClubOfAccount(Account& account, int clubId);
+    int AddClub(const Club& club);
+    void AddMember(int clubId, const ClubPlayer& player, ClubRank rank);
 
     Accounts& mAccounts;
     std::function<void(std::uint32_t, const Message&)> mPush;

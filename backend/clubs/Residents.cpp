@@ -11,7 +11,6 @@
 namespace backend {
 namespace {
 
-constexpr std::string_view kDevicePrefix = "resident-";
 constexpr auto kStep = std::chrono::seconds(2);
 
 struct Home {
@@ -24,10 +23,18 @@ struct Home {
 };
 
 const std::array kHomes{
-    Home{"Lantern Keepers", JoinMode::Open, 1, 18, 20000,
+    Home{"Lantern Keepers",
+         JoinMode::Open,
+         1,
+         18,
+         20000,
          {"Brindlewick", "Tamsin", "Oakley", "Juniper", "Corvo", "Pip", "Marlowe"}},
     Home{"Les Chardons", JoinMode::Open, 2, 19, 5000, {"Aurèle", "Capucine", "Gaspard", "Mireille", "Ysé"}},
-    Home{"Mossy Stones", JoinMode::ByApplication, 1, 10, 40000,
+    Home{"Mossy Stones",
+         JoinMode::ByApplication,
+         1,
+         10,
+         40000,
          {"Hollis", "Wren", "Fennick", "Sorrel", "Quill", "Bramble"}},
     Home{"Iron Quills", JoinMode::Closed, 1, 21, 64000, {"Vesper", "Thorne", "Ashby", "Lark"}},
 };
@@ -45,10 +52,8 @@ constexpr std::array kLines{
     "Who has the best team for the Hollow King?",
 };
 constexpr std::array kFrenchLines{
-    "Qui vient pour le boss ce soir ?",
-    "Bonjour le club !",
-    "Je viens de gagner un nouveau héros !",
-    "Ce boss frappe fort aujourd'hui.",
+    "Qui vient pour le boss ce soir ?",      "Bonjour le club !",
+    "Je viens de gagner un nouveau héros !", "Ce boss frappe fort aujourd'hui.",
     "Bravo à tous, on monte au classement.",
 };
 
@@ -58,28 +63,17 @@ constexpr int kGoOfflineIn = 150;
 constexpr int kSpeakIn = 400;
 constexpr int kEarnIn = 90;
 
-std::string DeviceOf(int number)
-{
-    return engine::Format("{0}{1}", kDevicePrefix, number);
-}
-
 } // namespace
 
 Residents::Residents(Realm& realm) : mRealm(realm)
 {
-    if (!mRealm.accounts.FindByDevice(DeviceOf(1)))
+    if (mRealm.clubs.Residents().empty())
         Seed();
-}
-
-bool Residents::IsResident(const std::string& deviceId)
-{
-    return deviceId.starts_with(kDevicePrefix);
 }
 
 void Residents::Seed()
 {
     const std::int64_t now = engine::Time::UtcNow().UnixSeconds();
-    int number = 0;
     for (const Home& home : kHomes) {
         Club club;
         club.name = home.name;
@@ -89,20 +83,15 @@ void Residents::Seed()
         club.vipPoints = home.vipPoints;
         int clubId = 0;
         for (const char* name : home.members) {
-            Account account = mRealm.accounts.Create(DeviceOf(++number), [&](Account& made) {
-                made.username = name;
-                made.iconId = mRealm.Roll(1, 8);
-                made.vipPoints = mRealm.Roll(0, 4000);
-                made.createdAt = now;
-                made.lastCheckin = now - mRealm.Roll(60, 3 * 24 * 3600);
-            });
-            if (clubId == 0) {
-                clubId = mRealm.clubs.Create(club, account);
-            } else {
-                const bool officer = mRealm.clubs.Members(clubId).size() == 1;
-                mRealm.clubs.Join(clubId, account, officer ? ClubRank::Officer : ClubRank::Member);
-            }
-            mRealm.accounts.Save(account);
+            const std::uint32_t id = mRealm.clubs.AddResident({.username = name,
+                                                               .iconId = mRealm.Roll(1, 8),
+                                                               .vipPoints = mRealm.Roll(0, 4000),
+                                                               .lastCheckin = now - mRealm.Roll(60, 3 * 24 * 3600)});
+            if (clubId == 0)
+                clubId = mRealm.clubs.CreateForResident(club, id);
+            else
+                mRealm.clubs.JoinResident(
+                    clubId, id, mRealm.clubs.Members(clubId).size() == 1 ? ClubRank::Officer : ClubRank::Member);
         }
     }
 }
@@ -123,32 +112,28 @@ void Residents::LetApplicantsIn(int clubId)
 
 void Residents::Step(engine::DateTime now)
 {
-    for (int number = 1;; ++number) {
-        std::optional<Account> resident = mRealm.accounts.FindByDevice(DeviceOf(number));
-        if (!resident)
-            break;
-        const std::optional<Membership> membership = mRealm.clubs.MembershipOf(resident->id);
+    for (const std::uint32_t id : mRealm.clubs.Residents()) {
+        const std::optional<Membership> membership = mRealm.clubs.MembershipOf(id);
         if (!membership)
             continue;
         if (membership->rank == ClubRank::Owner)
             LetApplicantsIn(membership->clubId);
 
-        const bool online = mRealm.clubs.IsOnline(resident->id);
+        const bool online = mRealm.clubs.IsOnline(id);
         if (mRealm.Roll(1, online ? kGoOfflineIn : kComeOnlineIn) == 1) {
-            mRealm.clubs.SetSimulatedOnline(resident->id, !online);
-            resident->lastCheckin = now.UnixSeconds();
-            mRealm.accounts.Save(*resident);
+            mRealm.clubs.SetSimulatedOnline(id, !online);
+            mRealm.clubs.CheckIn(id, now.UnixSeconds());
         }
         if (!online)
             continue;
         if (mRealm.Roll(1, kSpeakIn) == 1) {
             const bool french = mRealm.clubs.Find(membership->clubId)->languageId == 2;
-            ClubChat::Post(mRealm, resident->id,
+            ClubChat::Post(mRealm, id,
                            french ? mRealm.Pick(std::vector<std::string>(kFrenchLines.begin(), kFrenchLines.end()))
                                   : mRealm.Pick(std::vector<std::string>(kLines.begin(), kLines.end())));
         }
         if (mRealm.Roll(1, kEarnIn) == 1)
-            mRealm.clubs.AddPoints(membership->clubId, {{resident->id, mRealm.Roll(1, 5)}}, mRealm.Roll(10, 50));
+            mRealm.clubs.AddPoints(membership->clubId, {{id, mRealm.Roll(1, 5)}}, mRealm.Roll(10, 50));
     }
 }
 

@@ -24,8 +24,6 @@ public:
     /// One step of their lives, at `now`. Callers hold the realm's lock.
     void Step(engine::DateTime now);
 
-    static bool IsResident(const std::string& deviceId);
-
 private:
     void Seed();
     void LetApplicantsIn(int clubId);

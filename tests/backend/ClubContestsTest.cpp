@@ -40,6 +40,7 @@ protected:
         account.soulstones[kHero] = 40;
         account.vipPoints = 1000; // Level 5: five stones at most in an auction of one's own.
         realm.accounts.Save(account);
+        realm.clubs.SetConnected(account.id, true);
         return account.id;
     }
 
@@ -192,8 +193,10 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
         return platform::HttpFields{{"soulstones[15]", std::to_string(stones)}, {"auction_id", id}};
     };
 
+    sent.clear();
     RefusesAs("ann", ApiError::VipRequired, "create-auction/15/1");
     OpenAuctions();
+    sent.clear();
     RefusesAs("ann", ApiError::Invalid, "create-auction/15/2");
     RefusesAs("ann", ApiError::NotEnoughSoulstones, "create-auction/16/1");
     EXPECT_EQ(AcceptsAs("ann", "create-auction/15/1"), Json::object());

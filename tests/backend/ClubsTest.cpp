@@ -1,4 +1,5 @@
 #include "backend/clubs/Chat.h"
+#include "backend/clubs/Residents.h"
 #include "online/wire/Protocols.h"
 #include "tests/backend/BackendRules.h"
 
@@ -220,6 +221,31 @@ TEST_F(ClubRules, TheSearchFiltersAndPagesAndTheChatKeepsItsLatestLines)
     EXPECT_EQ(json::String(history[0], "message"), Format("line {0}", ClubChat::kKept + 4));
     EXPECT_EQ(json::Long(history[0], "user_id"), talker);
     EXPECT_EQ(realm.accounts.Database().ExecuteScalar("SELECT COUNT(*) FROM club_messages;"), ClubChat::kKept);
+}
+
+TEST_F(ClubRules, ResidentsKeepTheirClubsAliveAndNeverHoldAnApplicantBack)
+{
+    Residents residents(realm);
+    ASSERT_EQ(realm.clubs.All().size(), 4u);
+    const std::uint32_t seeker = Player("seeker");
+    const Club mossy = realm.clubs.FindByName("Mossy Stones").value();
+    Does("seeker", Format("guild-apply/{0}", mossy.id));
+    EXPECT_FALSE(realm.clubs.MembershipOf(seeker));
+    residents.Step(Time::UtcNow());
+    EXPECT_EQ(realm.clubs.MembershipOf(seeker)->clubId, mossy.id);
+    EXPECT_EQ(json::Member(Does("seeker", "guild-list"), "members").at("data").size(), 7u);
+
+    // Over an hour of steps they come and go, talk and earn points for the club.
+    for (int step = 0; step < 1800; ++step)
+        residents.Step(Time::UtcNow());
+    EXPECT_FALSE(realm.clubs.OnlineMembers(mossy.id).empty());
+    EXPECT_FALSE(ClubChat::History(realm, mossy.id).empty());
+    EXPECT_GT(realm.clubs.Find(mossy.id)->vipPoints, mossy.vipPoints);
+    EXPECT_THAT(received[seeker], testing::Contains(SV_GUILD_MSG));
+    EXPECT_THAT(received[seeker], testing::Contains(SV_GUILD_ONLINE));
+    // A second backend on the same folder finds them where they were.
+    Residents again(realm);
+    EXPECT_EQ(realm.clubs.All().size(), 4u);
 }
 
 } // namespace

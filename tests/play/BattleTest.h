@@ -2,6 +2,7 @@
 
 #include "backend/Account.h"
 #include "backend/Backend.h"
+#include "backend/clubs/Clubs.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
@@ -27,6 +28,8 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// Puts the player into a club, or more.
+        std::function<void(backend::Account&, backend::Clubs&)> join = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -44,7 +47,11 @@ protected:
         tools::Driver::Options options;
         options.now = Time::UtcNow().Date().AddHours(12);
         options.seed = setup.seed;
-        options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
+        options.arrange = [shape, join = setup.join](backend::Backend& backend) {
+            backend.OnNewAccount(shape);
+            if (join)
+                backend.OnNewAccount(join);
+        };
         game.emplace(options);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");

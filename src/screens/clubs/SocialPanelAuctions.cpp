@@ -22,6 +22,8 @@ constexpr float kGridRowSpacing = 10;
 constexpr int kLeastParallelBids = 3;
 constexpr float kEffectPhase = 0.5f;
 constexpr float kEffectScale = 1.25f;
+constexpr Color kGoodColor = Color::FromBytes(163, 244, 138);
+constexpr Color kBadColor = Color::FromBytes(255, 160, 150);
 
 bool IsOwn(const Auction& auction)
 {
@@ -141,6 +143,7 @@ void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, 
             mBidAuction = auction;
             _AuctionBidPopup();
         });
+        copy["BidBut/Text"].SetText(Tr(Str::Auction_BidNow));
         if (account.HasActiveAuction(auction->mAuctionId)) {
             runningActive.push_back(auction->mAuctionId);
             const bool winning = auction->mBidQuantity == account.GetActiveAuction(auction->mAuctionId)->mLastBid;
@@ -188,6 +191,7 @@ void SocialPanel::_SetCardState(const UIElement& card, CardState state)
 {
     const bool green = state == CardState::Winning || state == CardState::Won;
     card.SetSprite(green ? mAuctionGreen : mAuctionRed);
+    card["Description"].Tint(green ? kGoodColor : kBadColor);
     card["DiscardBut"].Show(state != CardState::Winning);
     const UIElement bid = card["BidBut"];
     switch (state) {
