@@ -90,16 +90,6 @@ platform::HttpFields DecodeFields(std::string_view text)
     return fields;
 }
 
-HttpCall ToCall(const httplib::Request& request)
-{
-    return {.method = request.method,
-            .target = request.target,
-            .path = request.path.substr(request.path.starts_with('/') ? 1 : 0),
-            .query = DecodeFields(engine::SplitOnce(request.target, '?').second),
-            .form = DecodeFields(request.body),
-            .authorization = request.get_header_value("Authorization")};
-}
-
 std::unique_ptr<httplib::SSLServer> MakeServer(const Identity& identity)
 {
     auto server = std::make_unique<httplib::SSLServer>(identity.certificate.get(), identity.key.get());
@@ -120,10 +110,22 @@ std::unique_ptr<httplib::SSLServer> MakeServer(const Identity& identity)
 
 } // namespace
 
+HttpCall ReadCall(std::string method, std::string target, std::string_view body, std::string authorization)
+{
+    HttpCall call{.method = std::move(method), .form = DecodeFields(body), .authorization = std::move(authorization)};
+    const auto [path, query] = engine::SplitOnce(target, '?');
+    const std::string decoded = httplib::detail::decode_url(std::string(path), false);
+    call.path = decoded.substr(decoded.starts_with('/') ? 1 : 0);
+    call.query = DecodeFields(query);
+    call.target = std::move(target);
+    return call;
+}
+
 HttpsServer::HttpsServer(const Identity& identity, std::uint16_t port, Handler handler) : mServer(MakeServer(identity))
 {
     const auto serve = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        const HttpAnswer answer = handler(ToCall(request));
+        const HttpAnswer answer =
+            handler(ReadCall(request.method, request.target, request.body, request.get_header_value("Authorization")));
         response.status = answer.status;
         response.set_content(answer.body, "application/json");
     };
