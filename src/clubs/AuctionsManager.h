@@ -2,8 +2,8 @@
 
 #include "app/Prelude.h"
 
-#include "profile/RewardSource.h"
 #include "clubs/Auction.h"
+#include "profile/RewardSource.h"
 
 #include <memory>
 #include <set>

@@ -2,14 +2,12 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollView.h"
 #include "profile/Inventory.h"
+#include "screens/ScreenCommon.h"
 #include "screens/heroes/DetailBox.h"
 #include "screens/heroes/GearTexts.h"
 #include "tests/play/ScreenTest.h"
 
 #include <gmock/gmock.h>
-
-#include <cstdlib>
-#include <fstream>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -61,17 +59,6 @@ protected:
         game->Wait("Gear");
     }
 };
-
-/// Plays a script in a game of its own, since a process can start only one, and returns what it printed.
-std::string PlayInNewProcess(const std::filesystem::path& home, const std::string& script)
-{
-    std::ofstream(home / "steps.play") << script;
-    const auto player = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pelorin-script";
-    const std::string command =
-        Format("PELORIN_HOME='{0}' '{1}' '{0}/steps.play' >'{0}/printed.txt'", home.string(), player.string());
-    EXPECT_EQ(std::system(command.c_str()), 0) << script;
-    return ReadFile(home / "printed.txt").value_or("");
-}
 
 } // namespace
 
@@ -185,6 +172,25 @@ TEST_F(HeroScreens, TheMultiplierAndSpendAllBuyWhatTheGoldCovers)
     TheAccount().SetGold(1e40);
     GamePanel::self->RefreshGold();
     EXPECT_EQ(game->TextOf(Slot(0) + "/BG/CostButBG/CostBut/Text"), price);
+}
+
+TEST_F(HeroScreens, TheDetailNamesWhatAPressPaysAndNoPriceForALockedHero)
+{
+    BeginRich();
+    OpenFromMenu("Heroes");
+    game->Tap("ButBG/Multiplier");
+    game->Tap(Slot(0) + "/BG/But");
+    const std::string shown = game->TextOf("HeroBG/CostBG/CostBut/Text");
+    const double gold = Me().Gold();
+    game->Tap("HeroBG/CostBG/CostBut");
+    EXPECT_EQ(HeroOf(kPippa).Level(), 15);
+    EXPECT_EQ(Screens::GoldText(gold - Me().Gold()), shown);
+    Close();
+
+    game->Tap(Cell(kNix) + "/Locked/But");
+    game->Wait("HeroBG/CostBG/CostBut");
+    EXPECT_EQ(game->TextOf("HeroBG/CostBG/CostBut/Text"), "");
+    EXPECT_EQ(At("HeroBG/CostBG/CostBut").Get<Image>()->Grey(), 0);
 }
 
 TEST_F(HeroScreens, AListThatShrinksLeavesNoCellBehindAndEmptySlotsAreNotSteppedOnto)

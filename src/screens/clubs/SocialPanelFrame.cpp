@@ -16,6 +16,7 @@
 #include "screens/ScreenCommon.h"
 #include "screens/battle/GamePanel.h"
 #include "ui/UIMan.h"
+#include "ui/buttons/UIKeyboardBut.h"
 #include "ui/text/TextFilters.h"
 
 using namespace Screens;
@@ -69,6 +70,8 @@ void SocialPanel::Init(Ref<Node> obj)
     mLadderRankText = mLadderRT["Top/Division/Container/Rank"];
     mLadderRankImage = mLadderRT["Top/Division/Container/Icon"];
     mBossTimer = mPlayRT["Boss/Info/Timer"];
+    mPlayRT["Social/Chat/ChatButs/ChatBut"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
+        Guard(this, &SocialPanel::_OnChatEndEdit));
 
     mNoGuildRT = mRoot["NoGuildTab"];
     mGuildRT = mRoot["GuildTab"];
