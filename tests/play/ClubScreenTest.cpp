@@ -199,7 +199,8 @@ TEST_F(ClubScreen, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
     const int gems = TheAccount().Gems();
     PassTime(static_cast<double>(NextSeasonEnd() - Time::UtcNow().UnixSeconds()) + 1);
     game->WaitUntil([] { return TheAccount().HasLadderReward(); }, 10, "the season's reward");
-    game->Run(0.5);
+    OpenTab("btnSocial");
+    OpenTab("btnLadder");
     EXPECT_THAT(game->TextOf("LadderTab/Top/Season/Timer"), testing::HasSubstr(Tr(Str::Guild_Ladder_SeasonRecap, 2)));
     EXPECT_EQ(game->TextOf("Season/ButBG/But/Text"), Tr(Str::Guild_Ladder_Collect));
     Shot("ladder-season-over");
@@ -236,6 +237,7 @@ TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
     game->Backend().Arrange([&](backend::Realm& realm) {
         realm.clubs.SetStanding(realm.clubs.FindByName("Club of 2")->id, 100 * tier + 50, tier);
     });
+    PassTime(61); // The ladder is pulled again a minute after the login.
     OpenClub();
     OpenTab("btnLadder");
     game->Wait("LadderTab/List/Scroll/Viewport/Content/2", 5);
@@ -360,7 +362,7 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     EXPECT_EQ(TheAccount().AuctionPoints(), 5);
     game->Tap(annCard + "/DiscardBut");
     game->Run(0.5);
-    EXPECT_FALSE(game->Find(annCard));
+    EXPECT_FALSE(Exists(annCard));
 
     const backend::Account saved = SavedAccount();
     EXPECT_EQ(saved.auctionPoints, 5);
