@@ -48,7 +48,8 @@ void SocialPanel::_BuyAuctionChest()
         ++SessionMetrics().mAuctionCasesOpened;
         UserData& account = Account();
         account.ModifyAuctionPoints(-kChestPrice);
-        account.SetRewardData(request.GetJSONData(), UserData::kRewardSource::AuctionChest, RewardPopups::kPlainChest, true);
+        account.SetRewardData(request.GetJSONData(), UserData::kRewardSource::AuctionChest, RewardPopups::kPlainChest,
+                              true);
         // The points are spent and the chest given whether or not the screen is still open.
         if (panel)
             panel->_AuctionUpdate();
