@@ -464,7 +464,7 @@ TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
 TEST_F(AccountScreen, TheTopLevelShowsAFullBar)
 {
     BeginAt(99'999);
-    EXPECT_EQ(game->TextOf("Levels/VIP"), "VIP level 11");
+    EXPECT_EQ(game->TextOf("Levels/VIP"), Locale::self->GetString(LocaleIds::kStrings::Account_VIPLvl) + " 11");
     EXPECT_EQ(game->TextOf("Levels/Lvl/Bar/PointsNeeded"), "37500/37500");
     EXPECT_EQ(FillOf("Levels/Lvl/Bar"), 1);
 }
