@@ -125,11 +125,11 @@ TEST_F(ClubScreen, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     game->Tap("TicketBut");
     game->Wait("GLG/Lobby1", 15);
     EXPECT_EQ(game->TextOf("Lobby1/BG/Nameplate/Text"), Tr(Str::Guild_Chat_YourLobby));
-    EXPECT_EQ(game->TextOf("TicketBut/Text"), Tr(Str::Lobby_Start));
+    game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Start); }, 15, "the lobby's owner");
     Shot("play-own-lobby");
     game->Tap("Lobby1/BG/JoinBut");
     game->WaitUntil([&] { return !Exists("GLG/Lobby1"); }, 15, "the own lobby's row to go");
-    EXPECT_EQ(game->TextOf("TicketBut/Text"), Tr(Str::Lobby_Create));
+    game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Create); }, 15, "the lobby left");
     game->Backend().Push(Message(SV_LOBBY_DESTROYED).WriteVarUlong(3));
     game->Run(0.5);
     EXPECT_FALSE(Exists("GLG/Lobby3")) << "a lobby that is gone loses its row";

@@ -16,6 +16,8 @@ std::string Say(Str text)
 /// Opens the club screen from the battle screen, on its Play view.
 void OpenClub(Client& client)
 {
+    // An achievement's toast may hang over the button for a while.
+    client.Until([&] { return !client.game.IsShown("Canvas/Achievement"); }, "the toasts to go");
     client.game.Tap("ClubBut");
     client.game.Wait("PlayTabTest/Boss/Info/TicketButBG/TicketBut", kPatience);
     client.game.Run(0.5);
@@ -45,7 +47,7 @@ TEST_F(TeamBattle, ClubMembersOpenAndJoinALobbyOnTheClubScreenAndWinTogether)
         client.game.Tap("TicketBut");
         client.Until([] { return !SocialPanel::Data().IsInLobby() || IsInMatch(); }, "the start");
         client.Shot("lobby-started");
-        if (client.game.Find("SocialPanel"))
+        if (client.game.IsShown("SocialPanel"))
             CloseClub(client);
         client.AwaitStart();
         client.AwaitBattle();
