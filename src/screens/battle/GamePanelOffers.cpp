@@ -33,17 +33,16 @@ void OpenOccasionPopup(int occasionId)
     close.OnClick(Guard(popup.Get(), &UIPopup::Destruct));
 }
 
-/// The running occasion whose record names a popup, the last of them in the design's order; the active occasion when
-/// none does.
+/// The running occasion whose record names a popup, the first of them in the design's order, which lists the later
+/// occasions first; the active occasion when none does.
 int RunningEventOccasion()
 {
-    int running = OccasionsManager::ACTIVE_OCCASION;
     for (const SQL::Occasions& occasion : OccasionsManager::self->GetActiveOccasions()) {
         const OccasionMetaData* record = OccasionsManager::self->GetMetaDataByOccasionId(occasion.Id);
         if (record && record->m_GamePanelPopup)
-            running = occasion.Id;
+            return occasion.Id;
     }
-    return running;
+    return OccasionsManager::ACTIVE_OCCASION;
 }
 
 } // namespace
