@@ -2,6 +2,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Json.h"
 #include "engine/core/Random.h"
+#include "engine/core/Strings.h"
 #include "tests/support/Support.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,21 @@ TEST(Format, FillsPlaceholders)
     };
     for (const auto& [actual, expected] : cases)
         EXPECT_EQ(actual, expected);
+}
+
+TEST(Strings, CollateByLetterThenAccentThenCase)
+{
+    // Each text sorts before the next; shuffled, they come back in this order.
+    const std::vector<std::string> ordered = {"",    " z",  "-z", "0",  "10", "9",   "a",  "A",   "à", "À",
+                                              "ab",  "Ab",  "åb", "æ",  "Æb", "Éa",  "eb", "Ézz", "ł", "œuf",
+                                              "Ola", "Öla", "s",  "SS", "ß",  "sta", "zz", "þ",   "Þ", "α",
+                                              "Ω",   "а",   "Б",  "е",  "ё",  "Ё",   "ж",  "中"};
+    std::vector<std::string> sorted(ordered.rbegin(), ordered.rend());
+    std::ranges::stable_sort(sorted, TextLess);
+    EXPECT_EQ(sorted, ordered);
+    EXPECT_EQ(CompareText("Élan", "Élan"), std::strong_ordering::equal);
+    EXPECT_EQ(CompareText("a\xff", "a\xfe"), std::strong_ordering::greater) << "broken bytes still order";
+    EXPECT_EQ(CompareText("ae", "æ"), std::strong_ordering::less);
 }
 
 TEST(DateTime, CountsTicksFromYearOne)

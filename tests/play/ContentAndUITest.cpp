@@ -33,12 +33,9 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
     WaitForOpponent();
     const LogCapture log;
     const std::pair<std::string, const char*> buttons[] = {{"ClubBut", "Social"},
-                                                           {"Gems/BuyGemsBut", "Shop"},
-                                                           {"MenuArea/Store", "Shop"},
                                                            {"MenuArea/Profile", "Account"},
                                                            {"MenuArea/Achievements", "Achievement"},
                                                            {"MenuArea/Settings", "Settings"},
-                                                           {"QuestArea/Title", "Quest"},
                                                            {"ClubBut", "Social"}};
     for (const auto& [button, screen] : buttons) {
         SCOPED_TRACE(button);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <compare>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,16 @@ std::string Join(std::span<const std::string> pieces, std::string_view separator
 
 /// Orders runs of digits by their value, so that "2" comes before "10".
 bool NaturalLess(std::string_view a, std::string_view b);
+
+/// A fixed order of texts, the same whatever the player's language: first by letters, with accents and case set aside
+/// ("Éa" before "eb"), then by accents, then by case (small before capital), last by bytes, so that only equal texts
+/// compare equal. Spaces come before other marks, marks before digits, digits before Latin letters, and those before
+/// the other scripts.
+std::strong_ordering CompareText(std::string_view a, std::string_view b);
+inline bool TextLess(std::string_view a, std::string_view b)
+{
+    return CompareText(a, b) < 0;
+}
 
 /// The number that the whole text spells, apart from white space around it.
 template <class Number>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/Prelude.h"
+#include "screens/UIElement.h"
+#include "store/sales/ISalesEvent.h"
+
+#include <string>
+
+/// What the parts of the shop share.
+namespace Shop {
+
+/// A price in gems: the gem sprite and the whole number.
+std::string GemPrice(int amount);
+/// The gem balance, shortened as the battle screen shortens large amounts.
+std::string GemBalance(int amount);
+
+/// Removes every card of a tab; they go at the end of the frame.
+void ClearCards(const UIElement& tab);
+/// A new copy of a card template under the tab, named by its id; empty when the template is missing.
+UIElement NewCard(const std::string& templatePath, const UIElement& tab, int id);
+
+/// The sale that takes most off the good, or null.
+SalesEventPtr BestSale(int itemTypeId, int resourceId);
+/// The ruleset under which the sale qualified, or -1 without a sale.
+int RulesetOf(const SalesEventPtr& sale);
+
+/// The time until a free pull, hours, minutes and seconds after the caption; whole days are left out.
+std::string FreePullText(TimeSpan left, bool onTwoLines);
+
+} // namespace Shop
