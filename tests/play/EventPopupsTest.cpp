@@ -156,6 +156,23 @@ TEST_F(EventPopups, TheGrandCaseOfAFiveStarSolenneLowersTheBalanceToo)
     EXPECT_EQ(Held(kLanterns), 40);
 }
 
+TEST_F(EventPopups, ATourneyCaseTurnsGrandWithItsChampionAndBothCostTheirPrice)
+{
+    Open(kTourney, [](backend::Account& account) {
+        Hold(account, kLanterns, 500);
+        account.heroes[16].stars = 5;
+    });
+    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), "500/120");
+    EXPECT_EQ(Text("Cases/Case1/InProgress/Bar/Text"), "500/360") << "Sir Tolliver's case is grand";
+    Buy("Cases/Case1/InProgress/Case");
+    EXPECT_EQ(Text("Cases/Case1/InProgress/Bar/Text"), "140/360");
+    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), "500/120") << "a case redraws only itself";
+    Buy("Cases/Case0/InProgress/Case");
+    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), "20/120");
+    EXPECT_EQ(Held(kLanterns), 20);
+    Shot("ChampionsTourney_bought");
+}
+
 TEST_F(EventPopups, ALanternPrizeIsCollectedOnceItsHeroesAndTotalAreThereAndStaysCollected)
 {
     const TempFolder home;

@@ -1,13 +1,7 @@
 #include "screens/events/IlverasReturnEventPopup.h"
 
-#include "content/design/GameValues.h"
 #include "engine/core/Reversed.h"
-#include "engine/widgets/Button.h"
-#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
-#include "screens/events/EventPopupParts.h"
-#include "store/Store.h"
-#include "store/ads/AdsManager.h"
 
 using namespace EventPopups;
 
@@ -21,20 +15,11 @@ constexpr int kSuperChestStars = 5;
 
 void IlverasReturnEventGachas::Bind(Fields& f)
 {
+    EventCaseFields::Bind(f);
     f("m_InProgress", m_InProgress);
     f("m_Complete", m_Complete);
-    f("m_Bar", m_Bar);
-    f("m_CurrencyCountText", m_CurrencyCountText);
-    f("m_CaseButtonImage", m_CaseButtonImage);
-    f("m_GachaButton", m_GachaButton);
-    f("m_WubAnimator", m_WubAnimator);
-    f("m_ChestId", m_ChestId);
     f("m_SaleId", m_SaleId);
-    f("m_SuperChestId", m_SuperChestId);
-    f("m_RemoteCurrencyId", m_RemoteCurrencyId);
-    f("m_HeroId", m_HeroId);
     f("m_CompleteGachaText", m_CompleteGachaText);
-    f("m_SuperCaseParticle", m_SuperCaseParticle);
 }
 
 void IlverasReturnEventGachas::Init(const Ref<Node>& popupParticle, IlverasReturnEventPopup& popup)
@@ -45,8 +30,7 @@ void IlverasReturnEventGachas::Init(const Ref<Node>& popupParticle, IlverasRetur
         if (parent)
             OnCaseButton();
     });
-    if (m_CompleteGachaText)
-        m_CompleteGachaText->SetText(EventText(kSharedEvent, "_Complete"));
+    ShowText(m_CompleteGachaText, EventText(kSharedEvent, "_Complete"));
     m_PopupParticle = popupParticle;
 }
 
@@ -62,14 +46,7 @@ int IlverasReturnEventGachas::SoldChestId() const
 
 void IlverasReturnEventGachas::UpdateCurrencyAmounts()
 {
-    if (!GameValues::self || !AccountOrNull())
-        return;
-    const int chestId = SoldChestId();
-    if (chestId == m_SuperChestId)
-        SetShown(m_SuperCaseParticle, true);
-    if (const auto cost = ChestCost(chestId))
-        ShowCase({m_Bar, m_CurrencyCountText, m_CaseButtonImage, m_WubAnimator}, NetCurrency(m_RemoteCurrencyId), *cost,
-                 SteepAlpha);
+    ShowSold(SoldChestId(), SteepAlpha);
 }
 
 void IlverasReturnEventGachas::ChestQualificationCheck()
@@ -95,43 +72,12 @@ void IlverasReturnEventGachas::GachaPurchased(const SQL::Chests& chest)
 
 void IlverasReturnEventGachas::OnCaseButton()
 {
-    const auto balance = NetCurrency(m_RemoteCurrencyId);
-    const int chestId = SoldChestId();
-    const auto cost = ChestCost(chestId);
-    if (balance && cost && *balance >= *cost)
-        BuyChestOnSale(chestId);
+    BuyIfAffordable(SoldChestId());
 }
 
-void IlverasReturnEventUnlockables::Bind(Fields& f)
+void IlverasReturnEventUnlockables::Init(const Ref<Node>& popupParticle, IlverasReturnEventPopup& popup)
 {
-    f("m_InProgress", m_InProgress);
-    f("m_Collect", m_Collect);
-    f("m_Complete", m_Complete);
-    f("m_ButtonCollect", m_ButtonCollect);
-    f("m_Hero1", m_Hero1);
-    f("m_Hero2", m_Hero2);
-    f("m_Hero3", m_Hero3);
-    f("m_HeroId1", m_HeroId1);
-    f("m_HeroId2", m_HeroId2);
-    f("m_HeroId3", m_HeroId3);
-    f("m_LockImage1", m_LockImage1);
-    f("m_LockImage2", m_LockImage2);
-    f("m_LockImage3", m_LockImage3);
-    f("m_StarContainer1", m_StarContainer1);
-    f("m_StarContainer2", m_StarContainer2);
-    f("m_StarContainer3", m_StarContainer3);
-    f("m_SaleId", m_SaleId);
-    f("m_RequiredStarLvl", m_RequiredStarLvl);
-    f("m_ChestId", m_ChestId);
-    f("m_RewardArrow", m_RewardArrow);
-}
-
-void IlverasReturnEventUnlockables::Init(const Ref<Node>& popupParticle)
-{
-    Connect(m_ButtonCollect, [this, button = m_ButtonCollect] {
-        if (button)
-            btnUnlockable_OnClick();
-    });
+    ConnectCollect(&popup, [this] { btnUnlockable_OnClick(); });
     m_PopupParticle = popupParticle;
 }
 
@@ -144,31 +90,9 @@ void IlverasReturnEventUnlockables::Update()
 {
     if (SaleQualifies(m_SaleId))
         return SetCollect();
-
-    const std::array goals{std::tuple(m_HeroId1, m_Hero1, m_LockImage1, m_StarContainer1),
-                           std::tuple(m_HeroId2, m_Hero2, m_LockImage2, m_StarContainer2),
-                           std::tuple(m_HeroId3, m_Hero3, m_LockImage3, m_StarContainer3)};
-    int reached = 0;
-    for (const auto& [heroId, portrait, lock, stars] : goals) {
-        if (HeroStarLevelCheck(heroId)) {
-            LiteUpHero(portrait, lock, stars);
-            ++reached;
-        }
-    }
-    if (reached == std::ssize(goals))
+    const int reached = LightUpGoals([this](int heroId) { return HeroStarLevelCheck(heroId); });
+    if (reached == std::ssize(Goals()))
         SetComplete();
-}
-
-void IlverasReturnEventUnlockables::SetCollect()
-{
-    ShowOnly(m_Collect, {m_InProgress, m_Complete});
-    DisableImage(m_RewardArrow);
-}
-
-void IlverasReturnEventUnlockables::SetComplete()
-{
-    ShowOnly(m_Complete, {m_InProgress, m_Collect});
-    DisableImage(m_RewardArrow);
 }
 
 void IlverasReturnEventUnlockables::btnUnlockable_OnClick()
@@ -179,35 +103,18 @@ void IlverasReturnEventUnlockables::btnUnlockable_OnClick()
 
 void IlverasReturnEventPopup::Bind(Fields& f)
 {
-    f("m_EventId", m_EventId);
-    f("m_PopupParticle", m_PopupParticle);
-    f("m_TitleText", m_TitleText);
-    f("m_CompleteChallengeTextDesc1", m_CompleteChallengeTextDesc1);
-    f("m_TimeLeftText", m_TimeLeftText);
-    f("m_WinMultiplayerMatchHostTextDesc4", m_WinMultiplayerMatchHostTextDesc4);
-    f("m_WinMultiplayerMatchTextDesc5", m_WinMultiplayerMatchTextDesc5);
-    f("m_SuperChargeTextDesc6", m_SuperChargeTextDesc6);
-    f("m_CompleteQuestTextDesc7", m_CompleteQuestTextDesc7);
-    f("m_WatchAdTextDesc8", m_WatchAdTextDesc8);
-    f("m_CollectBoxesTextDesc2", m_CollectBoxesTextDesc2);
+    CaseEventPopup::Bind(f);
     f("m_PlayJessalyTextDesc3", m_PlayJessalyTextDesc3);
-    f("m_AdWatchCount", m_AdWatchCount);
-    f("m_WatchAdButton", m_WatchAdButton);
     f("m_CollectionDetails", m_CollectionDetails);
     f("m_Unlockables", m_Unlockables);
 }
 
-void IlverasReturnEventPopup::OnCreate()
+void IlverasReturnEventPopup::InitEntries()
 {
-    RequalifySales();
-    UpdateBoxCount();
-    UpdateWatchAdButton();
-    RegisterEventHandlers();
-    Connect(m_WatchAdButton, Guard(this, &IlverasReturnEventPopup::btnWatchAd_OnClick));
     for (auto& gacha : Reversed(m_CollectionDetails))
         gacha.Init(m_PopupParticle, *this);
     for (auto& unlockable : Reversed(m_Unlockables))
-        unlockable.Init(m_PopupParticle);
+        unlockable.Init(m_PopupParticle, *this);
 }
 
 void IlverasReturnEventPopup::Localize()
@@ -234,23 +141,6 @@ void IlverasReturnEventPopup::UpdateBoxCount()
         unlockable.Update();
 }
 
-void IlverasReturnEventPopup::UpdateWatchAdButton()
-{
-    ShowWatchAd(m_WatchAdButton, m_AdWatchCount);
-}
-
-void IlverasReturnEventPopup::RegisterEventHandlers()
-{
-    AdsManager::self->ManualAdVerified.Add(this, &IlverasReturnEventPopup::AdsManager_ManualAdVerified);
-    Store::self->ChestPurchased.Add(this, &IlverasReturnEventPopup::Store_ChestPurchased);
-}
-
-void IlverasReturnEventPopup::UnRegisterEventHandlers()
-{
-    AdsManager::self->ManualAdVerified.Remove(this, &IlverasReturnEventPopup::AdsManager_ManualAdVerified);
-    Store::self->ChestPurchased.Remove(this, &IlverasReturnEventPopup::Store_ChestPurchased);
-}
-
 void IlverasReturnEventPopup::Store_ChestPurchased(const SQL::Chests& chest, const Quorvane::Sales::PurchaseDetails&)
 {
     if (chest.Id != kCaseChest && chest.Id != kSuperCaseChest)
@@ -259,28 +149,11 @@ void IlverasReturnEventPopup::Store_ChestPurchased(const SQL::Chests& chest, con
         gacha.GachaPurchased(chest);
 }
 
-void IlverasReturnEventPopup::AdsManager_ManualAdVerified()
-{
-    UpdateBoxCount();
-    UpdateWatchAdButton();
-}
-
-void IlverasReturnEventPopup::btnWatchAd_OnClick()
-{
-    WatchAd();
-}
-
 void IlverasReturnEventPopup::OnUpdate()
 {
     if (std::exchange(m_CurrencyCountDirty, false))
         UpdateBoxCount();
-    UpdateTimeLeft();
-    UpdateParticleEffect();
-}
-
-void IlverasReturnEventPopup::UpdateTimeLeft()
-{
-    ShowTimeLeft(m_TimeLeftText, m_EventId);
+    CaseEventPopup::OnUpdate();
 }
 
 void IlverasReturnEventPopup::UpdateParticleEffect()
