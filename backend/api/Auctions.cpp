@@ -27,7 +27,7 @@ constexpr int kPointsPerBid = 5;
 constexpr int kOwnerBonus = 10;
 constexpr int kWinnerPoints = 5;
 constexpr int kChestPrice = 50;
-constexpr int kChestId = 60;
+constexpr int kChestId = 70;
 constexpr int kChestDraws = 3;
 constexpr int kLeastParallelBids = 3;
 /// Account VIP levels that allow one more running bid each.

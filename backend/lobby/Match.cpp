@@ -2,6 +2,7 @@
 
 #include "backend/Clubs.h"
 #include "backend/Rewards.h"
+#include "backend/api/Currencies.h"
 #include "backend/api/Ladder.h"
 #include "content/design/BossTiers.h"
 #include "engine/core/Math.h"
@@ -91,6 +92,8 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
             ladderPoints[account.id] = json::Int(record, "points");
             if (isOwner && outcome.victory)
                 record["host_bonus"] = kHostBonus;
+            if (outcome.victory)
+                EarnForDeed(call, isOwner ? Deed::TeamBattleHosted : Deed::TeamBattleWon, record);
         }
         realm.accounts.Save(account);
     }
