@@ -1,5 +1,5 @@
-// The store: chests, sales with their windows and limits, and real-money purchases of the test store. A sale's rules
-// are left to the client.
+// The store: chests, the club chest, sales with their windows, rules and limits, and real-money purchases of the test
+// store.
 
 #include "backend/Api.h"
 #include "backend/Rewards.h"
@@ -65,6 +65,9 @@ public:
     void RequireOpen() const
     {
         Account& account = mVisit.account;
+        for (const auto& rule :
+             mVisit.design.Query<SQL::StoreRules>("SELECT * FROM store_rules WHERE ruleset_id = ?;", {mRuleset.Id}))
+            Require(Passes(rule), ApiError::NotAvailable);
         const bool isOffered = mRuleset.Duration < 1 ||
                                mVisit.Seconds() <= json::Long(Kept(account, "offers"), std::to_string(mRuleset.Id));
         Require(IsRunning(mRuleset, mVisit.now) && isOffered, ApiError::NotAvailable);
@@ -91,6 +94,43 @@ public:
     }
 
 private:
+    /// The player's side of a sale's rule, as the client judges it too.
+    bool Passes(const SQL::StoreRules& rule) const
+    {
+        const Account& account = mVisit.account;
+        const auto param = engine::ParseNumber<int>(rule.Param.value_or(""));
+        if (!param)
+            return false;
+        const auto hero = account.heroes.find(*param);
+        switch (rule.RuleTypeId) {
+        case 1: return account.highestPrestigeRound >= *param;
+        case 2: return account.logins >= *param;
+        case 3: return std::ssize(account.heroes) >= *param;
+        case 4: return hero != account.heroes.end();
+        case 5: return HasBoughtSale(*param);
+        case 6: return account.highestPrestigeRound < *param;
+        case 7: return account.logins < *param;
+        case 8: return hero == account.heroes.end();
+        case 9: return !HasBoughtSale(*param);
+        case 14: return hero != account.heroes.end() && hero->second.stars >= rule.TierParam;
+        // Lessons and teaching moments are the client's to know; a sale that depends on them is not sold here.
+        default: return false;
+        }
+    }
+
+    bool HasBoughtSale(int saleId) const
+    {
+        for (const auto& ruleset :
+             mVisit.design.Query<SQL::StoreRulesets>("SELECT * FROM store_rulesets WHERE sale_id = ?;", {saleId})) {
+            for (const auto& bought :
+                 json::Object(Kept(mVisit.account, "bought"), std::to_string(ruleset.Id)).items()) {
+                if (json::AsLong(bought.value()) > 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
     Deal(Visit& visit, SQL::StoreRulesets ruleset, const SQL::StoreItems& item)
         : mVisit(visit), mRuleset(std::move(ruleset)), mItem(item)
     {
@@ -107,7 +147,8 @@ private:
     SQL::StoreItems mItem;
 };
 
-void Draw(Call& call, const std::vector<SQL::ChestRewards>& table, Rewards& rewards)
+template <class Row>
+void Draw(Call& call, const std::vector<Row>& table, Rewards& rewards)
 {
     int weights = 0;
     for (const auto& row : table)
@@ -163,6 +204,25 @@ Json BuyChest(Call& call)
         call.design.Query<SQL::ChestRewards>("SELECT * FROM chest_rewards WHERE chest_id = ?;", {chest.Id});
     for (int pull = 0; pull < count; ++pull)
         Draw(call, table, rewards);
+    return rewards.Object();
+}
+
+/// Today's club chest, as the club calendar names it: the soulstones of one of its heroes.
+Json BuyClubChest(Call& call)
+{
+    const auto today =
+        Require(call.design.QueryFirst<SQL::GuildChestCalendar>("SELECT * FROM guild_chest_calendar WHERE date = ?;",
+                                                                {call.now.ToString("yyyy-MM-dd")}),
+                ApiError::NotAvailable);
+    const auto chest = Require(call.design.QueryFirst<SQL::GuildChests>(
+                                   "SELECT * FROM guild_chests WHERE enabled AND id = ?;", {today.ResourceId}),
+                               ApiError::NotAvailable);
+    Spend(call.account.gems, chest.Cost, ApiError::NotEnoughGems);
+    Rewards rewards(call);
+    Draw(call,
+         call.design.Query<SQL::GuildChestRewards>("SELECT * FROM guild_chest_rewards WHERE guild_chest_id = ?;",
+                                                   {chest.Id}),
+         rewards);
     return rewards.Object();
 }
 
@@ -264,6 +324,7 @@ void AddStore(Api& api)
     api.OnLoginData(WriteLoginData);
     api.Get("chest/*/*", BuyChest);
     api.Get("activate-ruleset/*", ActivateRuleset);
+    api.Get("guild-chest-purchase", BuyClubChest);
     api.Post("validate-transaction", ValidateTransaction);
 }
 

@@ -1,5 +1,9 @@
+#include "app/GameSave.h"
+#include "engine/widgets/Button.h"
+#include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
 #include "store/Store.h"
+#include "store/sales/SalesManager.h"
 #include "tests/play/ScreenTest.h"
 #include "ui/UIPopup.h"
 
@@ -9,6 +13,11 @@ constexpr int kSilverChest = 12;
 constexpr int kGoldChest = 13;
 constexpr int kSilverCost = 99;
 constexpr int kGoldTenCost = 2690;
+constexpr int kTicketPrice = 50;
+constexpr int kClubChestCost = 300;
+constexpr int kClubChestVipPoints = 204'000;
+constexpr int kRaidersBundleSale = 3;
+constexpr int kRaidersBundleGems = 1000;
 
 class ShopScreen : public ScreenTest {
 protected:
@@ -31,6 +40,16 @@ protected:
     }
 
     static std::string Card(int id) { return Format("ChestsTab/{0}", id); }
+    static std::string Price(const std::string& card) { return card + "/imgBackground/VerticalLayoutGroup/lblText"; }
+
+    /// Pays in the test store's sheet and waits for the server's word.
+    void PayInStore()
+    {
+        game->Tap("StoreSheet/Sheet/BuyBut");
+        game->WaitUntil([] { return GameSave::Load().mTransactions.empty(); }, 10, "the validation");
+        game->Run(1);
+        UIMan::self->ClearRewardPopups(0);
+    }
     static bool RewardsShowing() { return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); }
 
     void WaitForRewards()
@@ -40,6 +59,8 @@ protected:
         UIMan::self->ClearRewardPopups(0);
         game->Run(0.5);
     }
+
+    void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
 
     void OpenDetails(int chestId)
     {
@@ -109,6 +130,125 @@ TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
     EXPECT_EQ(TheAccount().Gems(), 5000);
     EXPECT_FALSE(RewardsShowing());
     EXPECT_EQ(SavedAccount().gems, 5000);
+}
+
+TEST_F(ShopScreen, TicketsAreBoughtUpToTheDaysLimitAndNotBeyondTheCap)
+{
+    BeginWith(1000, [](backend::Account& account) {
+        account.tickets = 0;
+        account.vipPoints = 0;
+        account.lastTicketRefill = Time::UtcNow().UnixSeconds();
+    });
+    OpenShop();
+    const std::string ticket = "ChestsTab/Ticket";
+    for (int bought = 1; bought <= 2; ++bought) {
+        EXPECT_EQ(game->TextOf(Price(ticket)), Format("<sprite=3> {0}", kTicketPrice));
+        game->Tap(ticket);
+        game->WaitUntil([bought] { return TheAccount().Tickets() == bought; }, 5, "a ticket");
+        game->Run(1);
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->ClearRewardPopups(0);
+    }
+    EXPECT_EQ(game->TextOf(Price(ticket)), "Sold out today");
+    game->Tap(ticket);
+    game->Wait("Error");
+    EXPECT_EQ(game->TextOf("Error(Clone)/Text"), Screens::Tr(Screens::Str::Shop_Tickets_UnlockTickets));
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.tickets, 2);
+    EXPECT_EQ(saved.gems, 1000 - 2 * kTicketPrice);
+}
+
+TEST_F(ShopScreen, AtTheCapATicketIsShownButNotSold)
+{
+    BeginWith(1000, [](backend::Account& account) { account.tickets = 9; });
+    OpenShop();
+    game->Tap("ChestsTab/Ticket");
+    game->Wait("Error");
+    EXPECT_EQ(game->TextOf("Error(Clone)/Text"), Screens::Tr(Screens::Str::Shop_TicketCap));
+    EXPECT_EQ(SavedAccount().gems, 1000);
+}
+
+TEST_F(ShopScreen, TheClubChestOpensAtClubVipFifteenAndGivesSoulstones)
+{
+    BeginWith(1000);
+    TheAccount().SetGuildVipPoints(kClubChestVipPoints);
+    OpenShop();
+    const std::string card = "ChestsTab/GuildChest";
+    EXPECT_EQ(game->TextOf(Price(card)), Format("<sprite=3> {0}", kClubChestCost));
+    game->Tap(card + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    EXPECT_EQ(game->TextOf("BG2/Scroll/Viewport/Content/1/Chance"), "33.33%");
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+    game->WaitUntilGone("ChestDropRates");
+
+    game->Tap(card);
+    game->Wait("GuildChestDetails/BG/Buts");
+    game->Run(0.5);
+    Shot("shop_club_chest");
+    game->Tap("GuildChestDetails/BG/Buts/Buy1/Buy1But");
+    WaitForRewards();
+    EXPECT_EQ(TheAccount().Gems(), 1000 - kClubChestCost);
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.gems, 1000 - kClubChestCost);
+    int soulstones = 0;
+    for (const auto& [hero, count] : saved.soulstones)
+        soulstones += count;
+    EXPECT_GE(soulstones, 15);
+}
+
+TEST_F(ShopScreen, ClosingWhileAChestIsBoughtLosesNothing)
+{
+    BeginWith(5000);
+    OpenShop();
+    OpenDetails(kSilverChest);
+    // Both in one frame, so that the answer comes to a closing shop.
+    ClickNow("ChestDetails/BG/Buts/Buy1/Buy1But");
+    ClickNow("ShopPanel/CloseBut/But");
+    game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
+    WaitForRewards();
+    EXPECT_EQ(TheAccount().Gems(), 5000 - kSilverCost);
+    EXPECT_EQ(SavedAccount().gems, 5000 - kSilverCost);
+}
+
+TEST_F(ShopScreen, ThePassIsBoughtOnTheSecondPressAndThenShowsItsDays)
+{
+    BeginWith(0);
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/6");
+    game->Wait("Subscription");
+    game->Run(0.5);
+    game->Tap("Subscription(Clone)/BG/YesBut");
+    EXPECT_TRUE(game->IsShown("Subscription(Clone)/BG/Legal"));
+    EXPECT_FALSE(game->IsShown("StoreSheet/Sheet"));
+    game->Tap("Subscription(Clone)/BG/YesBut");
+    PayInStore();
+    game->WaitUntil([] { return TheAccount().Subscribed(); }, 5, "the pass");
+    game->Run(0.5);
+    EXPECT_EQ(game->TextOf("GemsTab/6/imgBackground/VerticalLayoutGroup/lblIAPTitleTop"), "Subscribed");
+    game->Tap("GemsTab/6");
+    game->Wait("Error");
+    EXPECT_THAT(game->TextOf("Error(Clone)/Title"), testing::HasSubstr("Pass"));
+    EXPECT_GT(SavedAccount().subscribedUntil, Time::UtcNow().UnixSeconds());
+}
+
+TEST_F(ShopScreen, AnOfferIsBoughtFromItsBannerAndOnlyOnce)
+{
+    BeginWith(0, [](backend::Account& account) { account.highestPrestigeRound = 600; });
+    OpenShop();
+    game->WaitUntil([] { return SalesManager::self->FindQualified(kRaidersBundleSale) != nullptr; }, 5, "the offer");
+    for (int swipe = 0; swipe < 6 && !game->IsShown("BannerArea/sale_3"); ++swipe)
+        game->Drag(Vec2(560, 440), Vec2(160, 440));
+    game->Tap("BannerArea/Swiper");
+    game->Wait("SaleDetails");
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("SalesTab"));
+    EXPECT_THAT(game->TextOf("SaleDetails(Clone)/BG/Timer"), testing::HasSubstr("23h"));
+    game->Tap("SaleDetails(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(TheAccount().Gems(), kRaidersBundleGems);
+    EXPECT_FALSE(SalesManager::self->FindQualified(kRaidersBundleSale));
+    EXPECT_EQ(SavedAccount().gems, kRaidersBundleGems);
 }
 
 } // namespace
