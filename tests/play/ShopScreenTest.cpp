@@ -251,4 +251,39 @@ TEST_F(ShopScreen, AnOfferIsBoughtFromItsBannerAndOnlyOnce)
     EXPECT_EQ(SavedAccount().gems, kRaidersBundleGems);
 }
 
+TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
+{
+    BeginWith(0);
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("IAP(Clone)/BG/Text"));
+    EXPECT_EQ(game->TextOf("MidPanel/Total"), "= 550");
+    game->Tap("IAP(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(TheAccount().Gems(), 550);
+    EXPECT_EQ(SavedAccount().gems, 550);
+}
+
+TEST_F(ShopScreen, TheVipPagesStopAtBothEndsAndTheTopLevelShowsAFullBar)
+{
+    BeginWith(0, [](backend::Account& account) { account.vipPoints = 40'000; });
+    OpenShop();
+    EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), "22500/22500");
+    EXPECT_EQ(FillOf("VIPArea/BG/BarBG/Bar"), 1);
+    game->Tap("VIPArea/BG/InfoBut");
+    game->Wait("AcctVIPRewards");
+    game->Run(0.5);
+    const auto title = [this] { return game->TextOf("AcctVIPRewards(Clone)/BG/Title"); };
+    EXPECT_THAT(title(), testing::HasSubstr(">11<"));
+    game->Tap("AcctVIPRewards(Clone)/BG/NextBut");
+    EXPECT_THAT(title(), testing::HasSubstr(">11<"));
+    game->Tap("AcctVIPRewards(Clone)/BG/PrevBut");
+    EXPECT_THAT(title(), testing::HasSubstr(">10<"));
+    EXPECT_FALSE(game->IsShown("Scroll/Viewport/Content/0/Highlight"));
+    EXPECT_TRUE(game->IsShown("Scroll/Viewport/Content/1/Highlight"));
+}
+
 } // namespace
