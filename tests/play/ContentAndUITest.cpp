@@ -36,7 +36,6 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
                                                            {"MenuArea/Profile", "Account"},
                                                            {"MenuArea/Achievements", "Achievement"},
                                                            {"MenuArea/Settings", "Settings"},
-                                                           {"QuestArea/Title", "Quest"},
                                                            {"ClubBut", "Social"}};
     for (const auto& [button, screen] : buttons) {
         SCOPED_TRACE(button);

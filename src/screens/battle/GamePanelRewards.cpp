@@ -12,6 +12,7 @@
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
 #include "screens/ScreenCommon.h"
+#include "screens/battle/DayCards.h"
 #include "store/Store.h"
 #include "store/ads/AdOperation.h"
 #include "ui/UIMan.h"
@@ -98,6 +99,8 @@ void LogRewardType(int rewardType)
     }
 }
 
+} // namespace
+
 void FillDayCard(const UIElement& card, const SQL::LoginIncentiveRewards& reward, int day, int streak)
 {
     card["Number"].SetText(std::to_string(day));
@@ -125,6 +128,8 @@ void FillDayCard(const UIElement& card, const SQL::LoginIncentiveRewards& reward
         tooltip->FormatText(18, Align::Center);
     }
 }
+
+namespace {
 
 /// The server granted the day's reward at the login; this only celebrates it.
 void ClaimDay(UIPopup& popup, const UIElement& scroll, const UIElement& card)

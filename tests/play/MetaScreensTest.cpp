@@ -1,0 +1,150 @@
+#include "engine/widgets/Button.h"
+#include "profile/QuestManager.h"
+#include "screens/meta/QuestClock.h"
+#include "screens/meta/QuestPanel.h"
+#include "tests/play/ScreenTest.h"
+
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int kSlayMonsters = 1; // 50 monsters for 10 gems
+constexpr int kBossRush = 12;    // 20 bosses for 25 gems and soulstones
+/// Keeps new quests from coming while a test plays.
+constexpr std::int64_t kNoRefresh = 4'000'000'000;
+
+class MetaScreens : public ScreenTest {
+protected:
+    void BeginWithQuests(std::map<int, double> quests)
+    {
+        Begin({.edit = [quests](backend::Account& account) {
+            account.quests = quests;
+            account.lastQuestRefresh = kNoRefresh;
+        }});
+    }
+
+    void OpenQuests()
+    {
+        game->Tap("MenuBut");
+        game->Tap("QuestArea/Title");
+        game->Wait("QuestPanel");
+        game->Run(0.5);
+    }
+
+    static std::string Slot(int index) { return Format("QuestPanel/Details/Quests/{0}", index); }
+    static std::vector<int> QuestIds()
+    {
+        std::vector<int> ids;
+        for (const Quest& quest : QuestManager::self->CurrentQuests().GetQuests())
+            ids.push_back(quest.mID);
+        return ids;
+    }
+    bool Interactable(std::string_view path) const { return At(path).Get<Button>()->Interactable(); }
+    /// Clicks without letting a frame pass, so that the request is still under way afterwards.
+    void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
+};
+
+} // namespace
+
+TEST_F(MetaScreens, QuestClocksCountToTheNextHandOut)
+{
+    Start();
+    const auto at = [](int hour, int minute, int second) { return DateTime::From(2030, 5, 6, hour, minute, second); };
+    const std::pair<std::string, std::string> cases[] = {
+        // Three hand-outs a day; the clock runs a minute early.
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 30), 3)), "5 hours 39 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(16, 0, 0), 3)), "8 hours"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(15, 58, 30), 3)), " 1 minute"},
+        // Whole days count as hours, and a share of 4.8 hours is kept whole.
+        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(10, 20, 30), 3, 3)), "29 hours 39 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(0, 0, 0), 5, 1)), "8 hours 48 minutes"},
+        {QuestClock::SpanToString(TimeSpan::FromDays(1)), "24 hours"},
+        // Quest timers past 24 a day, or of none, keep to the ends.
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 30)), " 40 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 0)), "13 hours 40 minutes"},
+        {QuestClock::SpanToString(TimeSpan::FromSeconds(1)), "1 second"},
+        {QuestClock::SpanToString(TimeSpan::FromSeconds(42)), "42 seconds"},
+        {QuestClock::SpanToString(TimeSpan()), ""},
+        {QuestClock::SpanToString(TimeSpan::FromHours(1)), "1 hour"},
+    };
+    for (const auto& [actual, expected] : cases)
+        EXPECT_EQ(actual, expected);
+
+    EXPECT_EQ(QuestClock::NextDiscard(at(9, 0, 0), 3), at(10, 0, 0));
+    EXPECT_NEAR((QuestClock::NextDiscard(at(10, 5, 0), 3) - at(10, 20, 0)).TotalSeconds(), 0, 0.01);
+    EXPECT_NEAR((QuestClock::NextDiscard(at(15, 0, 0), 3) - at(10, 20, 0)).TotalSeconds(), 0, 0.01);
+}
+
+TEST_F(MetaScreens, AFinishedQuestIsClaimedAndAnotherTraded)
+{
+    BeginWithQuests({{kSlayMonsters, 60}, {kBossRush, 4}});
+    OpenQuests();
+    EXPECT_TRUE(game->IsShown(Slot(0) + "/Quest/But"));
+    EXPECT_FALSE(game->IsShown(Slot(0) + "/Quest/BG"));
+    EXPECT_EQ(game->TextOf(Slot(1) + "/Quest/BG/Fill/Text"), "4/20");
+    EXPECT_NEAR(FillOf(Slot(1) + "/Quest/BG/Fill"), 0.2f, 1e-6);
+    // The festival hands out quests four times a day, and the clock stands at noon: the next come at six, and each
+    // waiting slot waits one period more.
+    ASSERT_EQ(QuestClock::RefreshesPerDay(), 4);
+    EXPECT_THAT(game->TextOf("QuestTime/Time"), HasSubstr("5 hours 59 minutes"));
+    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr("5 hours 59 minutes"));
+    EXPECT_THAT(game->TextOf(Slot(3) + "/Empty/Text"), HasSubstr("Subscribers"));
+    EXPECT_TRUE(game->IsShown(Slot(3) + "/Empty"));
+
+    const int gems = TheAccount().Gems();
+    ExpectRefusal("complete-quest", [this] { game->Tap(Slot(0) + "/Quest/But"); });
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_EQ(QuestIds(), (std::vector{kSlayMonsters, kBossRush}));
+    EXPECT_TRUE(Interactable(Slot(0) + "/Quest/But")) << "usable again after the refusal";
+
+    game->Tap(Slot(0) + "/Quest/But");
+    game->WaitUntil([&] { return TheAccount().Gems() == gems + 10; }, 5, "the reward");
+    ClearPopups();
+    EXPECT_EQ(QuestIds(), std::vector{kBossRush});
+    EXPECT_TRUE(game->IsShown(Slot(1) + "/Cooldown"));
+    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr("11 hours 59 minutes"));
+
+    // Trading: the question first, and "No" keeps the quest.
+    game->Tap(Slot(0) + "/Quest/DiscardBut");
+    game->Tap("Choice/NoBut");
+    game->WaitUntilGone("Choice");
+    EXPECT_EQ(QuestIds(), std::vector{kBossRush});
+    game->Tap(Slot(0) + "/Quest/DiscardBut");
+    game->Tap("Choice/YesBut");
+    game->WaitUntil([] { return QuestIds() != std::vector{kBossRush}; }, 5, "the trade");
+    ASSERT_EQ(QuestIds().size(), 1u);
+    EXPECT_NE(QuestIds().front(), kBossRush);
+    const DateTime quarterPastTen = Time::UtcNow().Date().AddHours(10).AddMinutes(15);
+    EXPECT_NEAR((QuestManager::self->CurrentQuests().GetDiscardTime() - quarterPastTen).TotalSeconds(), 0, 0.01);
+    EXPECT_EQ(SavedAccount().quests, (std::map<int, double>{{QuestIds().front(), 0}}));
+}
+
+TEST_F(MetaScreens, AClaimAnsweredAfterTheQuestScreenClosedStillPays)
+{
+    BeginWithQuests({{kSlayMonsters, 60}});
+    OpenQuests();
+    const int gems = TheAccount().Gems();
+    ClickNow(Slot(0) + "/Quest/But");
+    ClickNow("QuestPanel/CloseBut/But");
+    game->WaitUntilGone("QuestPanel");
+    game->WaitUntil([&] { return TheAccount().Gems() == gems + 10; }, 5, "the reward");
+    EXPECT_TRUE(QuestIds().empty());
+}
+
+TEST_F(MetaScreens, TheCalendarTicksTheDaysCollected)
+{
+    Begin({.edit = [](backend::Account& account) { account.loginStreak = 3; }});
+    OpenQuests();
+    game->Tap("QuestTime/Daily/But");
+    game->Wait("DailyRewards");
+    const std::string cards = "DailyRewards/BG/BG2/Cards/Scroll/Viewport/Content/";
+    EXPECT_TRUE(game->IsShown(cards + "3/Check"));
+    EXPECT_FALSE(game->IsShown(cards + "4/Check"));
+    EXPECT_FALSE(game->IsShown(cards + "0"));
+    EXPECT_FALSE(Interactable("DailyRewards/BG/YesBut"));
+    EXPECT_THAT(game->TextOf("DailyRewards/BG/BG2/Header/Time"), HasSubstr("21 hours 59 minutes"));
+    game->Tap("DailyRewards/BG/ExitBut");
+    game->WaitUntilGone("DailyRewards");
+}
