@@ -87,6 +87,7 @@ void UIPopup::Destruct()
 
     if (mPopupOpenTime)
         SessionMetrics().UpdatePopupTime(mMetricsPopupName, (Time::UtcNow() - *mPopupOpenTime).TotalMilliseconds());
+    Closing.Raise(*this);
     // The queue must be sound again before the nodes' own hooks can look at it.
     UIMan::self->PopupNext(mType);
     if (mPopupObj)

@@ -27,6 +27,9 @@ public:
 
     UIPopup(const Ref<Node>& obj, kScreenSide screenDirection);
 
+    /// Raised as the popup closes, while its root still stands: the last moment at which its nodes can be changed.
+    Event<UIPopup&> Closing;
+    /// Raised once the popup has closed and its root is gone.
     Event<UIPopup&> Destructed;
 
     /// Closes the popup, shown or still waiting; a second call does nothing.

@@ -34,7 +34,6 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
     const LogCapture log;
     const std::pair<std::string, const char*> buttons[] = {{"ClubBut", "Social"},
                                                            {"MenuArea/Profile", "Account"},
-                                                           {"MenuArea/Achievements", "Achievement"},
                                                            {"MenuArea/Settings", "Settings"},
                                                            {"ClubBut", "Social"}};
     for (const auto& [button, screen] : buttons) {

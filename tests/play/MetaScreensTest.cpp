@@ -148,3 +148,65 @@ TEST_F(MetaScreens, TheCalendarTicksTheDaysCollected)
     game->Tap("DailyRewards/BG/ExitBut");
     game->WaitUntilGone("DailyRewards");
 }
+
+namespace {
+
+constexpr int kPestControl = 10; // degrees of 40, 400, 2500, 10000 and 50000 monsters
+constexpr int kAllDegrees = 40;
+
+class AchievementScreen : public MetaScreens {
+protected:
+    void BeginWith(std::map<int, backend::Account::Achievement> achievements)
+    {
+        Begin({.edit = [achievements](backend::Account& account) { account.achievements = achievements; }});
+        game->Tap("MenuBut");
+        game->Tap("MenuArea/Achievements");
+        game->Wait("AchievementPanel");
+        game->Run(0.5);
+    }
+
+    static std::string Row(int id) { return Format("AchievementPanel/Scroll/Viewport/Content/{0}", id); }
+    std::string Stars(int id) const { return At(Row(id) + "/Stars").Get<Image>()->GetSprite()->Name(); }
+};
+
+} // namespace
+
+TEST_F(AchievementScreen, EachDegreeIsClaimedInTurnUntilTheRowIsComplete)
+{
+    BeginWith({{kPestControl, {.quantity = 60'000, .claimed = 0}}, {6, {.quantity = 12, .claimed = 0}}});
+    EXPECT_EQ(game->TextOf("Achievements/Count"), Format("0/{0}", kAllDegrees));
+    EXPECT_EQ(At(Row(kPestControl))->SiblingIndex(), 1) << "the claimable row leads, after the template";
+    EXPECT_EQ(game->TextOf(Row(6) + "/BG/Fill/Text"), "12/500");
+
+    const int gems = TheAccount().Gems();
+    ExpectRefusal("redeem-achievement", [this] { game->Tap(Row(kPestControl) + "/But"); });
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_EQ(TheAccount().GetLastAchievementQuantity(kPestControl), 0);
+
+    const int degrees[] = {40, 400, 2500, 10'000, 50'000};
+    for (int claimed = 1; claimed <= 5; ++claimed) {
+        SCOPED_TRACE(claimed);
+        game->Tap(Row(kPestControl) + "/But");
+        game->WaitUntil([&] { return TheAccount().GetLastAchievementQuantity(kPestControl) == degrees[claimed - 1]; },
+                        5, "the claim");
+        ClearPopups();
+        EXPECT_EQ(game->TextOf("Achievements/Count"), Format("{0}/{1}", claimed, kAllDegrees));
+        EXPECT_THAT(Stars(kPestControl), testing::EndsWith(Format("starspnk{0}", claimed)));
+    }
+    EXPECT_EQ(game->TextOf(Row(kPestControl) + "/BG/Fill/Text"), "Complete");
+    EXPECT_FALSE(game->IsShown(Row(kPestControl) + "/But"));
+    EXPECT_FALSE(game->IsShown(Row(kPestControl) + "/RewardsArea"));
+    EXPECT_EQ(At(Row(kPestControl))->SiblingIndex(), At(Row(kPestControl)).Parent()->ChildCount() - 1)
+        << "a complete row goes last";
+    EXPECT_GT(TheAccount().Gems(), gems);
+    EXPECT_EQ(SavedAccount().achievements.at(kPestControl).claimed, 50'000);
+}
+
+TEST_F(AchievementScreen, AClaimAnsweredAfterTheScreenClosedStillCounts)
+{
+    BeginWith({{kPestControl, {.quantity = 40, .claimed = 0}}});
+    ClickNow(Row(kPestControl) + "/But");
+    ClickNow("AchievementPanel/CloseBut/But");
+    game->WaitUntilGone("AchievementPanel");
+    game->WaitUntil([] { return TheAccount().GetLastAchievementQuantity(kPestControl) == 40; }, 5, "the claim");
+}

@@ -22,6 +22,7 @@ void Animator::Bind(Fields& f)
     f("controller", mController);
     f("speed", mSpeed);
     f("unscaled", mUnscaledTime);
+    f("entry", mEntry);
 }
 
 bool Animator::ReadElement(const Markup& element, const FieldContext& context)
@@ -65,6 +66,11 @@ void Animator::Play(std::string_view state, float normalizedTime)
         mRequested = {mController->IndexOf(state), normalizedTime};
     else
         Log::Missing("animator state", GetNode().Path() + ":" + std::string(state));
+}
+
+int Animator::EntryState() const
+{
+    return mEntry.empty() ? 0 : std::max(mController->IndexOf(mEntry), 0);
 }
 
 bool Animator::HasState(std::string_view state) const
@@ -130,7 +136,7 @@ void Animator::OnAnimate()
         return;
     bool entered = mState < 0 || mRequested;
     if (entered)
-        Enter(std::exchange(mRequested, std::nullopt).value_or(Jump{0, 0}));
+        Enter(std::exchange(mRequested, std::nullopt).value_or(Jump{EntryState(), 0}));
     if (const auto jump = TakeTransition()) {
         Enter(*jump);
         entered = true;

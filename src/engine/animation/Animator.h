@@ -53,6 +53,9 @@ public:
     float Speed() const { return mSpeed; }
     void SetSpeed(float speed) { mSpeed = speed; }
 
+    /// The controller whose states it plays; its states are the clips, in the order authored. None without one.
+    const std::shared_ptr<AnimatorController>& Controller() const { return mController; }
+
     /// Whether it has a controller and its node is active.
     bool IsInitialized() const;
     std::string_view StateName() const;
@@ -74,6 +77,7 @@ private:
         float normalizedTime;
     };
 
+    int EntryState() const;
     std::optional<Jump> TakeTransition();
     void Enter(Jump jump);
     void Pose();
@@ -84,6 +88,8 @@ private:
     std::shared_ptr<AnimatorController> mController;
     float mSpeed = 1;
     bool mUnscaledTime = false;
+    /// The state that plays at the start, when it is not the first.
+    std::string mEntry;
 
     std::map<std::string, int, std::less<>> mParameters;
     std::vector<Target> mTargets;
