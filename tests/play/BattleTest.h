@@ -27,6 +27,8 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// The language of the texts, such as "fr-FR"; the machine's when empty.
+        std::string locale = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -48,6 +50,8 @@ protected:
         game.emplace(options);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
+        if (!setup.locale.empty())
+            platform::Preferences::SetString("Locale", setup.locale);
         game->WaitForBattle();
     }
 
