@@ -2,6 +2,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/api/Ads.h"
+#include "backend/clubs/Residents.h"
 #include "backend/lobby/Matchmaker.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
@@ -117,6 +118,7 @@ struct Backend::Servers {
                           identity,
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
+    ResidentLife residents{realm};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}

@@ -7,6 +7,8 @@
 #include "app/OperationsManager.h"
 #include "app/audio/AudioManager.h"
 #include "battle/flow/Player.h"
+#include "clubs/CreateGuildMemberOperation.h"
+#include "clubs/GuildsManager.h"
 #include "content/Locale.h"
 #include "content/design/GameValues.h"
 #include "metrics/MetricsManager.h"
@@ -17,8 +19,6 @@
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
 #include "screens/battle/GamePanel.h"
-#include "screens/clubs/CreateGuildMemberOperation.h"
-#include "screens/clubs/GuildsManager.h"
 #include "screens/clubs/SocialPanel.h"
 
 #include <algorithm>
