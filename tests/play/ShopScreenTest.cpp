@@ -1,4 +1,6 @@
 #include "app/GameSave.h"
+#include "backend/Realm.h"
+#include "backend/clubs/Clubs.h"
 #include "engine/widgets/Button.h"
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
@@ -265,6 +267,42 @@ TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
     PayInStore();
     EXPECT_EQ(TheAccount().Gems(), 550);
     EXPECT_EQ(SavedAccount().gems, 550);
+}
+
+TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
+{
+    BeginWith(0);
+    std::vector<std::uint32_t> friends;
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        backend::Account me = realm.accounts.Find(1).value();
+        const int club = realm.clubs.Create({.name = "Owl Court"}, me);
+        realm.accounts.Save(me);
+        for (const char* name : {"Wren", "Tobin"}) {
+            backend::Account mate =
+                realm.accounts.Create(name, [&](backend::Account& account) { account.username = name; });
+            realm.clubs.Join(club, mate, backend::ClubRank::Member);
+            realm.accounts.Save(mate);
+            friends.push_back(mate.id);
+        }
+    });
+    game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 3; }, 5, "the club's members");
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    game->Run(0.5);
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "2/3");
+    Shot("shop_gift");
+    // Letting one go and choosing again leaves both chosen.
+    const std::string first = Format("IAP(Clone)/BG/Scroll/Viewport/Content/{0}", friends.front());
+    game->Tap(first);
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "1/3");
+    game->Tap(first);
+    game->Tap("IAP(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(SavedAccount().gems, 550);
+    for (const std::uint32_t id : friends)
+        EXPECT_EQ(game->Backend().GetAccount(id).gems, 550) << id;
 }
 
 TEST_F(ShopScreen, TheVipPagesStopAtBothEndsAndTheTopLevelShowsAFullBar)
