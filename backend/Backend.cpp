@@ -44,6 +44,15 @@ private:
     Json mPorts;
 };
 
+/// The settings' links, and the page of the content server that each one opens.
+constexpr std::pair<const char*, const char*> kLinkPages[] = {{"storePage", "store.html"},
+                                                              {"privacy", "privacy.html"},
+                                                              {"terms", "terms.html"},
+                                                              {"facebook", "community.html#facebook"},
+                                                              {"twitter", "community.html#twitter"},
+                                                              {"reddit", "community.html#reddit"},
+                                                              {"news", "news.html"}};
+
 struct CannedAnswer {
     std::string path;
     HttpAnswer answer;
@@ -90,6 +99,9 @@ struct Backend::Servers {
         settings.managerHost = kLoopback;
         settings.managerPort = matchmaker.Manager().Port();
         settings.certificateFolder = authority.CertificateFolder().string();
+        // Every link that the game offers opens one of the pages that ship with it.
+        for (const auto& [name, page] : kLinkPages)
+            settings.links[name] = content.Url() + "/pages/" + page;
         settings.gameId = kGameId;
         // The desktop's analytics only write to the client's home folder, and take any key.
         settings.engagementAppKey = settings.attributionDeveloperKey = "local";
