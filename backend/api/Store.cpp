@@ -1,5 +1,7 @@
-// The store: chests, the club chest, sales with their windows, rules and limits, and real-money purchases of the test
-// store.
+// The store: chests, the club chest, sales with their windows and limits, real-money purchases of the test store and
+// gifts to club members. Of a sale's
+// rules the server judges those of heroes' stars, currencies earned and sales bought; the others are left to the
+// client.
 
 #include "backend/Api.h"
 #include "backend/Rewards.h"
@@ -25,6 +27,10 @@ constexpr int kPurchasableItem = 2;
 constexpr int kGemCurrency = 1;
 constexpr int kConsumable = 1;
 constexpr int kSubscriptionDays = 31;
+// The rules of a sale that the server judges itself, since they guard prizes that cost nothing.
+constexpr int kPurchasedSaleRule = 5;
+constexpr int kHeroStarLevelsRule = 14;
+constexpr int kCurrencyTotalRule = 15;
 
 /// One of the store's tables in the account, by ids.
 Json& Kept(Account& account, const char* table)
@@ -67,12 +73,12 @@ public:
     void RequireOpen() const
     {
         Account& account = mVisit.account;
-        for (const auto& rule :
-             mVisit.design.Query<SQL::StoreRules>("SELECT * FROM store_rules WHERE ruleset_id = ?;", {mRuleset.Id}))
-            Require(Passes(rule), ApiError::NotAvailable);
         const bool isOffered = mRuleset.Duration < 1 ||
                                mVisit.Seconds() <= json::Long(Kept(account, "offers"), std::to_string(mRuleset.Id));
         Require(IsRunning(mRuleset, mVisit.now) && isOffered, ApiError::NotAvailable);
+        for (const auto& rule :
+             mVisit.design.Query<SQL::StoreRules>("SELECT * FROM store_rules WHERE ruleset_id = ?;", {mRuleset.Id}))
+            Require(Holds(rule), ApiError::NotAvailable);
 
         int lifetime = 0;
         for (const Json& underRuleset : Kept(account, "bought"))
@@ -96,41 +102,31 @@ public:
     }
 
 private:
-    /// The player's side of a sale's rule, as the client judges it too.
-    bool Passes(const SQL::StoreRules& rule) const
+    /// The other rules are the client's to judge.
+    bool Holds(const SQL::StoreRules& rule) const
     {
         const Account& account = mVisit.account;
-        const auto param = engine::ParseNumber<int>(rule.Param.value_or(""));
-        if (!param)
-            return false;
-        const auto hero = account.heroes.find(*param);
+        const int param = engine::ParseNumber<int>(rule.Param.value_or("")).value_or(0);
         switch (rule.RuleTypeId) {
-        case 1: return account.highestPrestigeRound >= *param;
-        case 2: return account.logins >= *param;
-        case 3: return std::ssize(account.heroes) >= *param;
-        case 4: return hero != account.heroes.end();
-        case 5: return HasBoughtSale(*param);
-        case 6: return account.highestPrestigeRound < *param;
-        case 7: return account.logins < *param;
-        case 8: return hero == account.heroes.end();
-        case 9: return !HasBoughtSale(*param);
-        case 14: return hero != account.heroes.end() && hero->second.stars >= rule.TierParam;
-        // Lessons and teaching moments are the client's to know; a sale that depends on them is not sold here.
-        default: return false;
+        case kPurchasedSaleRule: return BoughtOfSale(param) > 0;
+        case kHeroStarLevelsRule: {
+            const auto hero = account.heroes.find(param);
+            return hero != account.heroes.end() && hero->second.stars >= rule.TierParam;
+        }
+        case kCurrencyTotalRule: return EarnedCurrency(account, param) >= rule.TierParam;
+        default: return true;
         }
     }
 
-    bool HasBoughtSale(int saleId) const
+    int BoughtOfSale(int saleId) const
     {
+        int bought = 0;
         for (const auto& ruleset :
              mVisit.design.Query<SQL::StoreRulesets>("SELECT * FROM store_rulesets WHERE sale_id = ?;", {saleId})) {
-            for (const auto& bought :
-                 json::Object(Kept(mVisit.account, "bought"), std::to_string(ruleset.Id)).items()) {
-                if (json::AsLong(bought.value()) > 0)
-                    return true;
-            }
+            for (const auto& item : json::Object(Kept(mVisit.account, "bought"), std::to_string(ruleset.Id)).items())
+                bought += json::AsInt(item.value());
         }
-        return false;
+        return bought;
     }
 
     Deal(Visit& visit, SQL::StoreRulesets ruleset, const SQL::StoreItems& item)
