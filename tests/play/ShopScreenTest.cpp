@@ -226,7 +226,8 @@ TEST_F(ShopScreen, ThePassIsBoughtOnTheSecondPressAndThenShowsItsDays)
     game->Tap("Subscription(Clone)/BG/YesBut");
     PayInStore();
     game->WaitUntil([] { return TheAccount().Subscribed(); }, 5, "the pass");
-    game->Run(0.5);
+    // A validated purchase shows the offers when there are any.
+    game->Tap("btnGems");
     EXPECT_EQ(game->TextOf("GemsTab/6/imgBackground/VerticalLayoutGroup/lblIAPTitleTop"), "Subscribed");
     game->Tap("GemsTab/6");
     game->Wait("Error");
