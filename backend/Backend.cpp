@@ -227,6 +227,12 @@ void Backend::Arrange(const std::function<void(Realm&)>& arrange)
     mServers->realm.accounts.Database().RunInTransaction([&] { arrange(mServers->realm); });
 }
 
+void Backend::EditRealm(const std::function<void(Realm&)>& edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    edit(mServers->realm);
+}
+
 std::vector<int> Backend::MatchServerProcesses() const
 {
     const std::scoped_lock lock(mServers->realm.mutex);

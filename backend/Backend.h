@@ -13,6 +13,8 @@ class Message;
 
 namespace backend {
 
+struct Realm;
+
 struct Account;
 class Clubs;
 struct Realm;
@@ -54,6 +56,8 @@ public:
     void OnNewAccount(std::function<void(Account&)> edit);
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
+    /// Changes what the servers share, such as the clubs, under their lock.
+    void EditRealm(const std::function<void(Realm&)>& edit);
 
     /// The same, with the club model at hand, to put each new account into a club.
     void OnNewAccount(std::function<void(Account&, Clubs&)> edit);
