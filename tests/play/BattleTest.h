@@ -27,6 +27,8 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
+        bool lessons = false;
     };
 
     void Start() { Start(Setup{}); }
@@ -34,6 +36,8 @@ protected:
     void Start(const Setup& setup)
     {
         const auto shape = [setup](backend::Account& account) {
+            if (!setup.lessons)
+                account.topics.erase("moments");
             account.round = setup.round + 1;
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
@@ -49,6 +53,8 @@ protected:
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
         game->WaitForBattle();
+        // The first milestone of the way ahead is shown on the device, which has not yet seen it.
+        TheAccount().mCompletedBCPT = !setup.lessons;
     }
 
     /// Closes whatever greets the player after the login.
