@@ -29,6 +29,8 @@ protected:
         std::uint32_t seed = 1;
         /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
         bool lessons = false;
+        /// The language of the texts, when it is not the machine's.
+        std::string locale = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -36,8 +38,6 @@ protected:
     void Start(const Setup& setup)
     {
         const auto shape = [setup](backend::Account& account) {
-            if (!setup.lessons)
-                account.topics.erase("moments");
             account.round = setup.round + 1;
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
@@ -48,13 +48,14 @@ protected:
         tools::Driver::Options options;
         options.now = Time::UtcNow().Date().AddHours(12);
         options.seed = setup.seed;
+        options.lessons = setup.lessons;
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);
+        if (!setup.locale.empty())
+            platform::Preferences::SetString("Locale", setup.locale);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
         game->WaitForBattle();
-        // The first milestone of the way ahead is shown on the device, which has not yet seen it.
-        TheAccount().mCompletedBCPT = !setup.lessons;
     }
 
     /// Closes whatever greets the player after the login.
