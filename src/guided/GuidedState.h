@@ -26,6 +26,12 @@ public:
     using OKButtonHandler = std::function<void()>;
     using Str = LocaleIds::kStrings;
 
+    static constexpr int HERO_INDEX_0_ID = 1;
+    static constexpr int HERO_INDEX_1_ID = 9;
+    static constexpr int HERO_INDEX_2_ID = 19;
+    static constexpr int HERO_INDEX_3_ID = 15;
+    static constexpr int HERO_INDEX_4_ID = 16;
+    static constexpr int BOSS_SINGLE_PLAYER_ID = 62;
     static constexpr const char* IMG_TAMSEL_CURIOUS = "UI/Tutorial/frame_speechtamsel_curious";
     static constexpr const char* IMG_TAMSEL_HAPPY = "UI/Tutorial/frame_speechtamsel_happy";
     static constexpr const char* IMG_TAMSEL_SHOCK = "UI/Tutorial/frame_speechtamsel_shock";

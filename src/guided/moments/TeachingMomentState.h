@@ -16,12 +16,6 @@ class TeachingMomentsManager;
 /// pending list.
 class TeachingMomentState : public Guided::GuidedState {
 public:
-    static constexpr int HERO_INDEX_0_ID = 1;
-    static constexpr int HERO_INDEX_1_ID = 9;
-    static constexpr int HERO_INDEX_2_ID = 19;
-    static constexpr int HERO_INDEX_3_ID = 15;
-    static constexpr int HERO_INDEX_4_ID = 16;
-    static constexpr int BOSS_SINGLE_PLAYER_ID = 62;
     static constexpr int BOSS_MULTIPLAYER_ID = 61;
 
     TeachingMomentState(IState* parent, std::shared_ptr<IState> initialState, bool registerEventHandlers);

@@ -14,12 +14,6 @@ namespace Quorvane::Tutorial {
 /// is current, reports its module's trigger when it exits, and has the team and the hero fanfare in its toolkit.
 class TutorialState : public Guided::GuidedState {
 public:
-    static constexpr int HERO_INDEX_0_ID = 1;
-    static constexpr int HERO_INDEX_1_ID = 9;
-    static constexpr int HERO_INDEX_2_ID = 19;
-    static constexpr int HERO_INDEX_3_ID = 15;
-    static constexpr int HERO_INDEX_4_ID = 16;
-    static constexpr int BOSS_SINGLE_PLAYER_ID = 62;
     static constexpr int BOSS_MULTIPLAYER_ID = 3;
     /// The triggers that no state reports on its exit: the root's, the age check's and the name entry's.
     static constexpr int kUnreportedTriggers[] = {0, 523, 526};
