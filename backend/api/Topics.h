@@ -19,12 +19,13 @@ void AddLoginRewards(Api& api);
 void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
+void AddClubs(Api& api);
 void AddMoments(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
     AddProfile,      AddCheckin,      AddPrestige, AddHeroes, AddGear, AddPowerups, AddQuests,
-    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddMoments,
+    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddClubs,    AddMoments,
 };
 
 } // namespace backend
