@@ -34,6 +34,20 @@ protected:
         game->WaitUntilGone("BossProgress(Clone)", 3);
     }
 
+    /// Reads a dialog of so many texts to its end, and looks at its first text when it is named.
+    void ReadDialog(int texts, const std::string& what)
+    {
+        const auto canGoOn = [this] { return At("Dialog/BtnOK").Get<Button>()->Interactable(); };
+        for (int text = 0; text < texts; ++text) {
+            game->WaitUntil(canGoOn, 10, "the whole text");
+            if (text == 0 && !what.empty())
+                Shot(Name(what));
+            game->Tap("Dialog/BtnOK");
+            game->Run(0.2);
+        }
+        game->Run(1);
+    }
+
     static std::vector<int> Pending() { return TeachingMomentsManager::self->MomentIDs(); }
 
     std::vector<int> PendingOnTheServer()
@@ -104,27 +118,50 @@ TEST_P(Lessons, TheFirstPrestigePopupIsAskedForByNameAndCompletesItsMoment)
     Slay();
 }
 
-TEST_P(Lessons, TheForcedPrestigeLeadsThroughTheMenuToTheZoneMapAndItsBags)
+TEST_P(Lessons, TheForcedPrestigeIsPlayedToItsEndAndCompletedOnTheServer)
 {
-    Begin(600, {8});
+    Begin(600, {8, 9});
     TheAccount().mCompletedBCPT = true;
     Slay();
     game->WaitUntil([] { return TeachingMomentsManager::self->IsExecuting(); }, 3, "the lesson");
-    EXPECT_TRUE(Game::self->Frozen());
-    // Only the highlighted button works.
     game->Tap("MenuBut");
     game->Run(0.5);
     game->Tap("MenuArea/Adventure");
     game->Wait("ZonePanel", 3);
-
-    const auto canGoOn = [this] { return At("Dialog/BtnOK").Get<Button>()->Interactable(); };
-    for (int text = 0; text < 5; ++text) {
-        game->WaitUntil(canGoOn, 10, "the whole text");
-        if (text == 0)
-            Shot(Name("prestige_available"));
-        game->Tap("Dialog/BtnOK");
-        game->Run(0.2);
-    }
+    EXPECT_TRUE(Game::self->Frozen());
+    ReadDialog(5, "prestige_available");
     game->WaitUntil([] { return TeachingMomentsManager::self->BagDetailsStep(); }, 3, "the bag's turn");
-    EXPECT_FALSE(TutorialPanel::self->DialogVisible());
+
+    game->Tap("Content/600");
+    game->Wait("BagDetails(Clone)/BG/ExitBut", 3);
+    Shot(Name("bag_details"));
+    game->Tap("BagDetails(Clone)/BG/ExitBut");
+    game->WaitUntilGone("BagDetails(Clone)", 3);
+    ReadDialog(5, "reset");
+
+    game->Tap("Supercharge/ButBG/PrestigeBut");
+    game->Wait("PrestigeReview(Clone)", 3);
+    ReadDialog(3, "hero_levels");
+    ReadDialog(3, "cooldown");
+    game->Tap("PrestigeReview(Clone)/BG/YesBut");
+    game->WaitUntil([] { return TheAccount().PrestigeCount() == 1; }, 10, "the prestige");
+    game->Run(2);
+    UIMan::self->ClearRewardPopups(0);
+    game->Run(1);
+    if (game->IsShown("ZonePanel/CloseBut/But"))
+        game->Tap("ZonePanel/CloseBut/But");
+    game->Run(1);
+
+    game->Tap("MenuBut");
+    game->Run(0.5);
+    game->Tap("MenuArea/Heroes");
+    game->Wait("BarracksPanel", 3);
+    ReadDialog(2, "gear_reminder");
+    game->Tap("BarracksPanel/CloseBut/But");
+    game->WaitUntil([] { return !TeachingMomentsManager::self->IsExecuting(); }, 5, "the lesson's end");
+    EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_THAT(Pending(), ElementsAre(9));
+    EXPECT_THAT(PendingOnTheServer(), ElementsAre(9));
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_FALSE(TutorialPanel::self);
 }
