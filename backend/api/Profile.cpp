@@ -37,7 +37,6 @@ void WriteLoginData(Visit& visit, Json& data)
         data["subscribed_until"] = account.subscribedUntil;
     // Nothing guided is pending. An absent list would not say so.
     data["tutorial"] = Envelope(Json::array());
-    data["moments"] = Json::array();
 }
 
 Json UpdateIcon(Call& call)

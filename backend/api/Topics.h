@@ -20,11 +20,12 @@ void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
 void AddClubs(Api& api);
+void AddMoments(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
     AddProfile,      AddCheckin,      AddPrestige, AddHeroes, AddGear, AddPowerups, AddQuests,
-    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddClubs,
+    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddClubs,    AddMoments,
 };
 
 } // namespace backend

@@ -30,6 +30,8 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
+        bool lessons = false;
         /// The moment at which the game starts; noon of today without one.
         std::optional<DateTime> now = {};
         /// The language that the player has chosen; the system's without one.
@@ -51,6 +53,7 @@ protected:
         tools::Driver::Options options;
         options.now = setup.now.value_or(Time::UtcNow().Date().AddHours(12));
         options.seed = setup.seed;
+        options.lessons = setup.lessons;
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);
         if (!setup.locale.empty())

@@ -62,6 +62,7 @@ std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
     using Args = const Arguments&;
     return {
         {"account", [&](Args a) { ShapeAccount(game, a.text); }},
+        {"lessons", [&](Args) { game.KeepLessons(); }},
         {"prefer", [](Args a) { platform::Preferences::SetInt(a.Word(0), ToInt(a.Number(1))); }},
         {"dismiss", [](Args) { UIMan::self->ClearMenuPopups(); }},
         {"state", [&](Args a) { game.WaitForState(a.State(), a.Seconds(1, 60)); }},
