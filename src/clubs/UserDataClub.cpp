@@ -35,6 +35,14 @@ std::set<std::uint64_t>& OnlineMembers()
     return Quorvane::Guilds::GuildsManager::self->mGuildMembersOnline;
 }
 
+/// A user name in the game's fixed order of texts, the same on every device.
+struct CollatedName {
+    std::string_view text;
+
+    std::strong_ordering operator<=>(const CollatedName& other) const { return CompareText(text, other.text); }
+    bool operator==(const CollatedName& other) const { return text == other.text; }
+};
+
 DateTime NextPlaytime(int utcHour)
 {
     const DateTime now = Time::UtcNow();
@@ -203,7 +211,7 @@ std::vector<std::pair<std::uint64_t, UserData::GuildMember>> UserData::GuildMemb
     std::ranges::sort(sorted, std::greater(), [](const auto& entry) {
         const GuildMember& member = entry.second;
         return std::tuple(member.mIsOnline, member.mRank, member.mPoints, member.mLastCheckin,
-                          ToLower(member.mUsername));
+                          CollatedName{member.mUsername});
     });
     return sorted;
 }
