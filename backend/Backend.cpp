@@ -51,7 +51,8 @@ constexpr std::pair<const char*, const char*> kLinkPages[] = {{"storePage", "sto
                                                               {"facebook", "community.html#facebook"},
                                                               {"twitter", "community.html#twitter"},
                                                               {"reddit", "community.html#reddit"},
-                                                              {"news", "news.html"}};
+                                                              {"news", "news.html"},
+                                                              {"deepLink", "store.html#invite"}};
 
 struct CannedAnswer {
     std::string path;

@@ -35,14 +35,6 @@ std::set<std::uint64_t>& OnlineMembers()
     return Quorvane::Guilds::GuildsManager::self->mGuildMembersOnline;
 }
 
-/// A user name in the game's fixed order of texts, the same on every device.
-struct CollatedName {
-    std::string_view text;
-
-    std::strong_ordering operator<=>(const CollatedName& other) const { return CompareText(text, other.text); }
-    bool operator==(const CollatedName& other) const { return text == other.text; }
-};
-
 DateTime NextPlaytime(int utcHour)
 {
     const DateTime now = Time::UtcNow();
@@ -208,10 +200,14 @@ void UserData::SetGuildApplicationsData(Applications applications)
 std::vector<std::pair<std::uint64_t, UserData::GuildMember>> UserData::GuildMembersSorted() const
 {
     std::vector<std::pair<std::uint64_t, GuildMember>> sorted(mGuildMembers.begin(), mGuildMembers.end());
-    std::ranges::sort(sorted, std::greater(), [](const auto& entry) {
-        const GuildMember& member = entry.second;
-        return std::tuple(member.mIsOnline, member.mRank, member.mPoints, member.mLastCheckin,
-                          CollatedName{member.mUsername});
+    // Descending; names last, in the fixed collation, so that every player sees one order.
+    std::ranges::sort(sorted, [](const auto& x, const auto& y) {
+        const auto keys = [](const GuildMember& member) {
+            return std::tuple(member.mIsOnline, member.mRank, member.mPoints, member.mLastCheckin);
+        };
+        if (keys(x.second) != keys(y.second))
+            return keys(x.second) > keys(y.second);
+        return CompareText(x.second.mUsername, y.second.mUsername) > 0;
     });
     return sorted;
 }

@@ -433,11 +433,11 @@ TEST_F(AccountScreen, AChosenIconIsKeptByTheServer)
     EXPECT_THAT(At("IconArea/Icon").Get<Image>()->GetSprite()->Name(), testing::EndsWith("7"));
     EXPECT_EQ(SavedAccount().iconId, 7);
 
-    platform::Settings::Current().links["deepLink"] = "https://pelorin.example.org/join";
+    // The invitation carries the link that the backend's settings give, to a page it serves.
     game->Tap("SocialMedia/Invite");
     game->Run(0.5);
     EXPECT_THAT(ReadFile(platform::Folders::Home() / "outbox/invitations.jsonl").value_or(""),
-                HasSubstr("https://pelorin.example.org/join"));
+                HasSubstr("/pages/store.html#invite"));
 }
 
 TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
