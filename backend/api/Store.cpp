@@ -1,5 +1,6 @@
-// The store: chests, sales with their windows and limits, and real-money purchases of the test store. A sale's rules
-// are left to the client.
+// The store: chests, sales with their windows and limits, and real-money purchases of the test store. Of a sale's
+// rules the server judges those of heroes' stars, currencies earned and sales bought; the others are left to the
+// client.
 
 #include "backend/Api.h"
 #include "backend/Rewards.h"
@@ -23,6 +24,10 @@ constexpr int kPurchasableItem = 2;
 constexpr int kGemCurrency = 1;
 constexpr int kConsumable = 1;
 constexpr int kSubscriptionDays = 31;
+// The rules of a sale that the server judges itself, since they guard prizes that cost nothing.
+constexpr int kPurchasedSaleRule = 5;
+constexpr int kHeroStarLevelsRule = 14;
+constexpr int kCurrencyTotalRule = 15;
 
 /// One of the store's tables in the account, by ids.
 Json& Kept(Account& account, const char* table)
@@ -68,6 +73,9 @@ public:
         const bool isOffered = mRuleset.Duration < 1 ||
                                mVisit.Seconds() <= json::Long(Kept(account, "offers"), std::to_string(mRuleset.Id));
         Require(IsRunning(mRuleset, mVisit.now) && isOffered, ApiError::NotAvailable);
+        for (const auto& rule :
+             mVisit.design.Query<SQL::StoreRules>("SELECT * FROM store_rules WHERE ruleset_id = ?;", {mRuleset.Id}))
+            Require(Holds(rule), ApiError::NotAvailable);
 
         int lifetime = 0;
         for (const Json& underRuleset : Kept(account, "bought"))
@@ -91,6 +99,33 @@ public:
     }
 
 private:
+    /// The other rules are the client's to judge.
+    bool Holds(const SQL::StoreRules& rule) const
+    {
+        const Account& account = mVisit.account;
+        const int param = engine::ParseNumber<int>(rule.Param.value_or("")).value_or(0);
+        switch (rule.RuleTypeId) {
+        case kPurchasedSaleRule: return BoughtOfSale(param) > 0;
+        case kHeroStarLevelsRule: {
+            const auto hero = account.heroes.find(param);
+            return hero != account.heroes.end() && hero->second.stars >= rule.TierParam;
+        }
+        case kCurrencyTotalRule: return EarnedCurrency(account, param) >= rule.TierParam;
+        default: return true;
+        }
+    }
+
+    int BoughtOfSale(int saleId) const
+    {
+        int bought = 0;
+        for (const auto& ruleset :
+             mVisit.design.Query<SQL::StoreRulesets>("SELECT * FROM store_rulesets WHERE sale_id = ?;", {saleId})) {
+            for (const auto& item : json::Object(Kept(mVisit.account, "bought"), std::to_string(ruleset.Id)).items())
+                bought += json::AsInt(item.value());
+        }
+        return bought;
+    }
+
     Deal(Visit& visit, SQL::StoreRulesets ruleset, const SQL::StoreItems& item)
         : mVisit(visit), mRuleset(std::move(ruleset)), mItem(item)
     {
