@@ -19,11 +19,12 @@ void AddLoginRewards(Api& api);
 void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
+void AddTutorial(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
     AddProfile, AddCheckin,      AddPrestige,     AddHeroes,  AddGear,  AddPowerups,
-    AddQuests,  AddAchievements, AddLoginRewards, AddTickets, AddStore, AddAds,
+    AddQuests,  AddAchievements, AddLoginRewards, AddTickets, AddStore, AddAds, AddTutorial,
 };
 
 } // namespace backend

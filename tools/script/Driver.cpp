@@ -1,6 +1,7 @@
 #include "tools/script/Driver.h"
 
 #include "app/Application.h"
+#include "backend/Account.h"
 #include "backend/Backend.h"
 #include "battle/flow/Level.h"
 #include "battle/units/Enemy.h"
@@ -103,6 +104,8 @@ void Driver::StartBackend()
     mBackend =
         std::make_unique<backend::Backend>(backend::Options{mHome / "backend", Resources::ContentFolder() / "server"});
     mBackend->WriteClientSettings(mHome);
+    if (!mOptions.newPlayer)
+        mBackend->OnNewAccount(backend::PastTheTutorial);
 }
 
 void Driver::Step()

@@ -42,6 +42,8 @@ public:
         bool ownBackend = true;
         /// Keeps frames to the wall clock, for playing with other processes.
         bool realTime = false;
+        /// A new account meets the tutorial, as a real one does; otherwise it has played it already.
+        bool newPlayer = false;
     };
 
     Driver();
