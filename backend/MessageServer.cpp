@@ -10,6 +10,8 @@ using namespace Protocols::MessageServer;
 constexpr std::int64_t kClockTolerance = 3600;
 constexpr int kVersionParts = 4;
 constexpr int kRemoteLoggingFeature = 2;
+/// A device's advertising id has 36 characters.
+constexpr std::size_t kLongestDeviceId = 128;
 
 } // namespace
 
@@ -85,10 +87,12 @@ void MessageServer::OnHello(PeerId peer, Message& hello)
         hello.ReadString(); // The push token: there is no push service here.
     hello.FinishReading();
 
-    if (deviceId.empty())
+    if (deviceId.empty() || deviceId.size() > kLongestDeviceId)
         return Refuse(peer, ERROR_AUTH);
     if (std::abs(clientTime - engine::Time::UtcNow().UnixSeconds()) > kClockTolerance)
         return Refuse(peer, ERROR_TIMEWARP);
+    if (!mRealm.accounts.FindByDevice(deviceId) && !mNewAccounts.Take())
+        return Refuse(peer, ERROR_INTERNAL);
     mSockets.Send(peer, Message(SV_OK));
     LogIn(peer, deviceId);
 }

@@ -2,6 +2,7 @@
 
 #include "backend/Api.h"
 #include "backend/Journal.h"
+#include "backend/net/RateLimit.h"
 #include "backend/net/SocketServer.h"
 #include "online/wire/Protocols.h"
 
@@ -41,6 +42,8 @@ private:
     Api& mApi;
     /// The account of each logged-in peer.
     std::map<PeerId, std::uint32_t> mOnline;
+    /// Every unknown device id makes an account, so a flood of them would fill the database.
+    RateLimit mNewAccounts{30, std::chrono::minutes(1)};
     SocketServer mSockets;
 };
 

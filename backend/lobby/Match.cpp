@@ -30,22 +30,33 @@ Outcome ReadOutcome(const Call& call, const Match& match)
     return outcome;
 }
 
+/// A crate's relic row that names no relic stands for the relic of the crate's own boss.
+template <class Row>
+Row WithOwnRelic(Row row, int bossRelic)
+{
+    if (static_cast<RewardType>(row.RewardTypeId) == RewardType::BossRelics && row.ResourceId == 0)
+        row.ResourceId = bossRelic;
+    return row;
+}
+
 Json OpenCrate(Visit& visit, int bossId, int rewardLevel)
 {
     const int crate = static_cast<int>(
         visit.design.ExecuteScalar("SELECT id FROM crates WHERE boss_id = ? AND tier <= ? ORDER BY tier DESC;",
                                    {bossId, BossTierOf(rewardLevel)}));
+    const auto boss = visit.design.Find<SQL::Bosses>(bossId);
+    const int relic = boss ? boss->RelicId : 0;
     Rewards rewards(visit);
     int points = 0;
     for (const auto& row :
          visit.design.Query<SQL::CrateFixedRewards>("SELECT * FROM crate_fixed_rewards WHERE crate_id = ?;", {crate})) {
-        rewards.GrantRow(row, row.Quantity);
+        rewards.GrantRow(WithOwnRelic(row, relic), row.Quantity);
         if (static_cast<RewardType>(row.RewardTypeId) == RewardType::LadderPoints)
             points += row.Quantity;
     }
     for (const auto& row :
          visit.design.Query<SQL::CrateRewards>("SELECT * FROM crate_rewards WHERE crate_id = ?;", {crate}))
-        rewards.GrantRow(row, visit.realm.Roll(1, row.Max));
+        rewards.GrantRow(WithOwnRelic(row, relic), visit.realm.Roll(1, row.Max));
     rewards.Object()["points"] = points;
     return rewards.Object();
 }

@@ -1,6 +1,7 @@
 #include "backend/lobby/MatchManager.h"
 
 #include "backend/MessageServer.h"
+#include "backend/net/PeerProcess.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "platform/net/Crypto.h"
@@ -177,8 +178,13 @@ void MatchManager::OnHello(PeerId peer, Message& hello)
     if (!std::ranges::equal(hello.ReadBuffer(kGameId.size()), kGameId))
         return Refuse(peer, ERROR_GAMEID);
     const std::uint16_t processId = hello.ReadUshort();
-    const auto server = std::ranges::find_if(mServers, [processId](const Server& candidate) {
-        return candidate.process && !candidate.link && static_cast<std::uint16_t>(candidate.process->Id()) == processId;
+    // The hello names the process only by the low bits of its id, which any local process can send: the link must
+    // also come from the process itself.
+    const std::uint16_t peerPort = mSockets.RemotePort(peer);
+    const auto server = std::ranges::find_if(mServers, [&](const Server& candidate) {
+        return candidate.process && !candidate.link &&
+               static_cast<std::uint16_t>(candidate.process->Id()) == processId &&
+               HoldsConnection(candidate.process->Id(), mSockets.Port(), peerPort);
     });
     if (server == mServers.end())
         return Refuse(peer, ERROR_INVALID);

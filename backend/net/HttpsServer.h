@@ -23,6 +23,9 @@ struct HttpCall {
     std::string authorization;
 };
 
+/// A request as it came over the wire, its target still percent-encoded, read for the API.
+HttpCall ReadCall(std::string method, std::string target, std::string_view body, std::string authorization);
+
 struct HttpAnswer {
     int status = 200;
     std::string body;

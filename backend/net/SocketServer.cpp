@@ -13,10 +13,15 @@
 namespace backend {
 
 using asio::ip::tcp;
+using namespace std::chrono_literals;
 
 struct SocketServer::State {
     explicit State(Config settings);
+    /// Takes the next connection while there is room for one.
     void Accept();
+    void OnAccepted(asio::error_code error, tcp::socket socket);
+    /// After a peer has left, accepting may go on.
+    void OnLeft();
     /// Runs the action on the server's thread, if the peer is still there by then.
     void WithPeer(PeerId id, std::function<void(Peer&)> action);
 
@@ -24,6 +29,9 @@ struct SocketServer::State {
     asio::io_context context;
     asio::ssl::context tls{asio::ssl::context::tls_server};
     tcp::acceptor acceptor{context};
+    asio::steady_timer acceptPause{context};
+    /// An accept or a pause before the next one is pending.
+    bool isAccepting = false;
     std::uint16_t port = 0;
     std::map<PeerId, std::shared_ptr<Peer>> peers;
     PeerId lastPeer = 0;
@@ -34,7 +42,7 @@ struct SocketServer::State {
 class SocketServer::Peer : public std::enable_shared_from_this<Peer> {
 public:
     Peer(State& server, PeerId id, tcp::socket socket)
-        : mServer(server), mId(id), mStream(std::move(socket), server.tls)
+        : mServer(server), mId(id), mStream(std::move(socket), server.tls), mDeadline(server.context)
     {
     }
 
@@ -42,10 +50,16 @@ public:
     {
         asio::error_code ignored;
         mStream.next_layer().set_option(tcp::no_delay(true), ignored);
-        if (!mServer.config.identity)
+        if (!mServer.config.identity) {
+            Arm(mServer.config.limits.idle);
             return Read();
+        }
+        Arm(mServer.config.limits.handshake);
         mStream.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](asio::error_code error) {
-            error ? self->Drop() : self->Read();
+            if (error)
+                return self->Drop();
+            self->Arm(self->mServer.config.limits.idle);
+            self->Read();
         });
     }
 
@@ -54,6 +68,13 @@ public:
         mOutgoing.push_back(std::move(bytes));
         if (mOutgoing.size() == 1)
             WriteOldest();
+    }
+
+    std::uint16_t RemotePort()
+    {
+        asio::error_code error;
+        const tcp::endpoint remote = mStream.next_layer().remote_endpoint(error);
+        return error ? 0 : remote.port();
     }
 
     void CloseWhenSent()
@@ -75,19 +96,45 @@ private:
             mStream.next_layer().async_read_some(asio::buffer(mBuffer), finished);
     }
 
+    /// Drops the peer unless something happens before then that arms the deadline anew.
+    void Arm(std::chrono::milliseconds limit)
+    {
+        mDeadline.expires_after(limit);
+        mDeadline.async_wait([self = shared_from_this()](asio::error_code error) {
+            if (!error)
+                self->Drop();
+        });
+    }
+
     void OnRead(std::size_t count)
     {
         if (mClosing)
             return;
+        const bool wasInFrame = !mIncoming.empty();
         mIncoming.insert(mIncoming.end(), mBuffer.begin(), mBuffer.begin() + count);
         try {
-            while (std::optional<Message> message = Message::CutFrame(mIncoming))
+            bool hasCut = false;
+            while (std::optional<Message> message = Message::CutFrame(mIncoming)) {
+                hasCut = true;
                 mServer.config.onMessage(mId, *message);
+            }
+            Limit();
+            // A frame's deadline starts with its first byte, so that trickling it in buys no time.
+            if (mIncoming.empty())
+                Arm(mServer.config.limits.idle);
+            else if (hasCut || !wasInFrame)
+                Arm(mServer.config.limits.frame);
             Read();
         } catch (const std::exception& error) {
             engine::Log::Warning(engine::Format("Backend: dropping a connection: {0}", error.what()));
             Drop();
         }
+    }
+
+    void Limit() const
+    {
+        if (const auto size = Message::FrameSize(mIncoming); size && *size > mServer.config.limits.largestFrame)
+            throw std::length_error(engine::Format("a frame of {0} bytes", *size));
     }
 
     void WriteOldest()
@@ -109,15 +156,20 @@ private:
     {
         const auto keepAlive = shared_from_this();
         mClosing = true;
+        mDeadline.cancel();
         asio::error_code ignored;
         mStream.next_layer().close(ignored);
-        if (mServer.peers.erase(mId) != 0 && mServer.config.onClose)
+        if (mServer.peers.erase(mId) == 0)
+            return;
+        if (mServer.config.onClose)
             engine::Contained([this] { mServer.config.onClose(mId); });
+        mServer.OnLeft();
     }
 
     State& mServer;
     PeerId mId;
     asio::ssl::stream<tcp::socket> mStream;
+    asio::steady_timer mDeadline;
     std::array<std::uint8_t, 4096> mBuffer{};
     Message::Bytes mIncoming;
     std::deque<Message::Bytes> mOutgoing;
@@ -141,13 +193,35 @@ SocketServer::State::State(Config settings) : config(std::move(settings))
 
 void SocketServer::State::Accept()
 {
-    acceptor.async_accept([this](asio::error_code error, tcp::socket socket) {
-        if (!error) {
-            const PeerId id = ++lastPeer;
-            (peers[id] = std::make_shared<Peer>(*this, id, std::move(socket)))->Start();
-        }
-        Accept();
+    isAccepting = peers.size() < config.limits.peers;
+    if (isAccepting)
+        acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+}
+
+void SocketServer::State::OnAccepted(asio::error_code error, tcp::socket socket)
+{
+    if (error == asio::error::operation_aborted)
+        return;
+    if (!error) {
+        const PeerId id = ++lastPeer;
+        (peers[id] = std::make_shared<Peer>(*this, id, std::move(socket)))->Start();
+        return Accept();
+    }
+    // Out of file descriptors, most likely: trying again at once would only spin.
+    // By number: naming it calls into the category, which a sanitizer cannot check without a descriptor to spare.
+    engine::Log::Warning(engine::Format("Backend: cannot accept, error {0}", error.value()));
+    constexpr auto kPause = 100ms;
+    acceptPause.expires_after(kPause);
+    acceptPause.async_wait([this](asio::error_code waited) {
+        if (!waited)
+            Accept();
     });
+}
+
+void SocketServer::State::OnLeft()
+{
+    if (!isAccepting)
+        Accept();
 }
 
 void SocketServer::State::WithPeer(PeerId id, std::function<void(Peer&)> action)
@@ -176,6 +250,12 @@ void SocketServer::Start()
 std::uint16_t SocketServer::Port() const
 {
     return mState->port;
+}
+
+std::uint16_t SocketServer::RemotePort(PeerId peer) const
+{
+    const auto found = mState->peers.find(peer);
+    return found == mState->peers.end() ? 0 : found->second->RemotePort();
 }
 
 void SocketServer::Send(PeerId peer, Message message)

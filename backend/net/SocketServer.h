@@ -3,6 +3,7 @@
 #include "backend/net/Authority.h"
 #include "online/wire/Message.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -12,10 +13,23 @@ namespace backend {
 inline constexpr const char* kLoopback = "127.0.0.1";
 
 /// Accepts connections on loopback and carries framed messages, on a thread of its own. A peer that sends a broken
-/// frame, or whose message makes the handler throw, is disconnected. Its methods may be called from any thread.
+/// frame, or whose message makes the handler throw, is disconnected, and so is one that overstays a limit. Its methods
+/// may be called from any thread.
 class SocketServer {
 public:
     using PeerId = std::uint64_t;
+
+    struct Limits {
+        std::chrono::milliseconds handshake = std::chrono::seconds(10);
+        /// Longer than every peer's keep-alive and update interval.
+        std::chrono::milliseconds idle = std::chrono::minutes(5);
+        /// From a frame's first byte to its last.
+        std::chrono::milliseconds frame = std::chrono::seconds(30);
+        /// Header included.
+        std::size_t largestFrame = 1 << 20;
+        /// Past this many, further connections wait in the queue of the listening socket.
+        std::size_t peers = 256;
+    };
 
     struct Config {
         /// Another port is taken when this one is 0 or in use.
@@ -26,6 +40,7 @@ public:
         std::function<void(PeerId, Message&)> onMessage;
         std::function<void(PeerId)> onClose;
         bool ipv6 = false;
+        Limits limits = {};
     };
 
     explicit SocketServer(Config config);
@@ -34,6 +49,8 @@ public:
     /// Begins to accept. Until then no callback runs, so that the owner can finish building itself.
     void Start();
     std::uint16_t Port() const;
+    /// The port of the peer's own end; 0 once it has gone. Only inside a callback, on the server's thread.
+    std::uint16_t RemotePort(PeerId peer) const;
 
     void Send(PeerId peer, Message message);
     void SendBytes(PeerId peer, Message::Bytes bytes);

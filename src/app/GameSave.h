@@ -24,7 +24,7 @@ public:
         std::string mReceipt;
         std::string mProductID;
         std::string mCurrencyCode;
-        double mLocalPrice = 0;      ///< Not stored.
+        engine::Decimal mLocalPrice; ///< Not stored.
         float mLastTransmission = 0; ///< Real time of the last sending; -1 means send at once.
         std::vector<std::uint64_t> mGiftIDs;
         std::shared_ptr<Quorvane::Sales::ISalesEvent> mSalesEvent; ///< Not stored.

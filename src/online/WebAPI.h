@@ -125,6 +125,7 @@ private:
 
     template <class Value>
     void Report(OrderedMap<int, Value> CheckinData::*values, int id, Value value);
+    void _SaveGoldToSend();
     void _SendCheckin(CheckinCallback callback);
     static void _DefaultCheckinCallback(const WebRequest* request);
 

@@ -3,6 +3,7 @@
 #include "app/LogManager.h"
 #include "online/ClientWebRequest.h"
 #include "online/MessageClient.h"
+#include "online/Shortcuts.h"
 #include "profile/RosterHero.h"
 
 // A new report also replaces what a check-in in flight would bring back if it failed.
@@ -56,6 +57,7 @@ void WebAPI::SendCheckin(CheckinCallback callback)
 {
     LOG_CALL(Web);
     mCheckinSendTime = 0;
+    _SaveGoldToSend();
     if (!mUnsent.Empty())
         _SendCheckin(callback ? std::move(callback) : _DefaultCheckinCallback);
     else if (callback)
@@ -63,6 +65,17 @@ void WebAPI::SendCheckin(CheckinCallback callback)
 
     if (MessageClient::self)
         MessageClient::self->FlushLogs();
+}
+
+// The server is told the gold that the status save holds, and only after it is saved: otherwise a kill after the
+// check-in would start the next life with the older save's gold, below what the server has accepted. Coins still in
+// the air come with a later check-in.
+void WebAPI::_SaveGoldToSend()
+{
+    if (!(mUnsent.mSendGold > 0) || !Online::Account() || GameValues::self->m_UserID == 0)
+        return;
+    Online::SaveStatus();
+    mUnsent.mSendGold = Online::Account()->Gold();
 }
 
 void WebAPI::_SendCheckin(CheckinCallback callback)

@@ -136,6 +136,47 @@ TEST(DateTime, CountsTicksFromYearOne)
         EXPECT_FALSE(DateTime::Parse(bad)) << bad;
 }
 
+TEST(DateTime, WritesTheShortAndLongFormsOfOneCulture)
+{
+    const DateTime time = DateTime::From(2026, 3, 7, 9, 5, 4).AddSeconds(0.75);
+    EXPECT_EQ(time.ToShortDateString(), "03/07/2026");
+    EXPECT_EQ(time.ToShortTimeString(), "09:05");
+    EXPECT_EQ(time.ToLongTimeString(), "09:05:04");
+    EXPECT_EQ(time.ToGeneralString(), "03/07/2026 09:05:04");
+    EXPECT_EQ(Format("{0:d} {0:t} {0:g}", DateTime::From(2026, 12, 31, 23, 59)), "12/31/2026 23:59 12/31/2026 23:59");
+    // A pattern that merely holds one of the letters is still a pattern.
+    EXPECT_EQ(time.ToString("dd.MM"), "07.03");
+}
+
+TEST(Decimal, KeepsTheDecimalsItWasWrittenWith)
+{
+    const std::pair<const char*, const char*> written[] = {
+        {"4.99", "4.99"},
+        {"1.50", "1.50"},
+        {"-0.050", "-0.050"},
+        {"7", "7"},
+        {"0.000000000000000001", "0.000000000000000001"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-922337203685477580.8", "-922337203685477580.8"},
+        {"-0.00", "0.00"},
+    };
+    for (const auto& [text, shown] : written) {
+        const auto number = Decimal::Parse(text);
+        ASSERT_TRUE(number) << text;
+        EXPECT_EQ(number->ToString(), shown);
+        EXPECT_EQ(Format("{0}", *number), shown);
+    }
+    for (const char* bad : {"", "-", ".5", "5.", "1.2.3", "1e3", "+1", " 1", "9223372036854775808", "1,5"})
+        EXPECT_FALSE(Decimal::Parse(bad)) << bad;
+
+    EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
+    EXPECT_LT(Decimal(-1, 18), Decimal(0));
+    EXPECT_GT(Decimal(INT64_MAX, 0), Decimal(INT64_MAX, 1));
+    EXPECT_EQ(Decimal::Parse("0.1")->ToDouble(), 0.1);
+    EXPECT_EQ(Decimal::Parse("19.99")->ToFloat(), 19.99f);
+    EXPECT_EQ(Format("{0:0.0} USD", Decimal(499, 2)), "5.0 USD");
+}
+
 TEST(Numbers, SaturateAndKeepToTheirRanges)
 {
     EXPECT_EQ(ToInt(NAN), 0);

@@ -22,6 +22,7 @@
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "profile/UserData.h"
+#include "tests/fuzz/BackendTargets.h"
 #include "tests/fuzz/ParserTargets.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
@@ -355,6 +356,8 @@ constexpr std::pair<std::string_view, std::unique_ptr<Target> (*)()> kTargets[] 
     {"bundle", Make<Bundle>},
     {"bundle_content", Make<BundleContent>},
     {"rich_text", Make<TaggedText>},
+    {"backend_sockets", MakeBackendSockets},
+    {"web_requests", MakeWebRequests},
 };
 
 } // namespace

@@ -20,7 +20,14 @@ const Bytes kNotANumber{0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
 
 class ServerMessages : public OnlineGame {
 protected:
-    std::string Toast() { return TakePopup("Achievement"); }
+    /// The next toast but those of quests: a grant can finish one of the day's quests, whichever the backend dealt.
+    std::string Toast()
+    {
+        std::string text = TakePopup("Achievement");
+        while (text == Say(kStrings::Toast_Quest))
+            text = TakePopup("Achievement");
+        return text;
+    }
     static Roster& GetRoster() { return *Game::self->GetPlayer()->GetRoster(); }
 
     void JoinClub(const std::string& history = "[]")

@@ -32,10 +32,8 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
     ClearPopups();
     WaitForOpponent();
     const LogCapture log;
-    const std::pair<std::string, const char*> buttons[] = {{"ClubBut", "Social"},
-                                                           {"MenuArea/Profile", "Account"},
-                                                           {"MenuArea/Settings", "Settings"},
-                                                           {"ClubBut", "Social"}};
+    const std::pair<std::string, const char*> buttons[] = {
+        {"ClubBut", "Social"}, {"MenuArea/Profile", "Account"}, {"ClubBut", "Social"}};
     for (const auto& [button, screen] : buttons) {
         SCOPED_TRACE(button);
         const std::string error = Format("No panel found at UI/Panels/{0}Panel", screen);

@@ -8,9 +8,6 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <fstream>
-
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -61,17 +58,6 @@ protected:
         game->Wait("Gear");
     }
 };
-
-/// Plays a script in a game of its own, since a process can start only one, and returns what it printed.
-std::string PlayInNewProcess(const std::filesystem::path& home, const std::string& script)
-{
-    std::ofstream(home / "steps.play") << script;
-    const auto player = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pelorin-script";
-    const std::string command =
-        Format("PELORIN_HOME='{0}' '{1}' '{0}/steps.play' >'{0}/printed.txt'", home.string(), player.string());
-    EXPECT_EQ(std::system(command.c_str()), 0) << script;
-    return ReadFile(home / "printed.txt").value_or("");
-}
 
 } // namespace
 

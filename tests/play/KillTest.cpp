@@ -23,7 +23,18 @@ struct Record {
     std::atomic<double> savedGold = 0;
     std::atomic<int> checkedInLevel = 0;
     std::atomic<bool> isPlaying = false;
+    /// The gold that the server holds after the last check-in.
+    std::atomic<double> acceptedGold = 0;
 };
+
+/// Takes memory that the lives of a client share with their killer.
+Record& SharedRecord()
+{
+    void* shared = mmap(nullptr, sizeof(Record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        throw std::runtime_error("no shared memory");
+    return *new (shared) Record;
+}
 
 /// Starts from what the last life left, and then saves every frame and checks in every few, until it is killed.
 [[noreturn]] void Live(Record& record, DateTime now)
@@ -70,9 +81,7 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
 {
     const char* setting = std::getenv("PELORIN_KILLS");
     const int kills = setting ? std::stoi(setting) : 4;
-    void* shared = mmap(nullptr, sizeof(Record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    Record& record = *new (shared) Record;
+    Record& record = SharedRecord();
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
     std::mt19937 random(std::random_device{}());
     Clock::duration startTime = 2s;
@@ -98,7 +107,55 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
     }
-    munmap(shared, sizeof(Record));
+    munmap(&record, sizeof(Record));
+}
+
+/// Earns gold as a fight pays it, lets the check-in that is due go out, and stands still once the server has it, as a
+/// game does between two saves. When `coinsLand`, the coins reach the purse before the check-in; else they are in the
+/// air.
+[[noreturn]] void LiveUntilCheckedIn(Record& record, DateTime now, bool coinsLand)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        tools::Driver game({.home = platform::Folders::Home(), .now = now});
+        game.WaitForBattle();
+        EXPECT_GE(TheAccount().Gold(), record.acceptedGold);
+        ThePlayer().AddGold(1e12 + 42, Vec3{100, 30, 0}, 5, false);
+        if (coinsLand)
+            game.Run(3);
+        bool isCheckedIn = false;
+        // Without news the check-in is not sent, and answers at once.
+        WebAPI::self->SendCheckin([&](const WebRequest* checkin) { isCheckedIn = !checkin || checkin->IsOK(); });
+        game.WaitUntil([&] { return isCheckedIn; }, 10, "the check-in");
+        record.acceptedGold = game.Backend().GetAccount(1).gold;
+        record.isPlaying = true;
+        for (;;)
+            std::this_thread::sleep_for(1s);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+}
+
+TEST(AKilledClient, NeverStartsWithLessGoldThanTheServerAccepted)
+{
+    Record& record = SharedRecord();
+    const DateTime noon = Time::UtcNow().Date().AddHours(12);
+    for (int life = 0; life < 3; ++life) {
+        record.isPlaying = false;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            LiveUntilCheckedIn(record, noon.AddSeconds(30 * life), life % 2 == 1);
+        while (!record.isPlaying && !HasEnded(child))
+            std::this_thread::sleep_for(5ms);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+    }
+    munmap(&record, sizeof(Record));
 }
 
 } // namespace

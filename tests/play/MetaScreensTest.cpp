@@ -1,8 +1,16 @@
+#include "app/Game.h"
+#include "app/GameVersion.h"
+#include "app/LocalNotificationManager.h"
+#include "app/audio/AudioManager.h"
+#include "battle/flow/World.h"
 #include "engine/widgets/Button.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
 #include "profile/QuestManager.h"
 #include "screens/meta/QuestClock.h"
 #include "screens/meta/QuestPanel.h"
 #include "tests/play/ScreenTest.h"
+#include "ui/effects/TextEffect.h"
 
 #include <gmock/gmock.h>
 
@@ -209,4 +217,151 @@ TEST_F(AchievementScreen, AClaimAnsweredAfterTheScreenClosedStillCounts)
     ClickNow("AchievementPanel/CloseBut/But");
     game->WaitUntilGone("AchievementPanel");
     game->WaitUntil([] { return TheAccount().GetLastAchievementQuantity(kPestControl) == 40; }, 5, "the claim");
+}
+
+namespace {
+
+class SettingsScreen : public MetaScreens {
+protected:
+    void OpenSettings()
+    {
+        game->Tap("MenuBut");
+        game->Tap("MenuArea/Settings");
+        game->Wait("SettingsPanel");
+        game->Run(0.5);
+    }
+
+    void Flip(const std::string& row) { game->Tap(row + "/Toggle"); }
+
+    /// The reminders that wait to be shown, by id, with their repeat in seconds.
+    static std::map<int, std::int64_t> WaitingReminders()
+    {
+        std::map<int, std::int64_t> waiting;
+        const Json saved = json::Parse(ReadFile(platform::Folders::Home() / "notifications.json").value_or("{}"))
+                               .value_or(Json::object());
+        for (const auto& [id, entry] : saved.items())
+            waiting[json::Int(entry, "id")] = json::Int(entry, "interval");
+        return waiting;
+    }
+
+    static int FloatingTexts()
+    {
+        int count = 0;
+        for (const auto& effect : World::self->Effects())
+            count += std::dynamic_pointer_cast<TextEffect>(effect) != nullptr;
+        return count;
+    }
+};
+
+constexpr std::string_view kGamePage = "SettingsPanel/Game/";
+constexpr std::string_view kSystemPage = "SettingsPanel/System/";
+
+} // namespace
+
+TEST_F(SettingsScreen, EverySwitchActsAtOnce)
+{
+    Begin({.round = 20, .heroLevel = 30});
+    const DateTime now = Time::UtcNow();
+    TheAccount().SetPrestigeLock(now.AddHours(2));
+    TheAccount().SetGuildPlaytime(now.AddHours(5));
+    OpenSettings();
+    const std::string audio = std::string(kGamePage) + "Audio/VLG/";
+    ASSERT_TRUE(AudioManager::self->MusicOn());
+    Flip(audio + "Music");
+    EXPECT_FALSE(AudioManager::self->MusicOn());
+    EXPECT_EQ(platform::Preferences::GetInt("Music"), 2);
+    Flip(audio + "SoundEffects");
+    EXPECT_FALSE(AudioManager::self->FxOn());
+    EXPECT_FALSE(game->IsShown(audio + "BugReporting/Toggle/Check")) << "the reporter is off until asked for";
+    Flip(audio + "BugReporting");
+    EXPECT_TRUE(Game::self->BugReporter()->IsActiveSelf());
+    Flip(audio + "BugReporting");
+    EXPECT_FALSE(Game::self->BugReporter()->IsActiveSelf());
+    EXPECT_EQ(platform::Preferences::GetInt("BugReporting", 1), 0);
+
+    for (const std::string key : {"TeamText", "EnemyText", "TapText"})
+        Flip(std::string(kGamePage) + "TextEffects/VLG/" + key);
+    game->Tap("TeamBG/HLG/But1");
+    const std::string reminders = std::string(kSystemPage) + "Notifications/VLG/";
+    Flip(reminders + "PrestigeLock");
+    EXPECT_FALSE(WaitingReminders().contains(LocalNotificationAndroid::kPrestige));
+    Flip(reminders + "PrestigeLock");
+    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kPrestige), 0);
+    Flip(reminders + "Playtime");
+    EXPECT_FALSE(WaitingReminders().contains(LocalNotificationAndroid::kClubBattle));
+    Flip(reminders + "Playtime");
+    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 86'400) << "every day";
+
+    platform::Settings::Current().links["news"] = "https://news.example.org/pelorin";
+    game->Tap(std::string(kSystemPage) + "Links/HLG/News");
+    EXPECT_THAT(ReadFile(platform::Folders::Home() / "outbox/browser.jsonl").value_or(""),
+                HasSubstr("https://news.example.org/pelorin"));
+    EXPECT_THAT(game->TextOf(std::string(kSystemPage) + "Version"), HasSubstr(GameVersion::GetVersion()));
+
+    // Without floating numbers, a fight leaves none.
+    game->Tap("SettingsPanel/CloseBut/But");
+    game->WaitUntilGone("SettingsPanel");
+    WaitForOpponent();
+    game->Taps(20, kOnEnemy);
+    EXPECT_EQ(FloatingTexts(), 0);
+}
+
+TEST_F(SettingsScreen, ALanguageNotChosenIsNotSwitchedTo)
+{
+    Begin({});
+    platform::Preferences::SetString("Locale", "fr-FR");
+    OpenSettings();
+    const std::string languages = std::string(kGamePage) + "Language/Scroll/Viewport/Content/";
+    EXPECT_EQ(At(languages + "1").Get<Image>()->GetColor(), Color::White()) << "the stored language is marked";
+    EXPECT_EQ(At(languages + "0").Get<Image>()->GetColor(), Color::Gray());
+    game->Tap(std::string(kGamePage) + "Language/YesBut");
+    game->Tap("Choice/YesBut");
+    EXPECT_EQ(platform::Preferences::GetString("Locale"), "fr-FR") << "saving without a pick keeps the language";
+}
+
+TEST_F(SettingsScreen, TheSettingsAndTheLanguageOutliveARestart)
+{
+    const std::string open = R"(
+        battle
+        run 2
+        dismiss
+        tap MenuBut
+        tap MenuArea/Settings
+        run 1
+    )";
+    const std::string change = open + R"(
+        tap Audio/VLG/Music/Toggle
+        tap Audio/VLG/BugReporting/Toggle
+        tap TextEffects/VLG/TapText/Toggle
+        tap TeamBG/HLG/But1
+        tap Notifications/VLG/SeasonEnd/Toggle
+        tap TeamBG/HLG/But0
+        tap Language/Scroll/Viewport/Content/1/btnText
+        tap Language/YesBut
+        tap Choice/YesBut
+        state Game 60
+    )";
+    const std::string look = open + R"(
+        gone Audio/VLG/Music/Toggle/Check 1
+        wait Audio/VLG/SoundEffects/Toggle/Check 1
+        wait Audio/VLG/BugReporting/Toggle/Check 1
+        wait BugReporter 1
+        gone TextEffects/VLG/TapText/Toggle/Check 1
+        wait TextEffects/VLG/TeamText/Toggle/Check 1
+        print SettingsPanel/Header/Text
+        tap TeamBG/HLG/But1
+        gone Notifications/VLG/SeasonEnd/Toggle/Check 1
+        wait Notifications/VLG/Playtime/Toggle/Check 1
+    )";
+    const std::string back = open + R"(
+        tap Language/Scroll/Viewport/Content/0/btnText
+        tap Language/YesBut
+        tap Choice/YesBut
+        state Game 60
+    )";
+    const TempFolder home;
+    EXPECT_EQ(PlayInNewProcess(home.Path(), change), "");
+    EXPECT_EQ(PlayInNewProcess(home.Path(), look), "Réglages\n");
+    EXPECT_EQ(PlayInNewProcess(home.Path(), back), "");
+    EXPECT_EQ(PlayInNewProcess(home.Path(), look), "Settings\n");
 }

@@ -8,6 +8,20 @@
 #include "tests/play/BattleTest.h"
 #include "tests/support/Support.h"
 
+#include <cstdlib>
+#include <fstream>
+
+/// Plays a script in a game of its own, since a process can start only one, and returns what it printed.
+inline std::string PlayInNewProcess(const std::filesystem::path& home, const std::string& script)
+{
+    std::ofstream(home / "steps.play") << script;
+    const auto player = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "pelorin-script";
+    const std::string command =
+        Format("PELORIN_HOME='{0}' '{1}' '{0}/steps.play' >'{0}/printed.txt'", home.string(), player.string());
+    EXPECT_EQ(std::system(command.c_str()), 0) << script;
+    return ReadFile(home / "printed.txt").value_or("");
+}
+
 /// Plays the battle and hero screens by touch.
 class ScreenTest : public BattleTest {
 protected:

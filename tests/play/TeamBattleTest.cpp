@@ -1,6 +1,7 @@
 // Team battles between real processes. The test's own process is the backend, which runs the match server; each client
 // is a forked copy of the test. They keep in step by leaving notes in a folder.
 
+#include "backend/MessageServer.h"
 #include "backend/lobby/MatchManager.h"
 #include "battle/flow/World.h"
 #include "battle/units/UnitMan.h"
@@ -11,14 +12,19 @@
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "multiplayer/NetState.h"
+#include "online/wire/ManagerProtocol.h"
+#include "platform/Settings.h"
 #include "platform/sqlite/Connection.h"
 #include "tests/play/BattleTest.h"
 #include "tests/play/LossyRelay.h"
 
 #include <csignal>
 #include <list>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -384,6 +390,31 @@ bool IsRefused(std::uint16_t port, const std::optional<HelloMsg>& hello)
     return next() == TransportEvent::Kind::Disconnected;
 }
 
+/// Says hello to the match manager as the game server with this process id does, and gives the answer's code.
+std::uint8_t ManagerAnswerToHello(std::uint16_t port, pid_t server)
+{
+    using namespace Protocols::Manager;
+    Message hello(CL_HELLO);
+    hello.WriteByte(VERSION).WriteBuffer(backend::kGameId).WriteUshort(static_cast<std::uint16_t>(server));
+    hello.Seal();
+    const Message::Bytes frame = hello.Frame();
+
+    const int link = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    std::optional<Message> answer;
+    if (connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        send(link, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size())) {
+        Message::Bytes stream;
+        std::array<std::uint8_t, 256> buffer{};
+        for (ssize_t count = 0; !answer && (count = recv(link, buffer.data(), buffer.size(), 0)) > 0;) {
+            stream.insert(stream.end(), buffer.begin(), buffer.begin() + count);
+            answer = Message::CutFrame(stream);
+        }
+    }
+    close(link);
+    return answer ? answer->ReadByte() : std::numeric_limits<std::uint8_t>::max();
+}
+
 void Misbehave(Transport& link)
 {
     PlayerMan::self->GetLobbyOwner()->GetNetPlayer()->CallCmdTap(true);
@@ -458,6 +489,11 @@ TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
         notes.Write("guest-stones", ClientSoulstones());
     });
     StartBackend(kEasyStart);
+    // Before the game server can say hello itself, another process says it with the server's process id.
+    Await([&] { return !servers->MatchServerProcesses().empty(); }, "the game server to start");
+    const auto managerPort =
+        platform::Settings::Load(notes.folder / "host" / platform::Settings::kFileName).managerPort;
+    EXPECT_EQ(ManagerAnswerToHello(managerPort, servers->MatchServerProcesses().at(0)), Protocols::Manager::SV_ERROR);
 
     const auto port = ParseNumber<std::uint16_t>(notes.Read("port")).value();
     EXPECT_TRUE(IsRefused(port, HelloMsg(NetBytes(64, 1))));

@@ -11,6 +11,7 @@ printf 'pack_id,grunt_id\n1..10,21\n100,77\n' >"$copy/design/pack_grunt.csv"
 printf 'id,name,enabled\n21,Pyrrhax,1\n78,Nobody,1\n' >"$copy/design/grunts.csv"
 printf 'gearset_id,item_id\n11,1..7\n' >"$copy/design/gearset_item.csv"
 printf 'monster_health,max_round\n1.05,30000\n' >"$copy/design/game_constants.csv"
+printf '1,12,,1\n' >>"$copy/design/quest_rewards.csv"
 
 if "$1" "$copy" >"$copy/report" 2>&1; then
     echo "the check passed a broken design"
@@ -30,4 +31,5 @@ bosses.csv:[0-9]*: the name is taken
 gearsets.csv:2: has 7 rows in gearset_item
 game_constants.csv:2: monster_health must be above 1.08
 game_constants.csv:2: max_round needs 10 stages in zone 2
+quest_rewards.csv:24: resource_id 0 is not in relics
 FAULTS

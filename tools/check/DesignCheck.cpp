@@ -22,6 +22,8 @@ struct Reference {
     int is = 0;
     /// Empty for every table that has the column.
     std::string_view table = {};
+    /// In a table with this column, 0 stands for the row's own thing and needs no target.
+    std::string_view zeroIsOwnWith = {};
 };
 
 const std::vector<Reference> kReferences{
@@ -56,6 +58,8 @@ const std::vector<Reference> kReferences{
     {"resource_id", "heroes", "reward_type_id", 1},
     {"resource_id", "items", "reward_type_id", 2},
     {"resource_id", "powerups", "reward_type_id", 10},
+    // A crate's relic without an id is the relic of the crate's boss.
+    {.column = "resource_id", .target = "relics", .when = "reward_type_id", .is = 12, .zeroIsOwnWith = "crate_id"},
     {"resource_id", "chests", "item_type_id", 1},
     {"resource_id", "purchasables", "item_type_id", 2},
     {"resource_id", "heroes", "quest_type_id", 7},
@@ -247,10 +251,12 @@ private:
                 continue;
 
             const bool isOptional = !isConditional && table.columns[table.IndexOf(reference.column)].nullable;
+            const bool mayBeOwn = !reference.zeroIsOwnWith.empty() && table.Has(reference.zeroIsOwnWith);
             for (const Row& row : table.rows) {
                 const int id = table.Int(row, reference.column);
                 const bool applies =
-                    isConditional ? table.Int(row, reference.when) == reference.is : !isOptional || id != 0;
+                    (isConditional ? table.Int(row, reference.when) == reference.is : !isOptional || id != 0) &&
+                    !(mayBeOwn && id == 0);
                 if (applies && !ids.contains(id))
                     Expect(false, table, row.line,
                            Format("{0} {1} is not in {2}", reference.column, id, reference.target));

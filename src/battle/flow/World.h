@@ -44,6 +44,7 @@ public:
     void FixedUpdate();
 
     void AddEffect(std::shared_ptr<Effect> effect);
+    const std::vector<std::shared_ptr<Effect>>& Effects() const { return mEffects; }
     /// Lists a damage figure, pushing the older ones up where they would overlap.
     void AddAutoAttackEffect(TextEffect* effect);
     void RemoveAutoAttackEffect(TextEffect* effect);

@@ -5,6 +5,7 @@
 #include <date/date.h>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace engine {
@@ -119,10 +120,17 @@ DateTime DateTime::AddMonths(int months) const
 
 std::string DateTime::ToString(std::string_view pattern) const
 {
-    if (pattern == "s")
-        pattern = "yyyy-MM-ddTHH:mm:ss";
-    else if (pattern == "u")
-        pattern = "yyyy-MM-dd HH:mm:ssZ";
+    static constexpr std::pair<std::string_view, std::string_view> kStandard[] = {{"s", "yyyy-MM-ddTHH:mm:ss"},
+                                                                                  {"u", "yyyy-MM-dd HH:mm:ssZ"},
+                                                                                  {"d", "MM/dd/yyyy"},
+                                                                                  {"t", "HH:mm"},
+                                                                                  {"T", "HH:mm:ss"},
+                                                                                  {"g", "MM/dd/yyyy HH:mm"},
+                                                                                  {"G", "MM/dd/yyyy HH:mm:ss"}};
+    if (const auto standard =
+            std::ranges::find(kStandard, pattern, &std::pair<std::string_view, std::string_view>::first);
+        standard != std::end(kStandard))
+        pattern = standard->second;
 
     const int milliseconds = static_cast<int>(ticks % TimeSpan::kTicksPerSecond / 10'000);
     const std::pair<std::string_view, int> parts[] = {{"yyyy", Year()},     {"MM", Month()},  {"dd", Day()},

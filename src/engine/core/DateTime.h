@@ -76,8 +76,19 @@ struct DateTime {
     DateTime AddDays(double days) const { return *this + TimeSpan::FromDays(days); }
     DateTime AddMonths(int months) const;
 
-    /// The pattern knows yyyy, MM, dd, HH, mm, ss and fff; "s" and "u" alone are the two sortable forms.
+    /// The pattern knows yyyy, MM, dd, HH, mm, ss and fff. Alone, "s" and "u" are the two sortable forms, and "d",
+    /// "t", "T", "g" and "G" the short date, short time, long time and the two general forms.
     std::string ToString(std::string_view pattern = "yyyy-MM-dd HH:mm:ss") const;
+
+    // The forms of one fixed culture, whatever the device's language, so that texts and records read alike everywhere.
+    /// "MM/dd/yyyy"
+    std::string ToShortDateString() const { return ToString("d"); }
+    /// "HH:mm"
+    std::string ToShortTimeString() const { return ToString("t"); }
+    /// "HH:mm:ss"
+    std::string ToLongTimeString() const { return ToString("T"); }
+    /// The short date, a blank and the long time.
+    std::string ToGeneralString() const { return ToString("G"); }
 
     /// Stops at the ends of the calendar.
     DateTime operator+(TimeSpan span) const;

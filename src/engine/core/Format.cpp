@@ -13,10 +13,10 @@ namespace {
 constexpr int kMostDigits = 99;
 
 /// A number as decimal digits, so that it is rounded as it reads and not as it is stored.
-class Decimal {
+class Digits {
 public:
     template <class Number>
-    explicit Decimal(Number number, int precision) : mNegative(number < Number{})
+    explicit Digits(Number number, int precision) : mNegative(number < Number{})
     {
         if constexpr (std::is_integral_v<Number>) {
             mDigits = std::to_string(number).substr(mNegative);
@@ -78,7 +78,7 @@ private:
     bool mNegative;
 };
 
-std::string FillPicture(Decimal number, std::string_view style)
+std::string FillPicture(Digits number, std::string_view style)
 {
     const auto first = style.find_first_of("0#.");
     if (first == std::string_view::npos)
@@ -101,7 +101,7 @@ std::string NumberText(Number number, std::string_view style)
         if (!std::isfinite(number))
             return std::isnan(number) ? "NaN" : number > 0 ? "Infinity" : "-Infinity";
     }
-    Decimal decimal(number, kPrecision);
+    Digits decimal(number, kPrecision);
     if (style.empty())
         return decimal.General(kPrecision);
 
@@ -145,6 +145,8 @@ std::string FormatArg::ToString(std::string_view style) const
                 return value;
             else if constexpr (std::is_same_v<T, DateTime>)
                 return style.empty() ? value.ToString() : value.ToString(style);
+            else if constexpr (std::is_same_v<T, Decimal>)
+                return style.empty() ? value.ToString() : NumberText(value.ToDouble(), style);
             else
                 return NumberText(value, style);
         },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Decimal.h"
 #include "engine/core/Enum.h"
 
 #include <concepts>
@@ -21,6 +22,8 @@ public:
     FormatArg(double number) : mValue(number) {}
     FormatArg(DateTime time) : mValue(time) {}
     FormatArg(TimeSpan span) : mValue(span.ToString()) {}
+    /// Without a style, with all the decimals it carries.
+    FormatArg(Decimal number) : mValue(number) {}
 
     template <std::integral Int>
     FormatArg(Int number)
@@ -49,7 +52,7 @@ public:
     std::string ToString(std::string_view style = {}) const;
 
 private:
-    std::variant<std::string, std::int64_t, std::uint64_t, float, double, DateTime> mValue;
+    std::variant<std::string, std::int64_t, std::uint64_t, float, double, DateTime, Decimal> mValue;
 };
 
 /// Fills "{0}", "{1:0.00}", "{0,5:D2}" and the like; "{{" and "}}" are braces. Halves round away from zero, doubles

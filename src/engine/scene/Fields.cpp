@@ -111,6 +111,14 @@ void ReadField(const FieldValue& value, std::string& field)
     field = value.Text();
 }
 
+void ReadField(const FieldValue& value, Decimal& field)
+{
+    const auto number = Decimal::Parse(value.Text());
+    if (!number)
+        value.Fail("a decimal number");
+    field = *number;
+}
+
 void ReadField(const FieldValue& value, Vec2& field)
 {
     std::array<float, 2> n{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Resources.h"
+#include "engine/core/Decimal.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Strings.h"
 #include "engine/scene/Markup.h"
@@ -120,6 +121,7 @@ void ReadField(const FieldValue& value, Vec4& field);
 void ReadField(const FieldValue& value, Rect& field);
 void ReadField(const FieldValue& value, Color& field);
 void ReadField(const FieldValue& value, Markup& field);
+void ReadField(const FieldValue& value, Decimal& field);
 
 namespace detail {
 

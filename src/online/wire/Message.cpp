@@ -47,7 +47,7 @@ void Message::Import(std::span<const std::uint8_t> data)
     mReadPos = kMaxHeaderLength;
 }
 
-std::optional<Message> Message::CutFrame(Bytes& stream)
+std::optional<std::size_t> Message::FrameSize(std::span<const std::uint8_t> stream)
 {
     if (stream.empty())
         return std::nullopt;
@@ -55,10 +55,16 @@ std::optional<Message> Message::CutFrame(Bytes& stream)
     if (stream.size() < header)
         return std::nullopt;
     const std::uint64_t lengthMask = (std::uint64_t{1} << (8 * header - 2)) - 1;
-    const std::size_t payload = (BigEndian(std::span(stream).first(header)) & lengthMask) + 1;
-    if (stream.size() < header + payload)
+    return header + (BigEndian(stream.first(header)) & lengthMask) + 1;
+}
+
+std::optional<Message> Message::CutFrame(Bytes& stream)
+{
+    const std::optional<std::size_t> size = FrameSize(stream);
+    if (!size || stream.size() < *size)
         return std::nullopt;
-    return Breakout(stream, header, payload);
+    const std::size_t header = HeaderWidth(stream.front());
+    return Breakout(stream, header, *size - header);
 }
 
 Message Message::Breakout(Bytes& stream, std::size_t header, std::size_t payload)

@@ -35,6 +35,9 @@ public:
     /// Cuts the frame at the front of `stream`, or gives nothing while it is incomplete.
     /// Throws ClientException for an invalid header.
     static std::optional<Message> CutFrame(Bytes& stream);
+    /// What the frame at the front of `stream` announces, header included, once its header is there.
+    /// Throws ClientException for an invalid header.
+    static std::optional<std::size_t> FrameSize(std::span<const std::uint8_t> stream);
     /// Removes `header` + `payload` bytes from the front of `stream` and returns the payload as a message.
     static Message Breakout(Bytes& stream, std::size_t header, std::size_t payload);
     /// The first four bytes as a big-endian number.

@@ -18,7 +18,7 @@ public:
     struct Listing {
         std::string id;
         std::string title;
-        double price = 0;
+        Decimal price;
 
         void Bind(Fields& f)
         {

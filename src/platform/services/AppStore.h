@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Decimal.h"
 #include "platform/services/Service.h"
 
 #include <string>
@@ -21,7 +22,7 @@ struct Product {
     bool availableToPurchase = false;
     std::string localizedTitle;
     std::string localizedPriceString;
-    double localizedPrice = 0;
+    engine::Decimal localizedPrice;
     std::string isoCurrencyCode;
     /// JSON with "Store", "TransactionID" and "Payload"; empty except in a delivered purchase.
     std::string receipt;

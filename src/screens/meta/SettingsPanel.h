@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/Prelude.h"
+#include "screens/PanelSlide.h"
+#include "screens/UIElement.h"
+#include "ui/Panel.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The settings screen: sound, floating texts and language on one tab; reminders, links, credits and the version on
+/// the other. Every control shows and changes a preference or the service behind it, at once.
+class SettingsPanel : public Panel {
+public:
+    enum class kState { Closed, Full };
+    enum class kTabs { Game, System, Length };
+
+    /// By language id minus one.
+    static constexpr std::array<std::string_view, 8> kLangCodes = {"en-US", "fr-FR", "it-IT", "es-LA",
+                                                                   "pt-BR", "ja-JA", "ko-KO", "ru-RU"};
+
+    static inline Ref<SettingsPanel> self;
+
+    using Panel::Init;
+    void Init(Ref<Node> obj) override;
+    void Open(const std::string& args) override;
+    void Update() override;
+
+    /// The id of the language that the stored locale names, else of the device's language.
+    static int LanguageIdOf(std::string_view locale);
+
+private:
+    void _SetState(kState state);
+    void _OnCloseBut();
+    void _SetupTabs();
+    void _ChangeTab(kTabs tab);
+    void _HighlightTab(kTabs tab);
+    void _SetLanguage();
+    void _InitGameTab();
+    void _InitSystemTab();
+
+    // The language list and its switch.
+    void _InitLanguage(const UIElement& section);
+    void languageChosen(int index, const std::string& content);
+    void _SaveLanguage(int languageId);
+    void _OnLanguageDecision(const std::string& buttonName, int languageId);
+    void _ShowWaiting() const;
+
+    void _InitNotifications(const UIElement& section);
+    void _InitLinks(const UIElement& section);
+    void _OnCreditsBut();
+
+    kState mState = kState::Closed;
+    PanelSlide mSlide;
+    std::vector<UIElement> mTabImgs;
+    std::vector<UIElement> mTabObjs;
+    bool mInitGame = false;
+    bool mInitSystem = false;
+    UIElement mGameTabT;
+    UIElement mSystemTabT;
+    UIElement mLanuageContentT;
+    UIElement mLanguageSaveBut;
+    int mChosenLanguageID = 1;
+};

@@ -1,0 +1,132 @@
+#include "backend/MessageServer.h"
+#include "online/wire/ServiceClient.h"
+#include "online/wire/Session.h"
+#include "platform/Http.h"
+#include "tests/backend/BackendRules.h"
+
+#include <condition_variable>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace backend {
+namespace {
+
+using namespace Protocols::MessageServer;
+
+/// Says hello to the message server as a device would, and keeps the code of each answer.
+class Device final : public ServiceClient {
+public:
+    Device(std::uint16_t port, std::string deviceId) : mDeviceId(std::move(deviceId))
+    {
+        const auto lock = Lock();
+        InitSession(MakeSession(true), kLoopback, port);
+    }
+    ~Device() override { DropSession(); }
+
+    /// The codes once the server has either logged the device in or refused it.
+    std::vector<int> Answers()
+    {
+        auto lock = Lock();
+        mChanged.wait_for(lock, std::chrono::seconds(20), [this] {
+            return std::ranges::count(mAnswers, SV_AUTH) > 0 || std::ranges::count(mAnswers, SV_ERROR) > 0;
+        });
+        return mAnswers;
+    }
+
+private:
+    void OnConnect() override
+    {
+        mSession->Receive();
+        Message hello(CL_HELLO);
+        hello.WriteByte(VERSION).WriteBuffer(kGameId);
+        for (int part = 0; part < 4; ++part)
+            hello.WriteVarUlong(1);
+        hello.WriteString(mDeviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
+        Send(hello);
+    }
+    void OnDisconnect() override {}
+    void OnError() override {}
+    void OnReceive(Message& message) override
+    {
+        const int code = message.ReadByte();
+        mAnswers.push_back(code);
+        if (code == SV_ERROR)
+            mAnswers.push_back(message.ReadByte());
+        message.SetReadPos(message.Data().size());
+        mChanged.notify_all();
+    }
+
+    std::string mDeviceId;
+    std::vector<int> mAnswers;
+    std::condition_variable_any mChanged;
+};
+
+/// A backend, and the settings that lead to it.
+struct Running {
+    Running()
+    {
+        servers.WriteClientSettings(home.Path());
+        platform::Settings::Current() = settings =
+            platform::Settings::Load(home.Path() / platform::Settings::kFileName);
+        TlsSession::LoadCertificates(settings.certificateFolder);
+    }
+
+    TempFolder home;
+    Backend servers{{home.Path() / "backend", Content()}};
+    platform::Settings settings;
+};
+
+/// A connection that says nothing.
+int Silent(std::uint16_t port)
+{
+    const int peer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    EXPECT_EQ(connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return peer;
+}
+
+TEST(WebListener, SilentConnectionsHoldUpNoRequest)
+{
+    const Running running;
+    const auto portOf = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
+    std::vector<int> silent;
+    for (int peer = 0; peer < 10; ++peer)
+        silent.push_back(Silent(static_cast<std::uint16_t>(portOf(running.settings.production.webUrl))));
+
+    const auto start = std::chrono::steady_clock::now();
+    platform::HttpTransfer request(running.settings.production.webUrl + "/user-checkin");
+    while (!request.IsDone()) {
+        platform::HttpTransfer::PollAll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_THAT(request.Header("STATUS").value_or(""), testing::HasSubstr("401"));
+    for (const int peer : silent)
+        close(peer);
+}
+
+TEST(MessageServerLogins, ADeviceIdHasABoundAndNewAccountsComeAtAPace)
+{
+    const Running running;
+    const Backend& servers = running.servers;
+    const platform::Settings& settings = running.settings;
+    const auto answers = [&](const std::string& deviceId) {
+        return Device(settings.production.messagePort, deviceId).Answers();
+    };
+    const std::vector<int> loggedIn{SV_OK, SV_AUTH};
+
+    EXPECT_EQ(answers(std::string(129, 'a')), (std::vector<int>{SV_ERROR, ERROR_AUTH}));
+    EXPECT_THROW(servers.GetAccount(1), std::exception) << "no account for a refused device";
+    EXPECT_EQ(answers(std::string(128, 'a')), loggedIn);
+    for (int device = 1; device < 30; ++device)
+        EXPECT_EQ(answers(Format("device-{0}", device)), loggedIn) << device;
+    EXPECT_EQ(answers("one too many"), (std::vector<int>{SV_ERROR, ERROR_INTERNAL}));
+    EXPECT_EQ(answers("device-7"), loggedIn) << "a known device still logs in";
+}
+
+} // namespace
+} // namespace backend

@@ -1,0 +1,155 @@
+#include "tests/fuzz/BackendTargets.h"
+
+#include "backend/Account.h"
+#include "backend/Api.h"
+#include "backend/Backend.h"
+#include "backend/net/HttpsServer.h"
+#include "engine/assets/Resources.h"
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+
+#include <openssl/ssl.h>
+
+#include <csignal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// The seeds' hellos carry this time, so that the servers take them.
+const DateTime kSeedTime = DateTime::FromUnixSeconds(1'798'804'800);
+/// The account that the seeds name.
+constexpr const char* kDevice = "fuzz";
+
+fs::path ServerContent()
+{
+    return engine::Resources::ContentFolder() / "server";
+}
+
+fs::path Made(fs::path folder)
+{
+    fs::create_directories(folder);
+    return folder;
+}
+
+/// One connection, closed with the object. Waits at most a few seconds for anything.
+class Connection {
+public:
+    Connection(std::uint16_t port, SSL_CTX* tls) : mSocket(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        const timeval patience{.tv_sec = 10, .tv_usec = 0};
+        setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        if (connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("the backend does not answer");
+        if (tls) {
+            mTls = SSL_new(tls);
+            SSL_set_fd(mTls, mSocket);
+            if (SSL_connect(mTls) != 1)
+                throw std::runtime_error("no handshake with the backend");
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection()
+    {
+        SSL_free(mTls);
+        close(mSocket);
+    }
+
+    /// Sends the bytes, and waits until the server has read them all and hung up in turn.
+    void Deliver(Input bytes)
+    {
+        if (!bytes.empty())
+            mTls ? SSL_write(mTls, bytes.data(), static_cast<int>(bytes.size()))
+                 : send(mSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (mTls)
+            SSL_shutdown(mTls);
+        shutdown(mSocket, SHUT_WR);
+        std::array<char, 4096> answer{};
+        while ((mTls ? SSL_read(mTls, answer.data(), answer.size()) : recv(mSocket, answer.data(), answer.size(), 0)) >
+               0)
+            ;
+    }
+
+private:
+    int mSocket;
+    SSL* mTls = nullptr;
+};
+
+class BackendSockets : public Target {
+public:
+    BackendSockets()
+    {
+        // A server that hangs up while the rest of an input is still being written.
+        std::signal(SIGPIPE, SIG_IGN);
+        Time::SetUtcNow(kSeedTime);
+        mBackend.EditAccount(kDevice, [](backend::Account& account) { account.token = kDevice; });
+        mBackend.WriteClientSettings(mHome);
+        mSettings = platform::Settings::Load(mHome / platform::Settings::kFileName);
+        SSL_CTX_set_verify(mTls, SSL_VERIFY_NONE, nullptr);
+    }
+    ~BackendSockets() override { SSL_CTX_free(mTls); }
+
+    void Feed(Input input) override
+    {
+        if (input.empty())
+            return;
+        const std::uint16_t ports[] = {mSettings.production.messagePort, mSettings.production.matchmakerPort,
+                                       mSettings.managerPort};
+        const std::size_t server = input[0] % std::size(ports);
+        // The match manager speaks plain TCP, as the game servers on the same machine do.
+        Connection(ports[server], server < 2 ? mTls : nullptr).Deliver(input.subspan(1));
+    }
+
+private:
+    fs::path mHome = platform::Folders::Home();
+    backend::Backend mBackend{{mHome / "backend", ServerContent()}};
+    platform::Settings mSettings;
+    SSL_CTX* mTls = SSL_CTX_new(TLS_client_method());
+};
+
+class WebRequests : public Target {
+public:
+    WebRequests()
+    {
+        Time::SetUtcNow(kSeedTime);
+        mRealm.push = [](std::uint32_t, const Message&) {};
+    }
+
+    void Feed(Input input) override
+    {
+        if (input.empty())
+            return;
+        const auto [target, body] = engine::SplitOnce(AsText(input.subspan(1)), '\n');
+        backend::HttpCall call =
+            backend::ReadCall(input[0] % 2 ? "POST" : "GET", std::string(target), body, "Bearer " + mToken);
+        mApi.Handle(call);
+    }
+
+private:
+    backend::Realm mRealm{Made(platform::Folders::Home() / "web"), ServerContent()};
+    backend::Api mApi{mRealm};
+    std::string mToken = mApi.FindOrCreateAccount(kDevice).token;
+};
+
+} // namespace
+
+std::unique_ptr<Target> MakeBackendSockets()
+{
+    return std::make_unique<BackendSockets>();
+}
+
+std::unique_ptr<Target> MakeWebRequests()
+{
+    return std::make_unique<WebRequests>();
+}
+
+} // namespace fuzz
