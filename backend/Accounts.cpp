@@ -55,6 +55,12 @@ std::optional<Account> Accounts::FindByToken(const std::string& token)
     return FindOne("SELECT record FROM accounts WHERE token = ?;", token);
 }
 
+std::optional<Account> Accounts::FindByUsername(const std::string& username)
+{
+    return FindOne("SELECT record FROM accounts WHERE json_extract(record, '$.username') = ? COLLATE NOCASE;",
+                   username);
+}
+
 Account Accounts::Create(const std::string& deviceId, const std::function<void(Account&)>& prepare)
 {
     Account account;

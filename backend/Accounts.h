@@ -15,6 +15,8 @@ public:
     std::optional<Account> Find(std::uint32_t id);
     std::optional<Account> FindByDevice(const std::string& deviceId);
     std::optional<Account> FindByToken(const std::string& token);
+    /// Whatever the case of the name.
+    std::optional<Account> FindByUsername(const std::string& username);
 
     /// Gives the account its id and its token, lets `prepare` fill it and saves it, all or nothing.
     Account Create(const std::string& deviceId, const std::function<void(Account&)>& prepare);

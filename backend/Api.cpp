@@ -113,12 +113,17 @@ HttpAnswer Api::Run(Account& account, const std::function<Json(Visit&)>& work)
     try {
         Require(!account.banned, ApiError::Banned);
         Json data;
+        Json meta;
         mRealm.accounts.Database().RunInTransaction([&] {
             Visit visit = Begin(account);
             data = work(visit);
+            meta = std::move(visit.meta);
             mRealm.accounts.Save(account);
         });
-        return {200, engine::json::Dump(Envelope(data.is_null() ? Json::object() : std::move(data)))};
+        Json body = Envelope(data.is_null() ? Json::object() : std::move(data));
+        if (!meta.is_null())
+            body["meta"] = std::move(meta);
+        return {200, engine::json::Dump(body)};
     } catch (const Refusal& refusal) {
         return Refuse(422, refusal.error);
     } catch (const std::exception& error) {
@@ -167,7 +172,9 @@ HttpAnswer Api::Handle(const HttpCall& http)
             continue;
         return Run(*account, [&](Visit& visit) {
             Call call{visit, http, *arguments};
-            return route.endpoint(call);
+            Json data = route.endpoint(call);
+            visit.meta = std::move(call.meta);
+            return data;
         });
     }
     return Refuse(404, ApiError::NotAvailable);

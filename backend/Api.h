@@ -18,6 +18,20 @@ enum class ApiError {
     VipRequired = 9,
     NotAvailable = 10,
     NotEnoughCurrency = 11,
+    NameNotAllowed = 14,
+    NotInClub = 140,
+    AlreadyInClub = 141,
+    ClubFull = 142,
+    RankTooLow = 143,
+    NoSuchClub = 144,
+    ClubNameTaken = 145,
+    ClubClosed = 146,
+    NoSuchPlayer = 147,
+    PlayerInClub = 148,
+    AlreadyApplied = 149,
+    NotInYourClub = 150,
+    OwnerCannotLeave = 151,
+    BadClubName = 152,
     Banned = 68,
 };
 
@@ -53,6 +67,8 @@ struct Visit {
     Design& design;
     Account& account;
     engine::DateTime now;
+    /// The reply's "meta", beside its "data", when set.
+    Json meta;
 
     std::int64_t Seconds() const { return now.UnixSeconds(); }
     void Push(const Message& message) const { realm.push(account.id, message); }

@@ -2,6 +2,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/api/Ads.h"
+#include "backend/clubs/Residents.h"
 #include "backend/lobby/Matchmaker.h"
 #include "engine/core/Files.h"
 #include "platform/Settings.h"
@@ -42,6 +43,15 @@ private:
     fs::path mFile;
     Json mPorts;
 };
+
+/// The settings' links, and the page of the content server that each one opens.
+constexpr std::pair<const char*, const char*> kLinkPages[] = {{"storePage", "store.html"},
+                                                              {"privacy", "privacy.html"},
+                                                              {"terms", "terms.html"},
+                                                              {"facebook", "community.html#facebook"},
+                                                              {"twitter", "community.html#twitter"},
+                                                              {"reddit", "community.html#reddit"},
+                                                              {"news", "news.html"}};
 
 struct CannedAnswer {
     std::string path;
@@ -89,6 +99,9 @@ struct Backend::Servers {
         settings.managerHost = kLoopback;
         settings.managerPort = matchmaker.Manager().Port();
         settings.certificateFolder = authority.CertificateFolder().string();
+        // Every link that the game offers opens one of the pages that ship with it.
+        for (const auto& [name, page] : kLinkPages)
+            settings.links[name] = content.Url() + "/pages/" + page;
         settings.gameId = kGameId;
         // The desktop's analytics only write to the client's home folder, and take any key.
         settings.engagementAppKey = settings.attributionDeveloperKey = "local";
@@ -117,6 +130,7 @@ struct Backend::Servers {
                           identity,
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
+    ResidentLife residents{realm};
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}

@@ -1,5 +1,6 @@
 #include "backend/MessageServer.h"
 
+#include "backend/clubs/Chat.h"
 #include "engine/core/Time.h"
 
 namespace backend {
@@ -48,7 +49,13 @@ void MessageServer::Refuse(PeerId peer, Error error)
 void MessageServer::OnClose(PeerId peer)
 {
     const std::scoped_lock lock(mRealm.mutex);
-    mOnline.erase(peer);
+    const auto closed = mOnline.find(peer);
+    if (closed == mOnline.end())
+        return;
+    const std::uint32_t account = closed->second;
+    mOnline.erase(closed);
+    if (!std::ranges::any_of(mOnline, [account](const auto& online) { return online.second == account; }))
+        mRealm.clubs.SetConnected(account, false);
 }
 
 void MessageServer::OnMessage(PeerId peer, Message& message)
@@ -62,7 +69,7 @@ void MessageServer::OnMessage(PeerId peer, Message& message)
     if (!mOnline.contains(peer))
         return code == CL_HELLO ? OnHello(peer, message) : Refuse(peer, ERROR_AUTH);
     switch (code) {
-    case CL_GUILD_MSG: return Refuse(peer, message.ReadString().empty() ? ERROR_EMPTYMSG : ERROR_NOGUILD);
+    case CL_GUILD_MSG: return OnClubLine(peer, message);
     case CL_LOG: return OnLog(peer, message);
     default: return Refuse(peer, ERROR_INVALID);
     }
@@ -109,6 +116,20 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
         mOnline[peer] = account.id;
     }
     mSockets.Send(peer, auth);
+    if (answer.status == 200)
+        mRealm.clubs.SetConnected(account.id, true);
+}
+
+void MessageServer::OnClubLine(PeerId peer, Message& line)
+{
+    const std::string text = line.ReadString();
+    line.FinishReading();
+    const auto posted = ClubChat::Post(mRealm, mOnline.at(peer), text);
+    if (const auto* refused = std::get_if<ClubChat::Refused>(&posted))
+        return Refuse(peer, *refused == ClubChat::Refused::NoClub ? ERROR_NOGUILD : ERROR_EMPTYMSG);
+    const std::uint64_t id = std::get<std::uint64_t>(posted);
+    mSockets.Send(peer, Message(SV_OK).WriteVarUlong(id));
+    mSockets.Send(peer, Message(SV_GUILD_MSTATUS).WriteVarUlong(id).WriteVarLong(200));
 }
 
 void MessageServer::OnLog(PeerId peer, Message& batch)

@@ -36,6 +36,7 @@ private:
     void OnHello(PeerId peer, Message& hello);
     void LogIn(PeerId peer, const std::string& deviceId);
     void OnLog(PeerId peer, Message& batch);
+    void OnClubLine(PeerId peer, Message& line);
     void Refuse(PeerId peer, Protocols::MessageServer::Error error);
 
     Realm& mRealm;

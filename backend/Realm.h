@@ -2,6 +2,7 @@
 
 #include "backend/Accounts.h"
 #include "backend/Design.h"
+#include "backend/clubs/Clubs.h"
 #include "engine/core/Time.h"
 #include "online/wire/Message.h"
 
@@ -34,6 +35,10 @@ struct Realm {
     std::mt19937 random{static_cast<std::mt19937::result_type>(engine::Time::UtcNow().UnixSeconds())};
     /// Sends a message to the account's client, if it is online.
     std::function<void(std::uint32_t accountId, const Message&)> push;
+    Clubs clubs{accounts, [this](std::uint32_t accountId, const Message& message) {
+                    if (push)
+                        push(accountId, message);
+                }};
 };
 
 } // namespace backend

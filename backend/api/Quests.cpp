@@ -24,12 +24,30 @@ std::optional<int> Assign(Visit& visit)
     return account.quests.emplace(visit.realm.Pick(quests).Id, 0).first->first;
 }
 
+int RefreshesPerDay(Visit& visit)
+{
+    return std::clamp(visit.design.OccasionFeature(kRefreshFeature, visit.now, kRefreshesPerDay), 1, 24);
+}
+
+/// A traded quest holds the next trade back until 10:00 UTC, or, when it was traded later in the day, for a
+/// day's share of an hour past 10:00.
+bool MayDiscard(Visit& visit)
+{
+    constexpr int kTurnHour = 10;
+    if (visit.account.lastQuestDiscard == 0)
+        return true;
+    const auto last = engine::DateTime::FromUnixSeconds(static_cast<double>(visit.account.lastQuestDiscard));
+    engine::DateTime allowed = last.Date().AddHours(kTurnHour);
+    if (allowed < last)
+        allowed = allowed.AddHours(1.0f / static_cast<float>(RefreshesPerDay(visit)));
+    return visit.now >= allowed;
+}
+
 /// Assigns a quest for each refresh since the last call, and returns the new ones.
 std::vector<int> Refresh(Visit& visit)
 {
     Account& account = visit.account;
-    const int perDay = std::clamp(visit.design.OccasionFeature(kRefreshFeature, visit.now, kRefreshesPerDay), 1, 24);
-    const int period = 24 / perDay * 3600;
+    const int period = 24 / RefreshesPerDay(visit) * 3600;
     std::int64_t due = visit.Seconds() / period - std::exchange(account.lastQuestRefresh, visit.Seconds()) / period;
 
     const std::size_t slots = account.subscribedUntil > visit.Seconds() ? kSubscriberSlots : kSlots;
@@ -68,6 +86,7 @@ Json Discard(Call& call)
 {
     const int id = call.Number(0);
     Require(call.account.quests.contains(id), ApiError::NotOwned);
+    Require(MayDiscard(call), ApiError::NotYet);
     const int replacement = Require(Assign(call), ApiError::NotAvailable);
     call.account.quests.erase(id);
     call.account.lastQuestDiscard = call.Seconds();

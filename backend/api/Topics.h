@@ -19,12 +19,13 @@ void AddLoginRewards(Api& api);
 void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
+void AddClubs(Api& api);
 void AddTutorial(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
-    AddProfile, AddCheckin,      AddPrestige,     AddHeroes,  AddGear,  AddPowerups,
-    AddQuests,  AddAchievements, AddLoginRewards, AddTickets, AddStore, AddAds, AddTutorial,
+    AddProfile,      AddCheckin,      AddPrestige, AddHeroes, AddGear, AddPowerups, AddQuests,
+    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddClubs,    AddTutorial,
 };
 
 } // namespace backend

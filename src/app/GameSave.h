@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/Prelude.h"
+#include "clubs/Auction.h"
 #include "online/GuildMessage.h"
-#include "screens/clubs/Auction.h"
 
 #include <cstdint>
 #include <memory>

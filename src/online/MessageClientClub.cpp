@@ -76,7 +76,9 @@ auto ReadInfo(Message& message)
     return [=, motd = ReadOptionalString(message)] {
         Account()->SetGuildJoinMode(joinMode);
         Account()->SetGuildLanguageID(language);
-        Account()->SetGuildMessageOfTheDay(motd);
+        // Without a message the club keeps the one it has.
+        if (motd)
+            Account()->SetGuildMessageOfTheDay(motd);
         SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerUpdateGuild);
         LogManager::InfoFormat(LogTypes::Message, "Guild info update: join_mode:{0} language:{1} motd:{2}", joinMode,
                                language, motd);

@@ -91,6 +91,8 @@ public:
     void SearchForGuild(WebRequestCallback callback, const std::string& name, int joinMode, int playtime,
                         int languageId, int page);
     void WideGuildSearch(WebRequestCallback callback, int joinMode, int page);
+    /// The club language of the device's system language: French 2, Italian 3, … any other 1.
+    static int DeviceLanguageId();
     void GuildList(WebRequestCallback callback);
     void GuildGetMessages(WebRequestCallback callback);
     void GuildLadder(WebRequestCallback callback);

@@ -16,14 +16,6 @@ namespace {
 
 constexpr int kVipLevelsPerTeam = 5;
 
-int DeviceLanguageId()
-{
-    // In the order of their ids, from 1. Any other language counts as English.
-    constexpr std::array kLanguages{"en", "fr", "it", "es", "pt", "ja", "ko", "ru"};
-    const auto found = std::ranges::find(kLanguages, platform::Device::Get().SystemLanguage());
-    return found == kLanguages.end() ? 1 : static_cast<int>(found - kLanguages.begin()) + 1;
-}
-
 platform::HttpFields RecipientFields(const std::vector<std::uint64_t>& recipients)
 {
     platform::HttpFields fields;
@@ -39,6 +31,14 @@ std::string EncodePathSegment(const std::string& text)
 }
 
 } // namespace
+
+int WebAPI::DeviceLanguageId()
+{
+    // In the order of their ids, from 1. Any other language counts as English.
+    constexpr std::array kLanguages{"en", "fr", "it", "es", "pt", "ja", "ko", "ru"};
+    const auto found = std::ranges::find(kLanguages, platform::Device::Get().SystemLanguage());
+    return found == kLanguages.end() ? 1 : static_cast<int>(found - kLanguages.begin()) + 1;
+}
 
 void WebAPI::SendTeams(WebRequestCallback callback)
 {

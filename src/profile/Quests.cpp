@@ -2,6 +2,7 @@
 #include "battle/units/Numeric.h"
 #include "content/Locale.h"
 #include "content/design/SQLiteService.h"
+#include "content/design/Stages.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Reversed.h"
 #include "online/WebAPI.h"
@@ -50,7 +51,7 @@ std::string Describe(const Quest& quest)
                    : "";
     case Quest::kPrestigeAtStage: {
         const int round = ParseNumber<int>(quest.mParams).value_or(0);
-        return Locale::self->GetString(text, Format("{0}-{1}", round / 100 + 1, round % 100 + 1));
+        return Locale::self->GetString(text, StageName(round));
     }
     default: return Locale::self->GetString(text, target);
     }

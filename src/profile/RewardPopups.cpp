@@ -9,6 +9,7 @@
 #include "engine/widgets/Image.h"
 #include "profile/RosterHero.h"
 #include "screens/shop/RewardPopup.h"
+#include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
 #include "ui/tweens/AnimateImage.h"
@@ -207,12 +208,16 @@ Ref<UIPopup> ShowNotice(const Notice& notice)
     auto popup =
         UIPopup::Load("Achievement", UIPopup::kPopupType::Notification, UIPopup::kScreenSide::Top, notice.handPointer);
     popup->SetText(notice.text, "Text");
-    if (notice.onClick)
-        popup->SetButtonFunc(notice.onClick, true);
     popup->SetIgnoreTime(notice.ignoreTime);
-    if (notice.swipeable)
-        popup->CloseOnSwipeUp();
-    popup->SetAutoCloseTime(notice.autoCloseTime);
+    // Only a notice that leads somewhere takes touches; any other lets them through to the buttons beneath it.
+    if (notice.onClick) {
+        popup->SetButtonFunc(notice.onClick, true);
+        if (notice.swipeable)
+            popup->CloseOnSwipeUp();
+    } else {
+        LetTouchesThrough(*popup);
+    }
+    popup->SetAutoCloseTime(ToastSeconds(notice.autoCloseTime));
     return popup;
 }
 

@@ -51,8 +51,8 @@ void PlayChestMusic(bool forced);
 /// A toast from the top of the screen.
 struct Notice {
     std::string text;
-    /// A click runs this and closes the toast. Without it, clicks do nothing.
-    std::function<void(const std::string& button)> onClick = [](const std::string&) {};
+    /// A click runs this and closes the toast. Without it, touches pass through the toast.
+    std::function<void(const std::string& button)> onClick = {};
     float ignoreTime = 0.3f;
     float autoCloseTime = 4;
     bool swipeable = true;

@@ -147,9 +147,28 @@ std::vector<std::string> Roster::GetAllBonuses() const
 
 void Roster::BonusLevelCheck(int oldPower) const
 {
+    const int first = BonusProgress(oldPower).Count();
     const int earned = BonusProgress(CalcRosterTotalUnlockedHeroLevels()).Count();
-    for (int index = BonusProgress(oldPower).Count(); index < earned; ++index)
-        RewardPopups::ShowNotice({.text = GetBonusString(index), .ignoreTime = 0.5f});
+    if (first >= earned)
+        return;
+    // One toast for all that one purchase earns, each kind once with its count: spending a fortune at once would
+    // otherwise queue a toast for minutes.
+    std::vector<int> counts(kBonusCount);
+    std::vector<int> kinds;
+    for (int index = first; index < earned; ++index) {
+        if (counts[index % kBonusCount]++ == 0)
+            kinds.push_back(index);
+    }
+    // As many as the toast has room for; the heroes screen lists them all.
+    constexpr std::size_t kShown = 3;
+    std::string text;
+    for (std::size_t shown = 0; shown < std::min(kinds.size(), kShown); ++shown) {
+        const int count = counts[kinds[shown] % kBonusCount];
+        text += (text.empty() ? "" : ", ") + GetBonusString(kinds[shown]) + (count > 1 ? Format(" x{0}", count) : "");
+    }
+    if (kinds.size() > kShown)
+        text += ", ...";
+    RewardPopups::ShowNotice({.text = text, .ignoreTime = 0.5f});
 }
 
 int Roster::GetHighestQualifiedTalent(const Hero* hero)

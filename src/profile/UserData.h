@@ -3,10 +3,10 @@
 #include "app/Prelude.h"
 
 #include "app/GameSave.h"
+#include "clubs/Auction.h"
 #include "content/design/SQL.h"
 #include "online/GuildMessage.h"
 #include "profile/RewardSource.h"
-#include "screens/clubs/Auction.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +28,7 @@ class ISalesEvent;
 ///
 /// The server is the authority. The record is filled from the login data, changed by reward objects and by the
 /// operations below, and kept between runs in the status save. Its duties are defined in one file each: those named
-/// `UserData*.cpp` here, in screens/clubs and in store.
+/// `UserData*.cpp` here, in clubs and in store.
 class UserData : public Tracked {
 public:
     using kRewardSource = RewardSource;

@@ -3,6 +3,7 @@
 #include "profile/UserData.h"
 
 #include "battle/flow/Player.h"
+#include "clubs/AuctionsManager.h"
 #include "content/Locale.h"
 #include "content/SpriteManager.h"
 #include "content/design/GameValues.h"
@@ -12,7 +13,6 @@
 #include "profile/ProfileSupport.h"
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
-#include "screens/clubs/AuctionsManager.h"
 
 using LocaleIds::kStrings;
 using Profile::HasNumber;

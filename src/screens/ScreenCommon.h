@@ -43,6 +43,13 @@ std::string Tag(std::string_view pattern, const Args&... args)
     return Locale::self->GetStringByTag(Format(pattern, args...));
 }
 
+/// "Label: value", spaced as the language writes it.
+template <class Value>
+std::string Labelled(std::string_view label, const Value& value)
+{
+    return Format(Locale::self->GetStringByTag("Label_Value"), label, value);
+}
+
 /// A gold coin followed by the amount.
 std::string GoldText(double amount);
 

@@ -1,12 +1,17 @@
 #include "ui/PopupOperations.h"
 
 #include "content/Locale.h"
+#include "engine/widgets/Graphic.h"
 #include "ui/UIMan.h"
 
 namespace {
 
 constexpr float kToastIgnoreSeconds = 0.3f;
 constexpr float kToastSeconds = 4;
+constexpr float kBurstToastSeconds = 1.5f;
+
+/// When the toasts queued so far will all have been seen, in real seconds.
+double sToastsSeenAt = 0;
 
 std::string ApiErrorText(const std::vector<std::int64_t>& ids)
 {
@@ -17,6 +22,20 @@ std::string ApiErrorText(const std::vector<std::int64_t>& ids)
 }
 
 } // namespace
+
+void LetTouchesThrough(UIPopup& toast)
+{
+    for (const Ref<Graphic>& graphic : toast.PopupObj()->GetAllInChildren<Graphic>(true))
+        graphic->SetRaycastTarget(false);
+}
+
+float ToastSeconds(float asked)
+{
+    const double now = Time::Real();
+    const float seconds = sToastsSeenAt > now ? std::min(asked, kBurstToastSeconds) : asked;
+    sToastsSeenAt = std::max(now, sToastsSeenAt) + seconds;
+    return seconds;
+}
 
 void ToastOperation::Execute()
 {
@@ -43,10 +62,9 @@ void ToastOperation::ShowToast()
     if (const SpritePtr image = mArgs.size() > 1 ? Resources::TryLoad<Sprite>(mArgs[1].ToString()) : mSprite)
         toast->SetSprite(image, "Image");
     toast->SetText(mText ? *mText : Text(), "Text");
-    toast->SetExitBut("Button");
     toast->SetIgnoreTime(kToastIgnoreSeconds);
-    toast->CloseOnSwipeUp();
-    toast->SetAutoCloseTime(kToastSeconds);
+    LetTouchesThrough(*toast);
+    toast->SetAutoCloseTime(ToastSeconds(kToastSeconds));
 }
 
 ErrorPopupOperation::ErrorPopupOperation(std::string templateName, LocaleIds::kStrings id, Type type, Side screenSide)

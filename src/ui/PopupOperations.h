@@ -4,7 +4,14 @@
 #include "content/LocaleIds.h"
 #include "ui/UIPopup.h"
 
-/// Queues a toast: it slides in from the top, and goes after four seconds, a tap or an upward swipe.
+/// Lets touches through a toast to what lies under it, so that a toast never keeps the player from a button.
+void LetTouchesThrough(UIPopup& toast);
+/// How long a toast stays: as long as asked, or a moment while others are still waiting to be seen, so that a burst of
+/// them passes quickly.
+float ToastSeconds(float asked);
+
+/// Queues a toast: it slides in from the top, and goes after four seconds, or sooner in a burst. Touches pass through
+/// it.
 class ToastOperation : public Operation {
 public:
     /// For subclasses that supply Text.

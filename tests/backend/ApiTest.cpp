@@ -145,6 +145,19 @@ TEST_F(BackendRules, QuestsAndAchievementsPayOnceWhenEarned)
     EXPECT_THAT(pushed, testing::ElementsAre(18));
 }
 
+TEST_F(BackendRules, ATradedQuestHoldsTheNextTradeBack)
+{
+    Login();
+    // The festival hands out quests four times a day, so a trade after 10:00 holds the next for a quarter hour.
+    const engine::DateTime ten = Time::UtcNow().Date().AddHours(10);
+    const auto trade = [this] { return Format("discard-quest/{0}", Stored().quests.begin()->first); };
+    for (const auto& [minutes, accepted] :
+         {std::pair{-60, true}, {-30, false}, {5, true}, {12, false}, {16, true}, {300, true}, {301, true}}) {
+        Time::SetUtcNow(ten.AddMinutes(minutes));
+        EXPECT_EQ(Ask(trade(), {}).status, accepted ? 200 : 422) << minutes;
+    }
+}
+
 TEST_F(BackendRules, TheCalendarGivesOneCardADayAndStartsAgainEachMonth)
 {
     const engine::DateTime next = Time::UtcNow().AddMonths(1);

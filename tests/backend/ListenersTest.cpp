@@ -109,6 +109,22 @@ TEST(WebListener, SilentConnectionsHoldUpNoRequest)
         close(peer);
 }
 
+TEST(LinkPages, EveryLinkThatTheGameOffersOpensAPageOfItsOwn)
+{
+    const Running running;
+    for (const char* name : {"storePage", "privacy", "terms", "facebook", "twitter", "reddit", "news"}) {
+        const std::string link = running.settings.Link(name);
+        ASSERT_TRUE(link.starts_with("https://")) << name;
+        platform::HttpTransfer page(link);
+        while (!page.IsDone()) {
+            platform::HttpTransfer::PollAll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(page.Error(), std::nullopt) << name;
+        EXPECT_THAT(page.Body(), testing::HasSubstr("<title>Pelorin: ")) << name;
+    }
+}
+
 TEST(MessageServerLogins, ADeviceIdHasABoundAndNewAccountsComeAtAPace)
 {
     const Running running;

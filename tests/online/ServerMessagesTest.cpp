@@ -1,10 +1,10 @@
 #include "battle/flow/Player.h"
+#include "clubs/GuildsManager.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "online/WebAPI.h"
 #include "profile/Inventory.h"
 #include "profile/QuestManager.h"
 #include "profile/Roster.h"
-#include "screens/clubs/GuildsManager.h"
 #include "tests/online/OnlineGame.h"
 
 namespace {
@@ -174,7 +174,8 @@ TEST_F(ServerMessages, ClubMembershipFollowsTheServer)
     EXPECT_EQ(Account().GuildName(), "Larks");
     EXPECT_EQ(Account().GuildJoinMode(), 2);
     EXPECT_EQ(Account().GuildLanguageID(), 4);
-    EXPECT_EQ(Account().GuildMessageOfTheDay(), std::nullopt);
+    // Club news without a message of the day keep the one the club has.
+    EXPECT_EQ(Account().GuildMessageOfTheDay(), "Hoot");
 
     Push(9);
     EXPECT_EQ(Toast(), Say(kStrings::Message_GuildApplication));

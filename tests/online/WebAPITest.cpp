@@ -42,6 +42,8 @@ TEST_F(WebAPITest, EveryEndpointSendsItsPathAndFields)
     WebAPI& api = *WebAPI::self;
     api.SendCheckin();
     Sent();
+    // Founding a club would have the client fetch its members and chat as well.
+    game->Backend().AnswerRequestsWith("guild-create", 422, R"({"e":[2]})");
     SQL::Chests chest;
     chest.Id = 3;
 

@@ -26,23 +26,24 @@ TEST_F(ContentAndUITest, TheFirstPackFillsTheBarEvenlyAndTheOthersFollowInTheBat
                     "the last pack");
 }
 
-TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
+TEST_F(ContentAndUITest, EveryScreenOfTheMenuOpensAndLeavesTheBattlePlayable)
 {
     Start({.round = 55});
     ClearPopups();
     WaitForOpponent();
     const LogCapture log;
-    const std::pair<std::string, const char*> buttons[] = {
-        {"ClubBut", "Social"}, {"MenuArea/Profile", "Account"}, {"ClubBut", "Social"}};
+    const std::pair<std::string, const char*> buttons[] = {{"MenuArea/Profile", "AccountPanel"},
+                                                           {"MenuArea/Achievements", "AchievementPanel"},
+                                                           {"MenuArea/Settings", "SettingsPanel"},
+                                                           {"QuestArea/Title", "QuestPanel"}};
     for (const auto& [button, screen] : buttons) {
         SCOPED_TRACE(button);
-        const std::string error = Format("No panel found at UI/Panels/{0}Panel", screen);
-        const int errors = log.Count(error);
-        if (Contains(button, "Area/"))
-            game->Tap("MenuBut");
+        game->Tap("MenuBut");
         game->Tap(button);
-        game->WaitUntilGone("GameMenu", 1);
-        EXPECT_EQ(log.Count(error), errors + 1);
+        game->Wait(screen, 2);
+        game->Run(0.4);
+        game->Tap(Format("{0}/CloseBut/But", screen));
+        game->WaitUntilGone(screen, 2);
         EXPECT_EQ(UIMan::self->OverlayState(), UIMan::kState::None);
         EXPECT_NE(AudioManager::self->m_MainMixer->Snapshot(), "Muted");
 
@@ -50,6 +51,7 @@ TEST_F(ContentAndUITest, AButtonWhoseScreenIsMissingLeavesTheBattlePlayable)
         game->Taps(1, kOnEnemy);
         EXPECT_EQ(GamePanel::self->TapCount(), taps + 1);
     }
+    EXPECT_EQ(log.Count("No panel found"), 0);
 
     game->Tap("MenuBut");
     game->Tap("MenuArea/Heroes");

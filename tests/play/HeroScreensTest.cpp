@@ -2,6 +2,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollView.h"
 #include "profile/Inventory.h"
+#include "screens/ScreenCommon.h"
 #include "screens/heroes/DetailBox.h"
 #include "screens/heroes/GearTexts.h"
 #include "tests/play/ScreenTest.h"
@@ -171,6 +172,25 @@ TEST_F(HeroScreens, TheMultiplierAndSpendAllBuyWhatTheGoldCovers)
     TheAccount().SetGold(1e40);
     GamePanel::self->RefreshGold();
     EXPECT_EQ(game->TextOf(Slot(0) + "/BG/CostButBG/CostBut/Text"), price);
+}
+
+TEST_F(HeroScreens, TheDetailNamesWhatAPressPaysAndNoPriceForALockedHero)
+{
+    BeginRich();
+    OpenFromMenu("Heroes");
+    game->Tap("ButBG/Multiplier");
+    game->Tap(Slot(0) + "/BG/But");
+    const std::string shown = game->TextOf("HeroBG/CostBG/CostBut/Text");
+    const double gold = Me().Gold();
+    game->Tap("HeroBG/CostBG/CostBut");
+    EXPECT_EQ(HeroOf(kPippa).Level(), 15);
+    EXPECT_EQ(Screens::GoldText(gold - Me().Gold()), shown);
+    Close();
+
+    game->Tap(Cell(kNix) + "/Locked/But");
+    game->Wait("HeroBG/CostBG/CostBut");
+    EXPECT_EQ(game->TextOf("HeroBG/CostBG/CostBut/Text"), "");
+    EXPECT_EQ(At("HeroBG/CostBG/CostBut").Get<Image>()->Grey(), 0);
 }
 
 TEST_F(HeroScreens, AListThatShrinksLeavesNoCellBehindAndEmptySlotsAreNotSteppedOnto)

@@ -3,7 +3,9 @@
 #include "app/LocalNotificationManager.h"
 #include "app/audio/AudioManager.h"
 #include "battle/flow/World.h"
+#include "content/design/GameValues.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 #include "profile/QuestManager.h"
@@ -365,4 +367,105 @@ TEST_F(SettingsScreen, TheSettingsAndTheLanguageOutliveARestart)
     EXPECT_EQ(PlayInNewProcess(home.Path(), look), "Réglages\n");
     EXPECT_EQ(PlayInNewProcess(home.Path(), back), "");
     EXPECT_EQ(PlayInNewProcess(home.Path(), look), "Settings\n");
+}
+
+namespace {
+
+class AccountScreen : public MetaScreens {
+protected:
+    void BeginAt(int vipPoints, int iconId = 3)
+    {
+        Begin({.edit = [=](backend::Account& account) {
+            account.vipPoints = vipPoints;
+            account.iconId = iconId;
+        }});
+        game->Tap("MenuBut");
+        game->Tap("MenuArea/Profile");
+        game->Wait("AccountPanel");
+        game->Run(0.5);
+    }
+
+    static constexpr std::string_view kIcons = "IconChange/BG/Scroll/Viewport/Content/";
+    static std::string Benefits() { return "AccountPanel/BG/InfoRect/Bonuses/"; }
+
+    /// The benefit rows of the page shown, with "+" before those the player has not got yet.
+    std::vector<std::string> BenefitRows() const
+    {
+        std::vector<std::string> rows;
+        for (Node* row : At(Benefits() + "Scroll/Viewport/Content")->Children())
+            rows.push_back((row->Name() == "New0" ? "+" : "") + row->Find<Text>("Text")->GetText());
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(AccountScreen, AChosenIconIsKeptByTheServer)
+{
+    BeginAt(149);
+    EXPECT_EQ(game->TextOf("Levels/Lvl/Bar/PointsNeeded"), "99/100");
+    EXPECT_NEAR(FillOf("Levels/Lvl/Bar"), 0.99f, 1e-6);
+    EXPECT_EQ(game->TextOf("InfoRect/Header/Text"), GameValues::self->Username());
+
+    game->Tap("ChangeButBG/ChangeBut");
+    game->Wait("IconChange");
+    EXPECT_TRUE(game->IsShown(std::string(kIcons) + "3/BGselect"));
+    game->Tap(std::string(kIcons) + "5");
+    EXPECT_TRUE(game->IsShown(std::string(kIcons) + "5/BGselect"));
+    EXPECT_FALSE(game->IsShown(std::string(kIcons) + "3/BGselect"));
+    ExpectRefusal("update-icon", [this] { game->Tap("IconChange/BG/YesBut"); });
+    EXPECT_EQ(TheAccount().IconID(), 3u);
+
+    // The refused pick is forgotten: the popup marks the icon in use, and Yes without a pick asks nothing.
+    game->Tap("ChangeButBG/ChangeBut");
+    game->Wait("IconChange");
+    EXPECT_TRUE(game->IsShown(std::string(kIcons) + "3/BGselect"));
+    EXPECT_FALSE(game->IsShown(std::string(kIcons) + "5/BGselect"));
+    game->Backend().TakeRequests();
+    game->Tap("IconChange/BG/YesBut");
+    game->Run(0.5);
+    for (const auto& request : game->Backend().TakeRequests())
+        EXPECT_THAT(request.target, testing::Not(HasSubstr("update-icon")));
+
+    game->Tap("ChangeButBG/ChangeBut");
+    game->Tap(std::string(kIcons) + "7");
+    game->Tap("IconChange/BG/YesBut");
+    game->WaitUntil([] { return TheAccount().IconID() == 7u; }, 5, "the new icon");
+    EXPECT_THAT(At("IconArea/Icon").Get<Image>()->GetSprite()->Name(), testing::EndsWith("7"));
+    EXPECT_EQ(SavedAccount().iconId, 7);
+
+    platform::Settings::Current().links["deepLink"] = "https://pelorin.example.org/join";
+    game->Tap("SocialMedia/Invite");
+    game->Run(0.5);
+    EXPECT_THAT(ReadFile(platform::Folders::Home() / "outbox/invitations.jsonl").value_or(""),
+                HasSubstr("https://pelorin.example.org/join"));
+}
+
+TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
+{
+    BeginAt(300); // level 3
+    EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 3 benefits");
+    game->Tap(Benefits() + "NextBut");
+    game->Tap(Benefits() + "NextBut");
+    EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 5 benefits");
+    const std::vector<std::string> page5 = BenefitRows();
+    ASSERT_GE(page5.size(), 6u);
+    EXPECT_EQ(page5[0], "+• 4 more battle tickets to buy each day");
+    EXPECT_EQ(page5[1], "+• 4 more soulstones from each auction");
+    EXPECT_EQ(page5[2], "• 30 minutes less between auctions") << "no more than at level 3";
+    for (int i = 0; i < 8; ++i)
+        game->Tap(Benefits() + "NextBut");
+    EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 11 benefits");
+    for (int i = 0; i < 12; ++i)
+        game->Tap(Benefits() + "PrevBut");
+    EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 1 benefits");
+    EXPECT_EQ(BenefitRows().front(), "• Powerups last 4% longer");
+}
+
+TEST_F(AccountScreen, TheTopLevelShowsAFullBar)
+{
+    BeginAt(99'999);
+    EXPECT_EQ(game->TextOf("Levels/VIP"), Locale::self->GetString(LocaleIds::kStrings::Account_VIPLvl) + " 11");
+    EXPECT_EQ(game->TextOf("Levels/Lvl/Bar/PointsNeeded"), "37500/37500");
+    EXPECT_EQ(FillOf("Levels/Lvl/Bar"), 1);
 }

@@ -13,6 +13,7 @@
 #include "engine/scene/Scenes.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
+#include "platform/Folders.h"
 #include "tests/play/ScreenTest.h"
 
 #include <algorithm>
@@ -227,6 +228,19 @@ TEST_F(RoundsTest, EveryGruntOfTheStageIsDrawnAndTheBonusGruntOnlyByItsOwnChance
     for (int draw = 0; draw < 400; ++draw)
         drawn.insert(level._GetEnemyInfo(0).id);
     EXPECT_EQ(drawn, expected);
+}
+
+TEST_F(RoundsTest, RatingOpensTheGamesOwnPageAndLetsTheBattleGoOn)
+{
+    Start({.round = 303});
+    ClearPopups();
+    platform::Preferences::SetInt("SeenRatingPopup", 0);
+    Slay();
+    game->Tap("Ratings/Blocker/BG/btnRate");
+    game->WaitUntilGone("Ratings");
+    const std::string opened = engine::ReadFile(platform::Folders::InHome("outbox") / "browser.jsonl").value_or("");
+    EXPECT_THAT(opened, testing::HasSubstr("/pages/store.html"));
+    Slay();
 }
 
 TEST_F(RoundsTest, TheRatingIsAskedForOnceAndOnlyAfterTheRewardsLesson)

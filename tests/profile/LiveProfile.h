@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/flow/Player.h"
+#include "clubs/AuctionsManager.h"
 #include "engine/core/Json.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "platform/Preferences.h"
@@ -8,7 +9,6 @@
 #include "profile/ProfileSupport.h"
 #include "profile/Roster.h"
 #include "profile/UserData.h"
-#include "screens/clubs/AuctionsManager.h"
 #include "tests/support/Support.h"
 #include "tools/script/Driver.h"
 

@@ -136,26 +136,25 @@ TEST_F(PopupTest, ItSlidesInFromItsSide)
     }
 }
 
-TEST_F(PopupTest, ToastsTakeTurnsAndGoWithAnUpwardSwipeATapOrTime)
+TEST_F(PopupTest, ToastsTakeTurnsLetTouchesThroughAndPassQuicklyInABurst)
 {
     for (const char* text : {"one\\nline", "two", "three"})
         OperationsManager::self->Enqueue<ToastOperation>(text, nullptr);
     Run(0.5);
+    // Swipes and taps go to whatever lies under the toast.
     const Vec2 home = Middle(Shown("Achievement"));
-    for (const Vec2& stroke : {Vec2(0, -60), Vec2(150, 0)}) {
-        Drag(home, stroke);
-        Run(0.4);
-        EXPECT_EQ(TextOf("Achievement"), "one\nline");
-        EXPECT_EQ(Middle(Shown("Achievement")), home);
-    }
-
-    Drag(home, {0, 30});
-    Run(0.5);
-    EXPECT_EQ(TextOf("Achievement"), "two");
+    Drag(home, {0, -60});
     Tap(Shown("Achievement"));
-    Run(3.8);
-    EXPECT_EQ(TextOf("Achievement"), "three");
     Run(0.4);
+    EXPECT_EQ(TextOf("Achievement"), "one\nline");
+    EXPECT_EQ(Middle(Shown("Achievement")), home);
+
+    // The first stays its four seconds; those that waited behind it go sooner.
+    Run(3.4);
+    EXPECT_EQ(TextOf("Achievement"), "two");
+    Run(1.5);
+    EXPECT_EQ(TextOf("Achievement"), "three");
+    Run(1.6);
     EXPECT_FALSE(Shown("Achievement"));
 }
 

@@ -95,9 +95,12 @@ std::shared_ptr<UIPopup> Level::ShowRatingsPopup()
 
     Event<>& onRate = popup->Find("Blocker/BG/btnRate")->Get<Button>()->onClick;
     onRate.Clear();
-    onRate.Add([] {
+    // Rating is the popup's one purpose, so it closes once the page is open.
+    onRate.Add([rating = std::weak_ptr(popup->shared_from_this())] {
         platform::Device::Get().OpenUrl(GameVersion::StoreURL());
         MarkRatingSeen();
+        if (const auto shown = rating.lock())
+            shown->Destruct();
     });
     popup->Destructed.Add([](UIPopup&) { MarkRatingSeen(); });
     return popup->shared_from_this();

@@ -229,6 +229,10 @@ void Player::PopulateRewardPopup(const Json& rewardsData, const Json& bonusData,
 
     if (!rewardsData.is_null())
         _RewardsData(*popup, rewardsData);
+    // An empty box would look like a fault.
+    const auto gives = [&rewardsData](const char* member) { return !json::Member(rewardsData, member).empty(); };
+    const bool isEmpty = !gives("gems") && !gives("soulstones") && !gives("fragments") && !gives("oc");
+    popup->SetActive(isEmpty, "NoRewards");
     if (!bonusData.is_null())
         _BonusData(*popup, bonusData);
     if (!rankData.is_null())

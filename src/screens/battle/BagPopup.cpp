@@ -106,7 +106,8 @@ void SetupBagPopup(UIPopup& popup, int round)
     const BagContents contents = BagContents::OfTier(BagContents::TierOf(round));
     FillSummary(rewards, contents);
     FillDetails(rewards, contents);
-    rewards["ChestNum"].SetText(Format("{0} {1}", Tr(Str::Chest), round / 100));
+    // The map names each bag by the stage where it lies.
+    rewards["ChestNum"].SetText(Format("{0} {1}", Tr(Str::Stage), round / 100));
 
     popup.SetButtonFunc(
         [rewards](const std::string& name) {

@@ -113,7 +113,7 @@ void GamePanel::SetEnemyHealthBar(double health, double maxHealth)
 void GamePanel::SetEnemyTimerBar(float percent, bool active)
 {
     mEnemyTimerImage.Show(active);
-    mRoundText.SetText(Format("{0}: {1}", Tr(Str::Game_Difficulty), Level::self->MPDifficulty()));
+    mRoundText.SetText(Labelled(Tr(Str::Game_Difficulty), Level::self->MPDifficulty()));
     mEnemyTimerImage["Bar"].SetFill(percent);
 }
 

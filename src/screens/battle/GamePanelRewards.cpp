@@ -240,8 +240,10 @@ void GamePanel::OnInstantGoldBut()
     const double gold = LocalPlayer().GoldFarm(*seconds, Level::self->Round(), true) *
                         LocalRoster().GetSelectedTeam()->GetStat(RosterHero::kStat::ActiveGoldDrop) *
                         LocalRoster().GetTotalHeroLevelsBonus(Roster::kBonus::OnlineExp);
-    popup->SetText(Tr(Str::Inventory_Multiplier, Account().QtyPowerup(kInstantGoldPowerup)),
-                   "Background/MidPanel/Image/Text");
+    const int owned = Account().QtyPowerup(kInstantGoldPowerup);
+    popup->SetText(Tr(Str::Inventory_Multiplier, owned), "Background/MidPanel/Image/Text");
+    // As in the inventory: without one there is nothing to use, and the server would only refuse.
+    UIElement(popup->Find("Background/YesBut")).SetInteractable(owned > 0);
     popup->SetText(Format("{0} {1}", Numeric::Format(gold), Tr(Str::XP)), "Background/MidPanel/Text");
     popup->SetButtonFunc(InstantgoldCallback, true);
 }
@@ -257,7 +259,7 @@ void GamePanel::_DailyRewardPopup()
     popup->SetText(Tr(Str::Guild_Ladder_Collect), "BG/YesBut/Text");
     popup->SetText(Tr(Str::LoginIncentive_SubTitle), "BG/BG2/Header/Text");
     popup->SetText(Tag("Month_Name_{0}", gameTime.Month()), "BG/Month");
-    popup->SetText(Format("{0}: {1}", Tr(Str::NextReward), LongTimeText(untilTomorrow)), "BG/BG2/Header/Time");
+    popup->SetText(Labelled(Tr(Str::NextReward), LongTimeText(untilTomorrow)), "BG/BG2/Header/Time");
     _ShowDailyReward(popup);
 }
 

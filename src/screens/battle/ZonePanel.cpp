@@ -3,6 +3,7 @@
 #include "battle/flow/Level.h"
 #include "content/design/ConstValues.h"
 #include "content/design/GameValues.h"
+#include "content/design/Stages.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "guided/moments/TeachingMomentsManager.h"
@@ -111,7 +112,8 @@ void ZonePanel::UpdateTimerText()
     mTimerText.Show(!ready);
 
     if (!reached) {
-        mTimerText.SetText(Format("{0} {1}-1", Tr(Str::Adventure_PrestigeStage), prestigeRound / kRoundsPerBag + 1));
+        // It opens once the round before the prestige round is reached.
+        mTimerText.SetText(Format("{0} {1}", Tr(Str::Adventure_PrestigeStage), StageName(prestigeRound - 1)));
     } else if (!ready) {
         mTimerText.SetText(Format("{3} {0:D2}:{1:D2}:{2:D2}", ToInt(left.TotalHours()), left.Minutes(), left.Seconds(),
                                   Tr(Str::Adventure_PrestigeTimer)));
@@ -175,7 +177,7 @@ void ZonePanel::_UpdateRewards(std::int64_t round)
 void ZonePanel::_UpdateHighest()
 {
     mProgress["Details/Text"].SetText(
-        Format("{0} {1}", Tr(Str::Adventure_HighestStage), Account().HighestPrestigeRound() / kRoundsPerBag));
+        Format("{0} {1}", Tr(Str::Adventure_HighestStage), StageName(Account().HighestPrestigeRound())));
 }
 
 void ZonePanel::_OnBagBut(int round)

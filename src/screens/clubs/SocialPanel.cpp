@@ -2,9 +2,12 @@
 
 #include "multiplayer/MatchmakerClient.h"
 #include "online/MessageClient.h"
+#include "online/WebAPI.h"
+#include "profile/UserData.h"
 #include "ui/UIMan.h"
 
 #include <algorithm>
+#include <numeric>
 
 bool SocialPanel::LobbyData::IsInLobby() const
 {
@@ -98,7 +101,7 @@ void SocialPanel::MatchMakerChanged(int kind)
     case kMatchMakerJoinedGuild: mIsForceIntoPlay = mShouldClearChat = mIsUpdatingGuild = true; break;
     case kMatchMakerUpdateGuild: mIsUpdatingGuild = true; break;
     case kMatchMakerOnlineChanged: mIsUpdatingPlay = mIsUpdatingGuild = true; break;
-    case kAuctionUpdate: mIsUpdatingAuctions = true; break;
+    case kAuctionUpdate: _AuctionUpdate(); break;
     case kMatchMakerJoinedLobby:
         Data().SetIsInLobby(true);
         mIsUpdatingPlay = true;
@@ -116,4 +119,64 @@ void SocialPanel::LobbyAddPlayerName(const std::string& name)
 void SocialPanel::LobbyMemberCount(int delta)
 {
     Data().MemberNumberChange(delta);
+}
+
+SocialPanel::Guild::Guild(std::string id, std::string name, int members, int rank, int tier, int joinMode, int langId,
+                          int playtimeIndex)
+    : mId(std::move(id)), mName(std::move(name)), mMembers(members), mMaxMembers(MemberCapacity(rank)), mRank(rank),
+      mTier(tier), mJoinMode(joinMode), mLangID(langId), mPlaytimeIndex(playtimeIndex)
+{
+}
+
+int SocialPanel::MemberCapacity(int clubVipLevel)
+{
+    // Places that each of the levels 1 to 9 adds; higher levels add none.
+    constexpr std::array kAdded{2, 2, 2, 2, 2, 2, 3, 5, 5};
+    constexpr int kBase = 25;
+    const int reached = std::clamp(clubVipLevel, 0, static_cast<int>(kAdded.size()));
+    return kBase + std::accumulate(kAdded.begin(), kAdded.begin() + reached, 0);
+}
+
+int SocialPanel::ClubVipLevel(std::int64_t vipPoints)
+{
+    const auto& thresholds = UserData::mGuildVIPlvls;
+    const auto first = std::ranges::find_if(thresholds, [vipPoints](int at) { return at > vipPoints; });
+    return static_cast<int>(first - thresholds.begin());
+}
+
+namespace {
+
+constexpr int kHoursADay = 24;
+
+int WrapHour(int hour)
+{
+    return hour < 0 ? hour + kHoursADay : hour >= kHoursADay ? hour - kHoursADay : hour;
+}
+
+/// The whole hours of the device's offset from UTC, its minutes dropped toward zero.
+int OffsetHours()
+{
+    return static_cast<int>(Time::UtcOffset().TotalHours());
+}
+
+} // namespace
+
+int SocialPanel::LocalHour(int utcHour)
+{
+    return WrapHour(utcHour + OffsetHours());
+}
+
+int SocialPanel::UtcHour(int localHour)
+{
+    return WrapHour(localHour - OffsetHours());
+}
+
+int SocialPanel::DeviceLanguageId()
+{
+    return WebAPI::DeviceLanguageId();
+}
+
+DateTime SocialPanel::_UnixTimeStampToDateTime(std::int64_t seconds)
+{
+    return DateTime::FromUnixSeconds(static_cast<double>(seconds));
 }

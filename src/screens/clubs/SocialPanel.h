@@ -3,14 +3,31 @@
 #include "app/Prelude.h"
 
 #include "content/design/BossTiers.h"
+#include "online/GuildMessage.h"
+#include "screens/UIElement.h"
 #include "ui/Panel.h"
 
 #include <array>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
-/// The club screen, as the rest of the game sees it: its shared tables, the lobby record and its inbox for news.
+class Auction;
+class RosterHero;
+class UIPopup;
+class WebRequest;
+namespace Quorvane::Text {
+class BadWordFilter;
+class FontFilter;
+} // namespace Quorvane::Text
+
+/// The club screen: finding, founding and running a club, its chat, lobbies, auctions and ladder.
+///
+/// The frame (tabs, views, slide, news) is `SocialPanelFrame.cpp` and `SocialPanelTabs.cpp`; each view has a file of
+/// its own, named after it. A view is drawn anew whenever it is chosen or news arrive for it.
 class SocialPanel : public Panel {
 public:
     /// The player's place in a boss lobby, shared between the network clients and the screen.
@@ -37,6 +54,22 @@ public:
         std::array<std::string, kSeats> mPlayerNames;
     };
 
+    /// One club of a search answer.
+    struct Guild {
+        Guild(std::string id, std::string name, int members, int rank, int tier, int joinMode, int langId,
+              int playtimeIndex);
+
+        std::string mId;
+        std::string mName;
+        int mMembers = 0;
+        int mMaxMembers = 0;
+        int mRank = 0; ///< The club VIP level.
+        int mTier = 0;
+        int mJoinMode = 1;
+        int mLangID = 1;
+        int mPlaytimeIndex = 0; ///< A UTC hour.
+    };
+
     /// The kinds of news that `MatchMakerChanged` takes.
     enum News {
         kMatchMakerLobby,
@@ -52,8 +85,36 @@ public:
         kMatchMakerJoinedLobby,
     };
 
+    enum class kState { Closed, Full };
+
+    /// The views that `_SetTabView` shows.
+    enum View {
+        kViewPlay = 0, ///< The Play view with a club, the search without.
+        kViewInfo = 1,
+        kViewResults = 2,
+        kViewManage = 3,
+        kViewIgnored = 4,
+        kViewAuctions = 5,
+        kViewCreate = 6,
+        kViewInvites = 7,
+        kViewLadder = 8,
+    };
+
+    static constexpr float kMoveSpeed = 5680.0f;
+    static constexpr float kHiddenY = -1136.0f;
+    /// The club VIP level from which the Auctions tab opens.
+    static constexpr int kAuctionVIP = 5;
+    static constexpr int kBossTimerUtcHours = 10;
+    static constexpr int kVIPLvls = 21;
+    static constexpr int kCreatePrice = 50;
+
     /// The boss level at which each reward tier begins.
     static constexpr auto& mBossTierLvls = kBossTierLevels;
+
+    /// The club screen last set up; guided lessons reach it through this.
+    static inline Ref<SocialPanel> self;
+    /// Raised when a club screen has been set up.
+    static inline Event<> Opened;
 
     /// Creates the lobby record, once.
     static void InitData();
@@ -61,18 +122,252 @@ public:
     /// Passes news on to the club screen when it is the open overlay.
     static void NotifyOverlay(int kind);
 
+    /// Members a club of this club VIP level has room for.
+    static int MemberCapacity(int clubVipLevel);
+    /// The club VIP level that these points reach.
+    static int ClubVipLevel(std::int64_t vipPoints);
+    /// The local hour of a club's UTC play hour, and back, by the device's whole hours of offset.
+    static int LocalHour(int utcHour);
+    static int UtcHour(int localHour);
+    /// The club language of the device's language.
+    static int DeviceLanguageId();
+    static DateTime _UnixTimeStampToDateTime(std::int64_t seconds);
+    /// "3h 5m" and the like: how long ago a chat message was written.
+    static std::string ChatAgeText(TimeSpan age);
+    /// The age of a member's last check-in, by its largest unit.
+    static std::string _TimeSpanToString(TimeSpan span, bool largestUnit);
+    /// "{0}/{1}" of the boss timer: the time to the next daily boss change.
+    static std::string BossTimerText(DateTime utcNow);
+
+    using Panel::Init;
+    void Init(Ref<Node> obj) override;
+    void Open(const std::string& args) override;
+    void Update() override;
+    void Close() override;
+
     /// Notes news from the network clients or the club state, for the screen's next update.
     void MatchMakerChanged(int kind);
     void LobbyAddPlayerName(const std::string& name);
     void LobbyMemberCount(int delta);
 
+    // Hooks of the guided lessons.
+    void ActivateTicketButton();
+    void DeactivateTicketButton();
+    void ActivateInfoButton();
+    void DeactivateInfoButton();
+    void ActivateLadderButton();
+    void DeactivateLadderButton();
+    void ActivateCloseButton();
+    void DeactivateCloseButton();
+
+    Event<> PurchasedFacadeTicket;
+    Event<> StartFacadeMatch;
+    Event<> InfoButton_Clicked;
+    Event<> TournamentButton_Clicked;
+    Event<> CloseButton_Clicked;
+
+    // The Play view, whose rebuild draws the chat and then the lobbies.
+    void ChatUpdate();
+    void ClearChat();
+    void JoinFacadeClub();
+
+    int TabIndex() const { return mTabIndex; }
+
 protected:
+    // The frame.
+    bool IsInClubForFrame() const;
+    void _SetupTabs();
+    void _SetTabView(int index);
+    void _HighlightTab(int index);
+    void _SocialPanelUpdate();
+    void _CheckForTabNotifs();
+    void _SetState(kState state);
+    void _MoveTo(float x, float y);
+    void _OnCloseBut();
+    void _UpdateHeaderCount();
+    void _ApplyNews();
+    void _UpdateChatScroll();
+    void _UpdateHoldRepeat();
+    void _Highlight(const UIElement& target, const UIElement& pointer, bool on);
+
+    // Search, application and creation.
+    void _NoGuildUpdate();
+    void _NoGuildInit();
+    void _InitGuildCreateTab();
+    void _WideGuildSearch(int page);
+    void _GuildSearch(int page);
+    void _NoGuildPage(bool isForward);
+    void _OnGuildSearchWeb(const WebRequest& request);
+    void _NoGuildClearResults();
+    void _NoGuildInitResults();
+    void _FillResultRow(const UIElement& row, const Guild& guild);
+    void _FillFakeClubRow(const UIElement& row);
+    void _OnApplyBut(const std::string& guildId);
+    void _GuildCreateBut();
+    static void _OnGuildCreateWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
+
+    // Members and roles.
+    void _GuildUpdate();
+    void _InitGuildInfo();
+    void _InfoInitGuildList();
+    void _FillMemberButtons(const UIElement& row, std::uint64_t id, int rank, int viewer);
+    void _SetInfoTabView(int index);
+    void _HighlightInfoTab(int index);
+    void _OnRankChangeBut(std::uint64_t accountId, bool isPromotion);
+    void _OnKickBut(std::uint64_t accountId);
+    void _OnQuitBut();
+    void _SendQuit();
+    static void _OnGuildLeaveWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
+    void _DrawGuildHeader();
+
+    // Settings and the message of the day.
+    void _InitClubManage();
+    void _OnSettingsSaveBut();
+    void _DrawMessageOfTheDay();
+    void _UpdateGuildMessageOfTheDay(const std::string& text);
+
+    // Applications and invitations.
+    void _CheckForNewApplications();
+    void _InfoInitApplications();
+    void _OnApplicationDecisionBut(std::int64_t accountId, bool accept);
+    void _InvitesUpdate();
+    void _GetGuildInvites();
+    void _OnInviteDecisionBut(const std::string& guildId, bool accept);
+    void _OnInviteBut();
+
+    // Chat.
+    void _PlayInitMessages();
+    void _FillMessageRow(const UIElement& row, const GuildMessage& message);
+    void _ChatMessageTimeString(const UIElement& timeText, std::int64_t timestamp) const;
+    void _OnChatEndEdit(const std::string& text);
+
+    // The club VIP rewards popup.
+    void _OpenVIPPopup();
+    void _SetupVIPPopup(const Ref<UIPopup>& popup);
+    void _UpdateRewards(const Ref<UIPopup>& popup, int increment);
+    void _MakeDescText(const UIElement& content, const UIElement& oldRow, const UIElement& newRow,
+                       const std::string& format, const std::array<int, kVIPLvls>& table, int clubLevel,
+                       const std::string& bossName);
+
+    // The Play view's lobbies and boss header, the ladder and the auctions; each has a file of its own.
+    void _PlayInitLobbies();
+    void LadderUpdateTime();
+    void _LadderLoad();
+    void _LadderUpdateUI();
+    void _AuctionUpdate();
+    void _ClearBidAndCreate();
+    void _AuctionUpdateTimes();
+    void _PointsEffect();
+    void _UpdateBidScreenTimes();
+    void _UpdateAuctionCreationPopup();
+    void _UpdateAuctionBidPopup();
+    void _UpdateAuctionChest();
+    void _UpdateAuctionCreationLine();
+
+    kState mState = kState::Closed;
+    bool mIsMoving = false;
+    Vec3 mMovePos{};
     bool mIsMatchMakerChanged = false;
+    bool mScrollToBottom = false;
+    UIElement mRoot;
+    UIElement mPlayRT;
+    UIElement mNoGuildRT;
+    UIElement mGuildRT;
+    UIElement mGuildManageRT;
+    UIElement mAuctionRT;
+    UIElement mInvitesRT;
+    UIElement mCreateRT;
+    UIElement mInfoMembers;
+    UIElement mInfoRequests;
+    UIElement mInfoManager;
+    bool mIsCreateInit = false;
+    bool mIsNoGuildInit = false;
+    bool mIsAuctionInit = false;
+    bool mIsPlayInit = false;
+    bool mIsChatInit = false;
+    bool mIsLadderInit = false;
+    bool mIsGuildInfoInit = false;
+    bool mIsManageInit = false;
+    bool mIsInvitesInit = false;
+    int mTabIndex = 0;
+    int mRewardsIndex = 0;
+    int mSelectedBossID = 0;
+    UIElement mSocialTabBut;
+    UIElement mAuctionsTabBut;
+    UIElement mLadderTabBut;
+    UIElement mInfoTabBut;
+    UIElement mInfoMemBut;
+    UIElement mInfoManBut;
+    UIElement mInfoReqbut;
     bool mIsForceIntoPlay = false;
     bool mIsUpdatingPlay = false;
     bool mIsUpdatingGuild = false;
-    bool mIsUpdatingAuctions = false;
+    bool mHasAuction = false;
     bool mShouldClearChat = false;
+    std::array<float, 8> mLadderRankMods{1.0f, 0.8f, 0.7f, 0.6f, 0.6f, 0.5f, 0.5f, 0.5f};
+    std::array<int, 2> mParallelBidCutoffs{6, 10};
+    DateTime mAuctionCooldown;
+    UIElement mPointsText;
+    bool mIsEffectRunning = false;
+    int mEffectPoints = 0;
+    float mEffectTime = 0;
+    float mEffectTimer = 0.1f;
+    float mTextEffextDuration = 0;
+    int mEffectIncrement = 1;
+    UIElement mBossTimer;
+    SpritePtr mAuctionBlue;
+    SpritePtr mAuctionGreen;
+    SpritePtr mAuctionRed;
+    Color mActiveTabColor = Color::White();
+    Color mNonActiveTabColor = Color::Gray();
+    Color mDisabledTabColor = Color::Gray();
+    Quorvane::Text::FontFilter* mFontFilter = nullptr;
+    Quorvane::Text::BadWordFilter* mChatFilter = nullptr;
+    UIElement mGuildMembersT;
+    UIElement mChatMembersT;
+    int mMessageCount = 0;
+    std::map<std::uint32_t, UIElement> mLobbyTs;
+    int mLobbyCount = 0;
+    UIElement mLadderRT;
+    UIElement mLadderRankText;
+    UIElement mLadderRankImage;
+    int mCurrentPage = 1;
+    int mTotalPages = 0;
+    int mNumResults = 0;
+    std::vector<Guild> mSearchResults;
+    bool mIsWideSearching = true;
+    UIElement mPlaySearchBut;
+    UIElement mGuildInfoTopRT;
+    UIElement mGuildInfoBotRT;
+    UIElement mGuildInfoMessageRT;
+    UIElement mGuildRankText;
+    UIElement mGuildVIPBar;
+    int mPageIndex = 1;
+    std::array<int, kVIPLvls> mBonusGems{2, 0, 0, 0, 3, 0, 0, 0, 0, 10, 0, 0, 0, 0, 5, 0, 0, 0, 0, 5, 0};
+    std::array<int, kVIPLvls> mGuildSize{2, 2, 2, 2, 2, 2, 3, 5, 5};
+    std::array<int, kVIPLvls> mGiftings{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    std::array<int, kVIPLvls> mOfflineBossDmg{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    /// By multiplayer boss id.
+    std::map<int, std::array<int, kVIPLvls>> mBossStatBonuses;
+    int mSelectedLevel = 0;
+    std::vector<int> mBossIDs;
+    int mBossIndex = 0;
+    bool mIsDecreaseBidHeldDown = false;
+    bool mIsIncreaseBidHeldDown = false;
+    bool mIsIncreaseHeldDown = false;
+    bool mIsDecreaseHeldDown = false;
+    bool mIsHolding = false;
+    float mHoldTimer = 0;
+    float mWaitTime = 0;
+    UIElement mCreationScreen;
+    UIElement mBidScreen;
+    UIElement mBidTimerText;
+    const RosterHero* mAuctionHero = nullptr;
+    int mAuctionStones = 0;
+    int mAuctionHeroId = 0;
+    int mAuctionMax = 0;
+    std::shared_ptr<Auction> mBidAuction;
+    std::map<int, int> mBidStones;
 
 private:
     static inline std::unique_ptr<LobbyData> mLobbyData;

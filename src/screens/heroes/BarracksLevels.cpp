@@ -12,9 +12,23 @@ constexpr std::array kMultipliers{1, 10, 25, 100};
 
 } // namespace
 
+double BarracksPanel::LevelsPrice(const RosterHero& hero, int count)
+{
+    // What a press pays: as many of the levels as the gold covers, or else the next one, which it cannot pay.
+    double price = 0;
+    if (LocalPlayer().CalcLevelUps(&hero, count, price) == 0)
+        price = hero.LevelCost();
+    return price;
+}
+
 int BarracksPanel::_Multiplier() const
 {
     return kMultipliers[mMultiplierIndex];
+}
+
+int BarracksPanel::_DetailLevelCount() const
+{
+    return mRosterDetailHero ? 1 : _Multiplier();
 }
 
 void BarracksPanel::_OnMultiplierBut()
@@ -43,9 +57,7 @@ void BarracksPanel::_TeamUpdateCostBut(const UIElement& costBut, RosterHero& her
         return;
     _BindCostBut(costBut, hero);
 
-    double price = 0;
-    if (LocalPlayer().CalcLevelUps(&hero, _Multiplier(), price) == 0)
-        price = hero.LevelCost();
+    const double price = LevelsPrice(hero, _Multiplier());
     costBut["LvlUp"].SetText(Tr(Str::Game_LevelUp));
     costBut["Text"].SetText(hero.IsUnlocked() ? GoldText(price) : Tr(Str::Barracks_Unlock_Hero));
     SetAffordable(costBut, hero.IsUnlocked() && price <= LocalPlayer().Gold());
@@ -77,7 +89,7 @@ void BarracksPanel::_OnHeroCostBut(UIHoldBut& but, HoldBut::kState state)
     if (!hero || (state != HoldBut::kState::Down && state != HoldBut::kState::Hold))
         return;
     PlayLevelUpEffect(UIElement(&but.GetNode()));
-    BuyLevels(*hero, mRosterDetailHero ? 1 : _Multiplier());
+    BuyLevels(*hero, _DetailLevelCount());
 }
 
 void BarracksPanel::BuyLevelsDone(int heroId, int)

@@ -147,7 +147,7 @@ void BarracksPanel::_TotalHeroLevelsUpdate()
     const UIElement bar = mStatsRT["TTL/TTLBarBG/Bar"];
     FillBonusBar(bar);
     const std::string bonus = Roster::GetBonusString(LocalRoster().THLBonusCount());
-    SetCentredTooltip(bar, Format("{0}: {1}", Tr(Str::Barracks_NextBonus), bonus), 0.5f);
+    SetCentredTooltip(bar, Labelled(Tr(Str::Barracks_NextBonus), bonus), 0.5f);
 }
 
 void BarracksPanel::_CreateTHLPopup()

@@ -104,6 +104,9 @@ private:
 
     // BarracksLevels.cpp
     int _Multiplier() const;
+    /// A detail opened from the roster levels one at a time, one opened from the team by the multiplier.
+    int _DetailLevelCount() const;
+    static double LevelsPrice(const RosterHero& hero, int count);
     void _OnMultiplierBut();
     void _UpdateMultiText();
     void _BindCostBut(const UIElement& costBut, RosterHero& hero);

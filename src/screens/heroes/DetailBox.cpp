@@ -201,7 +201,7 @@ void BarracksPanel::DetailBox::StatsUpdate()
     if (!mHero || !mStatsRT)
         return;
     mStatsRT["HeroBG/Level/Fitter/Lvl"].SetText(std::to_string(mHero->Level()));
-    mStatsRT["HeroBG/MPLvl"].SetText(Format("{0}: {1}", Tr(Str::Barracks_MPLvl), mHero->HighestLevel()));
+    mStatsRT["HeroBG/MPLvl"].SetText(Labelled(Tr(Str::Barracks_MPLvl), mHero->HighestLevel()));
     _SoulstonesUpdate();
     mStatsRT["HeroBG/CostBG/CostBut"].Get<UIHoldBut>()->SetInteractable(mHero->IsUnlocked());
     CostButUpdate();
@@ -212,8 +212,14 @@ void BarracksPanel::DetailBox::CostButUpdate()
     if (!mHero)
         return;
     const UIElement costBut = mStatsRT["HeroBG/CostBG/CostBut"];
-    costBut["Text"].SetText(GoldText(mHero->LevelCost()));
-    SetAffordable(costBut, mHero->IsUnlocked() && LocalPlayer().Gold() >= mHero->LevelCost());
+    // A locked hero's button stays white and only takes no press, and names no price.
+    if (!mHero->IsUnlocked()) {
+        costBut["Text"].SetText("");
+        return SetAffordable(costBut, true);
+    }
+    const double price = LevelsPrice(*mHero, mPanel._DetailLevelCount());
+    costBut["Text"].SetText(GoldText(price));
+    SetAffordable(costBut, LocalPlayer().Gold() >= price);
 }
 
 void BarracksPanel::DetailBox::_SoulstonesUpdate()
@@ -286,7 +292,8 @@ void BarracksPanel::DetailBox::_DisplayAbilityInfo()
 
     std::string description = AbilityText("Desc", *mHero, mSelectedAbility);
     if (const EffectRow* effect = mData->GetEffectWithId(ability->m_EffectId); effect && effect->m_Duration > 0)
-        description += Format("\n<color=#8FFF6CFF>{0}: {1}</color>", Tr(Str::Barracks_Duration), effect->m_Duration);
+        description +=
+            Format("\n<color=#8FFF6CFF>{0}</color>", Labelled(Tr(Str::Barracks_Duration), effect->m_Duration));
 
     const bool isActive = ability->m_Trigger == AbilityTrigger::OnClick;
     info["Name"].SetText(AbilityText("Name", *mHero, mSelectedAbility));

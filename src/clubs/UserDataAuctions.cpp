@@ -4,6 +4,7 @@
 
 #include "app/LocalNotificationManager.h"
 #include "battle/flow/Player.h"
+#include "clubs/AuctionsManager.h"
 #include "content/design/GameValues.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
@@ -11,7 +12,6 @@
 #include "profile/QuestManager.h"
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
-#include "screens/clubs/AuctionsManager.h"
 #include "screens/clubs/SocialPanel.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "app/Prelude.h"
 
+#include "clubs/Auction.h"
 #include "profile/RewardSource.h"
-#include "screens/clubs/Auction.h"
 
 #include <memory>
 #include <set>

@@ -7,6 +7,8 @@
 #include "app/OperationsManager.h"
 #include "app/audio/AudioManager.h"
 #include "battle/flow/Player.h"
+#include "clubs/CreateGuildMemberOperation.h"
+#include "clubs/GuildsManager.h"
 #include "content/Locale.h"
 #include "content/design/GameValues.h"
 #include "metrics/MetricsManager.h"
@@ -17,8 +19,6 @@
 #include "profile/RewardPopups.h"
 #include "profile/Roster.h"
 #include "screens/battle/GamePanel.h"
-#include "screens/clubs/CreateGuildMemberOperation.h"
-#include "screens/clubs/GuildsManager.h"
 #include "screens/clubs/SocialPanel.h"
 
 #include <algorithm>
@@ -200,10 +200,14 @@ void UserData::SetGuildApplicationsData(Applications applications)
 std::vector<std::pair<std::uint64_t, UserData::GuildMember>> UserData::GuildMembersSorted() const
 {
     std::vector<std::pair<std::uint64_t, GuildMember>> sorted(mGuildMembers.begin(), mGuildMembers.end());
-    std::ranges::sort(sorted, std::greater(), [](const auto& entry) {
-        const GuildMember& member = entry.second;
-        return std::tuple(member.mIsOnline, member.mRank, member.mPoints, member.mLastCheckin,
-                          ToLower(member.mUsername));
+    // Descending; names last, in the fixed collation, so that every player sees one order.
+    std::ranges::sort(sorted, [](const auto& x, const auto& y) {
+        const auto keys = [](const GuildMember& member) {
+            return std::tuple(member.mIsOnline, member.mRank, member.mPoints, member.mLastCheckin);
+        };
+        if (keys(x.second) != keys(y.second))
+            return keys(x.second) > keys(y.second);
+        return CompareText(x.second.mUsername, y.second.mUsername) > 0;
     });
     return sorted;
 }

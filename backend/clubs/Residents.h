@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/core/DateTime.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace backend {
+
+struct Realm;
+
+/// Players who live on the backend, so that one alone on it still finds a living club: a few clubs exist from the
+/// start, and their members come online and go, check in, chat now and then, earn points and let applicants in.
+/// They never hold up a real player: their clubs answer applications within a step.
+class Residents {
+public:
+    /// Seeds the clubs when the backend has none of theirs yet.
+    explicit Residents(Realm& realm);
+
+    /// One step of their lives, at `now`. Callers hold the realm's lock.
+    void Step(engine::DateTime now);
+
+private:
+    void Seed();
+    void LetApplicantsIn(int clubId);
+
+    Realm& mRealm;
+};
+
+/// Runs the residents' lives on a thread of its own, a step every two seconds, until destroyed.
+class ResidentLife {
+public:
+    explicit ResidentLife(Realm& realm);
+    ~ResidentLife();
+    ResidentLife(const ResidentLife&) = delete;
+    ResidentLife& operator=(const ResidentLife&) = delete;
+
+private:
+    Realm& mRealm;
+    std::optional<Residents> mResidents;
+    std::mutex mWaitLock;
+    std::condition_variable mWake;
+    bool mStopping = false;
+    std::thread mThread;
+};
+
+} // namespace backend

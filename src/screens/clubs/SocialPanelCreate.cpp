@@ -1,0 +1,85 @@
+// Founding a club: the create view's form and its request.
+
+#include "screens/clubs/SocialPanel.h"
+
+#include "engine/widgets/TextField.h"
+#include "metrics/MetricsManager.h"
+#include "online/WebAPI.h"
+#include "online/WebRequest.h"
+#include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
+#include "screens/battle/GamePanel.h"
+#include "screens/clubs/ClubTexts.h"
+#include "ui/text/TextFilters.h"
+
+using namespace Screens;
+using namespace ClubTexts;
+
+void SocialPanel::_InitGuildCreateTab()
+{
+    if (mIsCreateInit)
+        return;
+    if (const auto field = mCreateRT["InputField"].Get<TextField>()) {
+        field->onValidateInput = [filter = mFontFilter](const std::string&, int, char32_t typed) {
+            return filter ? filter->Filter(typed) : typed;
+        };
+    }
+    mCreateRT["YesBut"].OnClick(Guard(this, &SocialPanel::_GuildCreateBut));
+    SetUpPicker(mCreateRT.Optional("PlayTime"), Str::Guild_Create_TimeTitle,
+                TagsUpToFirstMissing("Guild_Create_TimeChoice{0}"), 0);
+    SetUpPicker(mCreateRT.Optional("JoinMode"), Str::Guild_Create_JoinMode,
+                TagsUpToFirstMissing("Guild_Create_JoinChoice{0}"), 0);
+    SetUpPicker(mCreateRT.Optional("Language"), Str::Guild_Create_LangTitle, Languages(), DeviceLanguageId() - 1);
+    mCreateRT["Header/Text"].SetText(Tr(Str::Guild_Create_Title));
+    mCreateRT["NameTitle"].SetText(Tr(Str::Guild_Create_ClubName));
+    mCreateRT["InputField/Placeholder"].SetText(Tr(Str::Guild_Create_InputPlaceholder));
+    mCreateRT["YesBut/Text"].SetText(Tr(Str::Guild_Create_CreateButton));
+    mIsCreateInit = true;
+}
+
+void SocialPanel::_GuildCreateBut()
+{
+    const auto field = mCreateRT["InputField"].Get<TextField>();
+    const std::string name = field ? field->GetText() : "";
+    if (name.empty())
+        return Log::Info("No guild name entered");
+    // A filter that is not ready flags every name, so nothing unscreened is sent.
+    if (!mChatFilter || mChatFilter->Contains(name)) {
+        Log::Warning(Format("Guild name is NAUGHTY: {0}", name));
+        return ShowErrorText(Tag("API_ERROR_{0}", 14));
+    }
+    Log::Warning("GUILD NAME CHOSEN: " + name);
+    const int localHour = PickedIndex(mCreateRT.Optional("PlayTime")).value_or(1);
+    const int playtime = UtcHour(localHour);
+    Log::Warning(Format("PLAYTIME CHOSEN: {0}", playtime));
+    const int joinMode = PickedIndex(mCreateRT.Optional("JoinMode")).value_or(0) + 1;
+    Log::Warning(Format("JOIN MODE CHOSEN: {0}", joinMode));
+    const int language = PickedIndex(mCreateRT.Optional("Language")).value_or(0) + 1;
+    Log::Warning(Format("LANGUAGE ID CHOSEN: {0}", language));
+    WebAPI::self->CreateGuild([panel = Ref(this)](const WebRequest& request) { _OnGuildCreateWeb(request, panel); },
+                              name, playtime, joinMode, language);
+}
+
+void SocialPanel::_OnGuildCreateWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowApiError(request, "Guild Create Web failed: ");
+    ++SessionMetrics().mCreatedAClub;
+    const Json& club = request.GetJSONData();
+    UserData& account = Account();
+    account.SetGuildID(json::String(club, "id"));
+    account.SetGuildName(json::String(club, "name"));
+    account.SetGuildJoinMode(json::Int(club, "join_mode", 1));
+    account.SetGuildPlaytimeIndex(json::Int(club, "playtime"));
+    account.SetGuildLanguageID(json::Int(club, "language_id", 1));
+    account.SetGuildVipPoints(json::Int(club, "vip_points"));
+    account.AddGems(-kCreatePrice, UserData::kRewardSource::ClubCreate);
+    if (GamePanel::self)
+        GamePanel::self->RefreshGems();
+    if (!panel)
+        return;
+    panel->_SetTabView(kViewPlay);
+    panel->_HighlightTab(0);
+    panel->_GuildUpdate();
+    panel->_SetupTabs();
+}
