@@ -51,7 +51,8 @@ constexpr std::pair<const char*, const char*> kLinkPages[] = {{"storePage", "sto
                                                               {"facebook", "community.html#facebook"},
                                                               {"twitter", "community.html#twitter"},
                                                               {"reddit", "community.html#reddit"},
-                                                              {"news", "news.html"}};
+                                                              {"news", "news.html"},
+                                                              {"deepLink", "store.html#invite"}};
 
 struct CannedAnswer {
     std::string path;
@@ -169,6 +170,12 @@ Account Backend::GetAccount(std::uint32_t id) const
 {
     const std::scoped_lock lock(mServers->realm.mutex);
     return mServers->realm.accounts.Find(id).value();
+}
+
+void Backend::EditRealm(const std::function<void(Realm&)>& edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    edit(mServers->realm);
 }
 
 std::vector<int> Backend::MatchServerProcesses() const

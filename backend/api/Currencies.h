@@ -1,6 +1,9 @@
 #pragma once
 
 #include "backend/Api.h"
+#include "backend/Design.h"
+#include "engine/core/Enum.h"
+#include "engine/core/Json.h"
 
 // What the store and the ads share: the occasions' currencies, and proofs that count only once.
 namespace backend {
@@ -21,11 +24,35 @@ inline void EarnCurrency(Account& account, int id, int amount)
         currency[member] = engine::json::Int(currency, member) + amount;
 }
 
+/// The amount ever earned, without making an entry for a currency that the account never had.
+inline int EarnedCurrency(const Account& account, int id)
+{
+    return engine::json::Int(
+        engine::json::Object(engine::json::Object(account.topics, "currencies"), std::to_string(id)), "e");
+}
+
 inline void SpendCurrency(Account& account, int id, int amount)
 {
     int held = engine::json::Int(CurrencyOf(account, id), "a");
     Spend(held, amount, ApiError::NotEnoughCurrency);
     CurrencyOf(account, id)["a"] = held;
+}
+
+/// The deeds for which running occasions pay their currencies, as the design's `occasion_earnings` names them.
+enum class Deed { Prestige = 0, Quest = 1, TeamBattleWon = 4, TeamBattleHosted = 5 };
+
+/// Pays what the running occasions give for the deed, and adds it to the reward object under "oc".
+inline void EarnForDeed(Visit& visit, Deed deed, Json& rewards)
+{
+    const std::string day = DayText(DesignDay(visit.now));
+    for (const auto& earning : visit.design.Query<SQL::OccasionEarnings>(
+             "SELECT e.* FROM occasion_earnings e JOIN occasions o ON o.id = e.occasion_id "
+             "WHERE e.trigger_type_id = ? AND o.start <= ? AND o.\"end\" > ?;",
+             {engine::ToUnderlying(deed), day, day})) {
+        EarnCurrency(visit.account, earning.CurrencyId, earning.Amount);
+        Json& paid = rewards["oc"][std::to_string(earning.CurrencyId)];
+        paid = engine::json::AsInt(paid) + earning.Amount;
+    }
 }
 
 inline Json CurrencyList(const Account& account)

@@ -1,6 +1,7 @@
 // Giving up round, gold and levels for a reward bag per hundred rounds.
 
 #include "backend/Rewards.h"
+#include "backend/api/Currencies.h"
 #include "backend/api/Topics.h"
 
 namespace backend {
@@ -55,6 +56,7 @@ Json Prestige(Call& call)
     account.gold = 0;
     for (auto& [id, hero] : account.heroes)
         hero.highestLevel = std::max(hero.highestLevel, std::exchange(hero.level, 1));
+    EarnForDeed(call, Deed::Prestige, rewards.Object());
     return rewards.Object();
 }
 

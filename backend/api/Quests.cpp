@@ -1,6 +1,7 @@
 // The current quests: a free slot gets a new one at each refresh, three times a day.
 
 #include "backend/Rewards.h"
+#include "backend/api/Currencies.h"
 #include "backend/api/Topics.h"
 #include "online/wire/Protocols.h"
 
@@ -79,6 +80,7 @@ Json Complete(Call& call)
     Rewards rewards(call);
     rewards.GrantRows(
         call.design.Query<SQL::QuestRewards>("SELECT * FROM quest_rewards WHERE quest_id = ?;", {quest.Id}));
+    EarnForDeed(call, Deed::Quest, rewards.Object());
     return rewards.Object();
 }
 

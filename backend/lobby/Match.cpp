@@ -1,6 +1,7 @@
 #include "backend/lobby/Match.h"
 
 #include "backend/Rewards.h"
+#include "backend/api/Currencies.h"
 #include "content/design/BossTiers.h"
 #include "engine/core/Math.h"
 
@@ -84,6 +85,8 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
             Json& record = data[std::to_string(account.id)] = Reward(call, match.bossId, outcome);
             if (isOwner && outcome.victory)
                 record["host_bonus"] = kHostBonus;
+            if (outcome.victory)
+                EarnForDeed(call, isOwner ? Deed::TeamBattleHosted : Deed::TeamBattleWon, record);
         }
         realm.accounts.Save(account);
     }

@@ -316,7 +316,7 @@ TEST_F(ZoneMap, ANewPlayerSeesAnEmptyBarAndWhenPrestigeOpens)
     OpenFromMenu("Adventure");
     EXPECT_EQ(FillOf("BarArea/BarBG/Bar"), 0);
     EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "0/600");
-    EXPECT_THAT(game->TextOf("TimerText"), HasSubstr("7-1"));
+    EXPECT_THAT(game->TextOf("TimerText"), HasSubstr("6-100"));
     EXPECT_FALSE(game->IsShown("MenuBut"));
 
     game->Tap("ZonePanel/CloseBut/But");

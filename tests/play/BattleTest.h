@@ -2,12 +2,15 @@
 
 #include "backend/Account.h"
 #include "backend/Backend.h"
+#include "backend/Design.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
 #include "battle/flow/PlayerMan.h"
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Files.h"
 #include "platform/Preferences.h"
 #include "profile/Roster.h"
 #include "profile/UserData.h"
@@ -27,6 +30,10 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// The moment at which the game starts; noon of today without one.
+        std::optional<DateTime> now = {};
+        /// The language that the player has chosen; the system's without one.
+        std::string locale = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -42,10 +49,12 @@ protected:
                 setup.edit(account);
         };
         tools::Driver::Options options;
-        options.now = Time::UtcNow().Date().AddHours(12);
+        options.now = setup.now.value_or(Time::UtcNow().Date().AddHours(12));
         options.seed = setup.seed;
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);
+        if (!setup.locale.empty())
+            platform::Preferences::SetString("Locale", setup.locale);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
         game->WaitForBattle();
@@ -57,6 +66,15 @@ protected:
         game->Run(1);
         UIMan::self->ClearMenuPopups();
         UIMan::self->ClearRewardPopups(0);
+    }
+
+    /// Noon of the second day of an occasion, as the design bundle dates it.
+    static DateTime DuringOccasion(int occasionId)
+    {
+        const TempFolder folder;
+        backend::Design design(Resources::ContentFolder() / "server", folder.Path() / "design.sqlite");
+        const auto occasion = design.Find<SQL::Occasions>(occasionId);
+        return DateTime::ParseDate(occasion.value().Start).value().AddDays(1).AddHours(12);
     }
 
     static Enemy* Opponent() { return Level::self->EnemyUnit(); }

@@ -29,10 +29,13 @@ class MetaScreens : public ScreenTest {
 protected:
     void BeginWithQuests(std::map<int, double> quests)
     {
-        Begin({.edit = [quests](backend::Account& account) {
-            account.quests = quests;
-            account.lastQuestRefresh = kNoRefresh;
-        }});
+        // During the ribbon fair, which hands out quests four times a day.
+        Begin({.edit =
+                   [quests](backend::Account& account) {
+                       account.quests = quests;
+                       account.lastQuestRefresh = kNoRefresh;
+                   },
+               .now = DuringOccasion(13)});
     }
 
     void OpenQuests()
@@ -95,7 +98,7 @@ TEST_F(MetaScreens, AFinishedQuestIsClaimedAndAnotherTraded)
     EXPECT_FALSE(game->IsShown(Slot(0) + "/Quest/BG"));
     EXPECT_EQ(game->TextOf(Slot(1) + "/Quest/BG/Fill/Text"), "4/20");
     EXPECT_NEAR(FillOf(Slot(1) + "/Quest/BG/Fill"), 0.2f, 1e-6);
-    // The festival hands out quests four times a day, and the clock stands at noon: the next come at six, and each
+    // The fair hands out quests four times a day, and the clock stands at noon: the next come at six, and each
     // waiting slot waits one period more.
     ASSERT_EQ(QuestClock::RefreshesPerDay(), 4);
     EXPECT_THAT(game->TextOf("QuestTime/Time"), HasSubstr("5 hours 59 minutes"));
@@ -434,11 +437,11 @@ TEST_F(AccountScreen, AChosenIconIsKeptByTheServer)
     EXPECT_THAT(At("IconArea/Icon").Get<Image>()->GetSprite()->Name(), testing::EndsWith("7"));
     EXPECT_EQ(SavedAccount().iconId, 7);
 
-    platform::Settings::Current().links["deepLink"] = "https://pelorin.example.org/join";
+    // The invitation carries the link that the backend's settings give, to a page it serves.
     game->Tap("SocialMedia/Invite");
     game->Run(0.5);
     EXPECT_THAT(ReadFile(platform::Folders::Home() / "outbox/invitations.jsonl").value_or(""),
-                HasSubstr("https://pelorin.example.org/join"));
+                HasSubstr("/pages/store.html#invite"));
 }
 
 TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)

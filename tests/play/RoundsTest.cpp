@@ -306,7 +306,8 @@ TEST_F(RoundsTest, EightHoursAwayBringRoundsAndGold)
 
 TEST_F(RoundsTest, PrestigeTradesTheRunForRewards)
 {
-    Start({.round = 723, .heroLevel = 30});
+    // The ribbon fair is the occasion that halves the wait.
+    Start({.round = 723, .heroLevel = 30, .now = DuringOccasion(13)});
     ClearPopups();
     TheAccount().SetGold(5000);
     const int round = Round();

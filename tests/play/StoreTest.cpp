@@ -230,8 +230,10 @@ TEST_F(BattleTest, ABulkOfChestsCostsItsOwnPriceAndCountsOnceInItsSale)
 
 TEST_F(BattleTest, TheSalesOfEventsThatAreNotRunningAreClosedOnBothSides)
 {
-    Start({.edit = [](backend::Account& account) { MakeVeteran(account), account.logins = 1; }});
-    EXPECT_THAT(KeysOf(*SalesManager::self->QualifiedSaleEvents()), testing::ElementsAre(1, 2, 3));
+    // During the tourney the ribbon fair's offers are closed.
+    Start({.edit = [](backend::Account& account) { MakeVeteran(account), account.logins = 1; },
+           .now = DuringOccasion(10)});
+    EXPECT_THAT(KeysOf(*SalesManager::self->QualifiedSaleEvents()), testing::ElementsAre(1, 2, 3, 15));
 
     std::optional<bool> refused;
     WebAPI::self->BuyChest([&](const WebRequest& answer) { refused = answer.IsUnprocessable(); },

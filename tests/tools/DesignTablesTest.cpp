@@ -40,7 +40,7 @@ TEST(DesignTablesTest, ListsAndRangesStandForEveryCombination)
     const auto& table = design.at("stage_round_boss");
     EXPECT_THAT(Where(table, "round", "stage_id", "1"), ElementsAre(10, 410, 810, 20));
     EXPECT_THAT(Where(table, "id", "stage_id", "3"), ElementsAre(4, 5, 6));
-    EXPECT_EQ(design.size(), 58u);
+    EXPECT_EQ(design.size(), 59u);
 }
 
 TEST(DesignTablesTest, DatesFollowTheBuildAndCalendarsDoNot)

@@ -667,6 +667,27 @@ struct OccasionCurrencies : Table {
     Columns Map() { return {{"id", Id}, {"occasion_id", OccasionId}, {"name", Name}}; }
 };
 
+/// How much of an occasion's currency the server grants for one deed while the occasion runs. The deeds are those of
+/// `LocalCurrency::TriggerType`, and 5 is a team battle won as its host.
+struct OccasionEarnings : Table {
+    static constexpr std::string_view kTable = "occasion_earnings";
+
+    int Id = 0;
+    int OccasionId = 0;
+    int CurrencyId = 0;
+    int TriggerTypeId = 0;
+    int Amount = 0;
+
+    Columns Map()
+    {
+        return {{"id", Id},
+                {"occasion_id", OccasionId},
+                {"currency_id", CurrencyId},
+                {"trigger_type_id", TriggerTypeId},
+                {"amount", Amount}};
+    }
+};
+
 /// A counted reward of an occasion, with its daily and overall caps.
 struct Trunks : Table {
     static constexpr std::string_view kTable = "trunks";
@@ -1011,7 +1032,8 @@ using DesignTables =
                MultiplayerBossSchedule, Chests, ChestRewards, BulkChests, BulkChestRewards, GuildChests,
                GuildChestRewards, GuildChestFixedRewards, GuildChestCalendar, Purchasables, PurchasableSteps,
                PurchasableStepRewards, PurchasableDiscounts, PurchasableDailyRewards, StoreSales, StoreRulesets,
-               StoreRules, StoreItems, Banners, Occasions, OccasionFeatures, OccasionCurrencies, Trunks,
+               StoreRules, StoreItems, Banners, Occasions, OccasionFeatures, OccasionCurrencies, OccasionEarnings,
+               Trunks,
                TrunkFixedRewards, TrunkRewards, Achievements, AchievementDegrees, AchievementDegreeRewards, Quests,
                QuestRewards, LoginIncentives, LoginIncentiveRewards, Bags, BagRewards, Tiers, TierRewards, TicketRolls,
                Powerups, Icons, GameConstants>;

@@ -276,6 +276,8 @@ private:
     int mRewardsIndex = 1;
     double mPendingPassiveGold = 0;
     int mEventID = 0;
+    /// The occasion whose popup the event button opens.
+    int mEventButtonOccasion = 0;
 
     bool mShouldShowGreenNotif = false;
     bool mHasShownSalePopup = false;

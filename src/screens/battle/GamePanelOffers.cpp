@@ -33,6 +33,18 @@ void OpenOccasionPopup(int occasionId)
     close.OnClick(Guard(popup.Get(), &UIPopup::Destruct));
 }
 
+/// The running occasion whose record names a popup, the first of them in the design's order, which lists the later
+/// occasions first; the active occasion when none does.
+int RunningEventOccasion()
+{
+    for (const SQL::Occasions& occasion : OccasionsManager::self->GetActiveOccasions()) {
+        const OccasionMetaData* record = OccasionsManager::self->GetMetaDataByOccasionId(occasion.Id);
+        if (record && record->m_GamePanelPopup)
+            return occasion.Id;
+    }
+    return OccasionsManager::ACTIVE_OCCASION;
+}
+
 } // namespace
 
 void GamePanel::_UpdateSales()
@@ -65,25 +77,26 @@ void GamePanel::_OfferSalesPopup()
 
 void GamePanel::_UpdateEventButton()
 {
-    constexpr int kOccasion = OccasionsManager::ACTIVE_OCCASION;
     OccasionsManager& occasions = *OccasionsManager::self;
     if (!mFightingBoss)
         occasions.RefreshActiveOccasions();
 
-    const auto timeLeft = occasions.GetTimeLeftById(kOccasion);
+    const int occasion = RunningEventOccasion();
+    const auto timeLeft = occasions.GetTimeLeftById(occasion);
     if (mFightingBoss || !mShowEvents || !timeLeft) {
         mEventBut.Hide();
         mIsEventRunning = false;
         return;
     }
-    if (std::exchange(mIsEventRunning, true))
+    // One occasion follows another at once, and the button then opens the new one's popup.
+    if (std::exchange(mEventButtonOccasion, occasion) == occasion && std::exchange(mIsEventRunning, true))
         return;
+    mIsEventRunning = true;
 
     mEventBut.Show(!TutorialManager::self->IsActive());
-    if (const OccasionMetaData* record = occasions.GetMetaDataByOccasionId(kOccasion);
-        record && record->m_GamePanelIcon)
+    if (const OccasionMetaData* record = occasions.GetMetaDataByOccasionId(occasion); record && record->m_GamePanelIcon)
         mEventBut.SetSprite(record->m_GamePanelIcon);
-    mEventBut.OnClick([] { OpenOccasionPopup(kOccasion); });
+    mEventBut.OnClick([occasion] { OpenOccasionPopup(occasion); });
     mEventBut["Image/Text"].SetText(_TimeSpanToString(*timeLeft));
 }
 

@@ -4,9 +4,7 @@
 #include "battle/units/Numeric.h"
 #include "content/design/GameValues.h"
 #include "screens/ScreenCommon.h"
-#include "screens/battle/GamePanel.h"
 #include "ui/Gfx.h"
-#include "ui/UIMan.h"
 
 using namespace Screens;
 
@@ -84,32 +82,6 @@ void AccountPanel::Init(Ref<Node> obj, int)
     change.Optional("Text").SetText(Tr(Str::Account_ChangeIcon));
     change.OnClick(Guard(this, &AccountPanel::_OnIconBut));
     _InitVip();
-}
-
-void AccountPanel::Open(const std::string&)
-{
-    _SetState(kState::Full);
-}
-
-void AccountPanel::Update()
-{
-    if (mSlide.Update())
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-}
-
-void AccountPanel::_SetState(kState state)
-{
-    mState = state;
-    GamePanel::self->SetTopUIActive(state == kState::Closed);
-    if (state == kState::Full)
-        mSlide.In(ObjT());
-    else
-        mSlide.Out();
-}
-
-void AccountPanel::_OnCloseBut()
-{
-    _SetState(kState::Closed);
 }
 
 void AccountPanel::_StatsInit()

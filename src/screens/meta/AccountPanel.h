@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/Prelude.h"
-#include "screens/PanelSlide.h"
 #include "screens/UIElement.h"
-#include "ui/Panel.h"
+#include "screens/meta/SlidingPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -13,9 +12,8 @@ class WebRequest;
 
 /// The player's profile: name and icon, which can be changed, the VIP level with its benefits page by page, and a few
 /// statistics.
-class AccountPanel : public Panel {
+class AccountPanel : public SlidingPanel {
 public:
-    enum class kState { Closed, Full };
     enum class kStatNames { Round, Prestiges, Taps, Heroes, Age, TeamPower };
 
     static constexpr int kVIPLvls = 11;
@@ -25,15 +23,11 @@ public:
 
     using Panel::Init;
     void Init(Ref<Node> obj, int tab) override;
-    void Open(const std::string& args) override;
-    void Update() override;
 
     /// The share of the way to the next VIP level, full at the top level.
     static float VipFill(int level, int pointsBeyond);
 
 private:
-    void _SetState(kState state);
-    void _OnCloseBut();
     void _StatsInit();
     void _InitVip();
     void _UpdateRewards(int increment);
@@ -54,8 +48,6 @@ private:
     static constexpr LevelTable mPowerupDuration{4, 9, 15, 22, 30, 39, 49, 60, 72, 85, 100};
     static constexpr LevelTable mTicketCap{0, 0, 1, 1, 1, 2, 3, 3, 4, 5, 6};
 
-    kState mState = kState::Closed;
-    PanelSlide mSlide;
     UIElement mInfoRect;
     std::uint64_t mChosenIcon = 0;
     UIElement mStatsRT;

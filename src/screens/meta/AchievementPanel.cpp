@@ -9,11 +9,9 @@
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
 #include "screens/ScreenCommon.h"
-#include "screens/battle/GamePanel.h"
 #include "screens/meta/AchievementOrder.h"
 #include "screens/meta/CloseLock.h"
 #include "ui/Gfx.h"
-#include "ui/UIMan.h"
 
 using namespace Screens;
 
@@ -74,34 +72,15 @@ void AchievementPanel::Init(Ref<Node> obj)
     _AchievementsUpdate();
 }
 
-void AchievementPanel::Open(const std::string&)
+void AchievementPanel::Refresh()
 {
-    _SetState(kState::Full);
-}
-
-void AchievementPanel::Update()
-{
-    if (mSlide.Update()) {
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-        return;
-    }
     _AchievementsUpdate();
-}
-
-void AchievementPanel::_SetState(kState state)
-{
-    mState = state;
-    GamePanel::self->SetTopUIActive(state == kState::Closed);
-    if (state == kState::Full)
-        mSlide.In(ObjT());
-    else
-        mSlide.Out();
 }
 
 void AchievementPanel::_OnCloseBut()
 {
     DeactivateCloseButtonHandPointer();
-    _SetState(kState::Closed);
+    SlidingPanel::_OnCloseBut();
 }
 
 void AchievementPanel::DisableCloseButton()

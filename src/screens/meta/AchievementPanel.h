@@ -2,10 +2,9 @@
 
 #include "app/Prelude.h"
 #include "content/design/SQL.h"
-#include "screens/PanelSlide.h"
 #include "screens/UIElement.h"
 #include "screens/meta/RewardIcons.h"
-#include "ui/Panel.h"
+#include "screens/meta/SlidingPanel.h"
 
 #include <map>
 #include <string>
@@ -14,17 +13,14 @@
 class WebRequest;
 
 /// The achievement screen: every achievement with its claimed degrees, its way to the next one and that one's rewards.
-class AchievementPanel : public Panel {
+class AchievementPanel : public SlidingPanel {
 public:
-    enum class kState { Closed, Full };
     using Reward = ListedReward;
 
     static inline Ref<AchievementPanel> self;
 
     using Panel::Init;
     void Init(Ref<Node> obj) override;
-    void Open(const std::string& args) override;
-    void Update() override;
 
     // Only the collect-achievement lesson locks the close button and lifts rows above its overlay.
     void DisableCloseButton();
@@ -45,8 +41,8 @@ private:
         int Below(int quantity) const;
     };
 
-    void _SetState(kState state);
     void _OnCloseBut();
+    void Refresh() override;
     void _AchievementsUpdate();
     void _SortAchievementList();
     void _SetupAchievement(const UIElement& row, int id, int progress, int lastClaimed);
@@ -55,8 +51,6 @@ private:
     void _OnClaimBut(const UIElement& claim, int id, const SQL::AchievementDegrees& degree);
     static void _OnRedeemAchievementWeb(const WebRequest& request, int id, int quantity, Ref<AchievementPanel> panel);
 
-    kState mState = kState::Closed;
-    PanelSlide mSlide;
     UIElement mCloseButT;
     UIElement mAchievementTitleT;
     UIElement mCountText;

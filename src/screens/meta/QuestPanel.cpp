@@ -7,11 +7,9 @@
 #include "online/WebAPI.h"
 #include "profile/QuestManager.h"
 #include "screens/ScreenCommon.h"
-#include "screens/battle/GamePanel.h"
 #include "screens/meta/CloseLock.h"
 #include "screens/meta/QuestClock.h"
 #include "ui/Gfx.h"
-#include "ui/UIMan.h"
 
 using namespace Screens;
 
@@ -74,35 +72,16 @@ void QuestPanel::Init(Ref<Node> obj)
     _QuestsUpdate();
 }
 
-void QuestPanel::Open(const std::string&)
+void QuestPanel::Refresh()
 {
-    _SetState(kState::Full);
-}
-
-void QuestPanel::Update()
-{
-    if (mSlide.Update()) {
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-        return;
-    }
     _QuestsUpdate();
     _SetQuestTime();
-}
-
-void QuestPanel::_SetState(kState state)
-{
-    mState = state;
-    GamePanel::self->SetTopUIActive(state == kState::Closed);
-    if (state == kState::Full)
-        mSlide.In(ObjT());
-    else
-        mSlide.Out();
 }
 
 void QuestPanel::_OnCloseBut()
 {
     DeactivateCloseButtonHandPointer();
-    _SetState(kState::Closed);
+    SlidingPanel::_OnCloseBut();
 }
 
 void QuestPanel::DisableCloseButton()

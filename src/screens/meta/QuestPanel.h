@@ -1,10 +1,9 @@
 #pragma once
 
 #include "app/Prelude.h"
-#include "screens/PanelSlide.h"
 #include "screens/UIElement.h"
 #include "screens/meta/RewardIcons.h"
-#include "ui/Panel.h"
+#include "screens/meta/SlidingPanel.h"
 
 #include <map>
 #include <string>
@@ -14,9 +13,8 @@ struct Quest;
 class WebRequest;
 
 /// The quest screen: the player's current quests in four slots, the clocks to the next ones, and the month's calendar.
-class QuestPanel : public Panel {
+class QuestPanel : public SlidingPanel {
 public:
-    enum class kState { Closed, Full };
     using Reward = ListedReward;
 
     static constexpr int kQuestsNum = 4;
@@ -25,8 +23,6 @@ public:
 
     using Panel::Init;
     void Init(Ref<Node> obj) override;
-    void Open(const std::string& args) override;
-    void Update() override;
 
     // Only the collect-achievement lesson locks the close button.
     void DisableCloseButton();
@@ -38,8 +34,8 @@ public:
     void _DailyRewardPopup();
 
 private:
-    void _SetState(kState state);
     void _OnCloseBut();
+    void Refresh() override;
     void _QuestsUpdate();
     void _SetupQuest(const UIElement& row, const Quest& quest);
     const std::vector<Reward>& GetQuestRewards(int questId);
@@ -52,8 +48,6 @@ private:
     static void _OnRedeemQuestWeb(const WebRequest& request, int questId, Ref<QuestPanel> panel);
     static void _OnDiscardQuestWeb(const WebRequest& request, int questId, Ref<QuestPanel> panel);
 
-    kState mState = kState::Closed;
-    PanelSlide mSlide;
     UIElement mCloseButT;
     UIElement mTimeText;
     UIElement mQuestsRT;

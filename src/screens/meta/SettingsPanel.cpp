@@ -6,8 +6,6 @@
 #include "engine/widgets/Button.h"
 #include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
-#include "screens/battle/GamePanel.h"
-#include "ui/UIMan.h"
 
 using namespace Screens;
 namespace Preferences = platform::Preferences;
@@ -53,32 +51,6 @@ void SettingsPanel::Init(Ref<Node> obj)
     _SetLanguage();
     _SetupTabs();
     _ChangeTab(kTabs::Game);
-}
-
-void SettingsPanel::Open(const std::string&)
-{
-    _SetState(kState::Full);
-}
-
-void SettingsPanel::Update()
-{
-    if (mSlide.Update())
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-}
-
-void SettingsPanel::_SetState(kState state)
-{
-    mState = state;
-    GamePanel::self->SetTopUIActive(state == kState::Closed);
-    if (state == kState::Full)
-        mSlide.In(ObjT());
-    else
-        mSlide.Out();
-}
-
-void SettingsPanel::_OnCloseBut()
-{
-    _SetState(kState::Closed);
 }
 
 void SettingsPanel::_SetupTabs()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/Prelude.h"
-#include "screens/PanelSlide.h"
 #include "screens/UIElement.h"
-#include "ui/Panel.h"
+#include "screens/meta/SlidingPanel.h"
 
 #include <array>
 #include <string>
@@ -12,9 +11,8 @@
 
 /// The settings screen: sound, floating texts and language on one tab; reminders, links, credits and the version on
 /// the other. Every control shows and changes a preference or the service behind it, at once.
-class SettingsPanel : public Panel {
+class SettingsPanel : public SlidingPanel {
 public:
-    enum class kState { Closed, Full };
     enum class kTabs { Game, System, Length };
 
     /// By language id minus one.
@@ -25,15 +23,11 @@ public:
 
     using Panel::Init;
     void Init(Ref<Node> obj) override;
-    void Open(const std::string& args) override;
-    void Update() override;
 
     /// The id of the language that the stored locale names, else of the device's language.
     static int LanguageIdOf(std::string_view locale);
 
 private:
-    void _SetState(kState state);
-    void _OnCloseBut();
     void _SetupTabs();
     void _ChangeTab(kTabs tab);
     void _HighlightTab(kTabs tab);
@@ -52,8 +46,6 @@ private:
     void _InitLinks(const UIElement& section);
     void _OnCreditsBut();
 
-    kState mState = kState::Closed;
-    PanelSlide mSlide;
     std::vector<UIElement> mTabImgs;
     std::vector<UIElement> mTabObjs;
     bool mInitGame = false;

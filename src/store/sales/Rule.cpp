@@ -38,6 +38,13 @@ bool HeroStarLevelsAtLeast(const Subject& s)
     return PlayerOwnsHero(s) && s.player.GetRoster()->FindHero(s.param)->StarLevel() >= s.tierParam;
 }
 
+bool RemoteCurrencyTotalAtLeast(const Subject& s)
+{
+    const auto& totals = s.player.GetUserData()->mRemoteCurrencyTotalAmounts;
+    const auto total = totals.find(s.param);
+    return total != totals.end() && total->second >= s.tierParam;
+}
+
 bool PlayerPurchasedSale(const Subject& s)
 {
     return SalesManager::self->PurchasedSale(s.param);
@@ -80,6 +87,7 @@ const std::map<int, bool (*)(const Subject&)> kTests = {
     {SalesManager::PLAYER_HAS_NOT_COMPLETED_LESSON, PlayerHasNotCompletedLesson},
     {SalesManager::PLAYER_HAS_NOT_COMPLETED_TEACHING_MOMENT, PlayerHasNotCompletedTeachingMoment},
     {SalesManager::HERO_STAR_LEVELS_AT_LEAST, HeroStarLevelsAtLeast},
+    {SalesManager::REMOTE_CURRENCY_TOTAL_AT_LEAST, RemoteCurrencyTotalAtLeast},
 };
 
 } // namespace

@@ -32,6 +32,8 @@ public:
     static constexpr int PLAYER_HAS_NOT_COMPLETED_LESSON = 12;
     static constexpr int PLAYER_HAS_NOT_COMPLETED_TEACHING_MOMENT = 13;
     static constexpr int HERO_STAR_LEVELS_AT_LEAST = 14;
+    /// The parameter is a remote currency, the tier parameter the amount that must have been earned in all.
+    static constexpr int REMOTE_CURRENCY_TOTAL_AT_LEAST = 15;
 
     /// The sale of the first-time-buyer pack.
     static constexpr int kFirstTimeBuyerSale = 1;
