@@ -21,11 +21,12 @@ void AddStore(Api& api);
 void AddAds(Api& api);
 void AddClubs(Api& api);
 void AddMoments(Api& api);
+void AddTutorial(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
-    AddProfile,      AddCheckin,      AddPrestige, AddHeroes, AddGear, AddPowerups, AddQuests,
-    AddAchievements, AddLoginRewards, AddTickets,  AddStore,  AddAds,  AddClubs,    AddMoments,
+    AddProfile,      AddCheckin, AddPrestige, AddHeroes, AddGear,  AddPowerups, AddQuests,  AddAchievements,
+    AddLoginRewards, AddTickets, AddStore,    AddAds,    AddClubs, AddTutorial, AddMoments,
 };
 
 } // namespace backend

@@ -327,6 +327,7 @@ TEST_F(SettingsScreen, ALanguageNotChosenIsNotSwitchedTo)
 TEST_F(SettingsScreen, TheSettingsAndTheLanguageOutliveARestart)
 {
     const std::string open = R"(
+        account {"tutorial":[]}
         battle
         run 2
         dismiss

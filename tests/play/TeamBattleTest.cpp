@@ -254,6 +254,7 @@ protected:
                                      platform::sqlite::OpenMode::ReadWriteCreate)
             .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {odds.boss});
         servers->OnNewAccount([odds](backend::Account& account) {
+            backend::PastTheTutorial(account);
             backend::SetClub(account, 7);
             account.round = 3 + 10 * static_cast<int>(account.id);
             account.gold = 1e9 * account.id;

@@ -107,6 +107,8 @@ void Driver::StartBackend()
         std::make_unique<backend::Backend>(backend::Options{mHome / "backend", Resources::ContentFolder() / "server"});
     mBackend->WriteClientSettings(mHome);
     mBackend->OnNewAccount([this](backend::Account& account) {
+        if (!mOptions.newPlayer)
+            backend::PastTheTutorial(account);
         if (!mOptions.lessons)
             account.topics.erase("moments");
     });

@@ -44,6 +44,8 @@ public:
         bool realTime = false;
         /// The lessons that follow the tutorial are still to come; otherwise the player has been through them.
         bool lessons = false;
+        /// A new account meets the tutorial, as a real one does; otherwise it has played it already.
+        bool newPlayer = false;
     };
 
     Driver();

@@ -142,6 +142,12 @@ RosterHero* TutorialState::GetHero(int index) const
     return team ? team->GetHero(index) : nullptr;
 }
 
+int TutorialState::HeroInSlot(int index) const
+{
+    const RosterHero* hero = GetHero(index);
+    return hero ? hero->Id() : 0;
+}
+
 void TutorialState::FillSlot(int index)
 {
     if (!GetHero(index))

@@ -49,6 +49,8 @@ protected:
     void SetHero(int index, int heroID);
     void SetNullHero(int index);
     RosterHero* GetHero(int index) const;
+    /// The id of the hero in that slot of the team; 0 for an empty slot.
+    int HeroInSlot(int index) const;
     /// When the slot is empty, the hero of the tutorial's order at that place.
     void FillSlot(int index);
     void PresentHero(int heroID, bool onlyFirstName);
@@ -69,3 +71,12 @@ private:
 } // namespace Quorvane::Tutorial
 
 using Quorvane::Tutorial::TutorialState;
+
+namespace Quorvane::Tutorial {
+/// Makes the states of the modules by their class's name.
+using TutorialStateRegistry = Registry<TutorialState, States::IState*>;
+} // namespace Quorvane::Tutorial
+
+/// Lets the builder make a module's state by its name; put it in the class's source file.
+#define REGISTER_TUTORIAL_STATE(Type)                                                                                  \
+    static const ::Quorvane::Tutorial::TutorialStateRegistry::Entry<Type> kTutorialState##Type(#Type)
