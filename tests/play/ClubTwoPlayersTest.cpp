@@ -295,6 +295,7 @@ TEST_F(ClubTwoPlayers, OneFoundsTheOtherJoinsRisesFallsLeavesAndComesBackAndBoth
     Time::SetUtcNow(notes.noon);
     backend::Backend servers(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
     servers.OnNewAccount([](backend::Account& account) {
+        backend::PastTheTutorial(account);
         account.round = 56;
         account.gems = 200;
         account.lastLoginReward = Time::UtcNow().UnixSeconds();
