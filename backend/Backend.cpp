@@ -172,6 +172,12 @@ Account Backend::GetAccount(std::uint32_t id) const
     return mServers->realm.accounts.Find(id).value();
 }
 
+void Backend::EditRealm(const std::function<void(Realm&)>& edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    edit(mServers->realm);
+}
+
 std::vector<int> Backend::MatchServerProcesses() const
 {
     const std::scoped_lock lock(mServers->realm.mutex);

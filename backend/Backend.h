@@ -13,6 +13,8 @@ class Message;
 
 namespace backend {
 
+struct Realm;
+
 struct Account;
 
 struct Options {
@@ -52,6 +54,8 @@ public:
     void OnNewAccount(std::function<void(Account&)> edit);
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
+    /// Changes what the servers share, such as the clubs, under their lock.
+    void EditRealm(const std::function<void(Realm&)>& edit);
 
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;

@@ -1,4 +1,5 @@
-// The store: chests, sales with their windows and limits, and real-money purchases of the test store. Of a sale's
+// The store: chests, the club chest, sales with their windows and limits, real-money purchases of the test store and
+// gifts to club members. Of a sale's
 // rules the server judges those of heroes' stars, currencies earned and sales bought; the others are left to the
 // client.
 
@@ -6,8 +7,10 @@
 #include "backend/Rewards.h"
 #include "backend/api/Currencies.h"
 #include "backend/api/Topics.h"
+#include "backend/clubs/Clubs.h"
 #include "engine/core/Format.h"
 #include "engine/core/Strings.h"
+#include "online/wire/Protocols.h"
 #include "platform/desktop/TestStore.h"
 #include "store/Price.h"
 #include "store/Turnover.h"
@@ -142,7 +145,8 @@ private:
     SQL::StoreItems mItem;
 };
 
-void Draw(Call& call, const std::vector<SQL::ChestRewards>& table, Rewards& rewards)
+template <class Row>
+void Draw(Call& call, const std::vector<Row>& table, Rewards& rewards)
 {
     int weights = 0;
     for (const auto& row : table)
@@ -201,6 +205,25 @@ Json BuyChest(Call& call)
     return rewards.Object();
 }
 
+/// Today's club chest, as the club calendar names it: the soulstones of one of its heroes.
+Json BuyClubChest(Call& call)
+{
+    const auto today =
+        Require(call.design.QueryFirst<SQL::GuildChestCalendar>("SELECT * FROM guild_chest_calendar WHERE date = ?;",
+                                                                {call.now.ToString("yyyy-MM-dd")}),
+                ApiError::NotAvailable);
+    const auto chest = Require(call.design.QueryFirst<SQL::GuildChests>(
+                                   "SELECT * FROM guild_chests WHERE enabled AND id = ?;", {today.ResourceId}),
+                               ApiError::NotAvailable);
+    Spend(call.account.gems, chest.Cost, ApiError::NotEnoughGems);
+    Rewards rewards(call);
+    Draw(call,
+         call.design.Query<SQL::GuildChestRewards>("SELECT * FROM guild_chest_rewards WHERE guild_chest_id = ?;",
+                                                   {chest.Id}),
+         rewards);
+    return rewards.Object();
+}
+
 Json ActivateRuleset(Call& call)
 {
     const auto ruleset = Require(call.design.Find<SQL::StoreRulesets>(call.Number(0)), ApiError::NotAvailable);
@@ -211,14 +234,72 @@ Json ActivateRuleset(Call& call)
     return {};
 }
 
-/// The money has been paid, so no sale's limit stands in the way.
-Json GrantPurchase(Call& call, const SQL::Purchasables& product)
+/// How many club members one bundle may be given to, by the club's VIP level.
+std::size_t MostGifts(int clubVipLevel)
 {
-    Rewards rewards(call);
-    rewards.GrantRows(call.design.Query<SQL::PurchasableStepRewards>(
+    return clubVipLevel < 1 ? 3 : clubVipLevel < 20 ? 4 : 5;
+}
+
+/// The accounts of the buyer's club among those chosen, as many as the club's level allows. Anyone else is passed
+/// over: the buyer has paid, and keeps the purchase whatever the list says.
+std::vector<std::uint32_t> Clubmates(Call& call)
+{
+    const auto membership = call.realm.clubs.MembershipOf(call.account.id);
+    if (!membership)
+        return {};
+    const auto club = call.realm.clubs.Find(membership->clubId);
+    std::vector<std::uint32_t> chosen;
+    for (const std::string& field : call.Fields("users[]")) {
+        const auto id = engine::ParseNumber<std::uint32_t>(field);
+        const auto theirs = id ? call.realm.clubs.MembershipOf(*id) : std::nullopt;
+        if (!theirs || theirs->clubId != membership->clubId || *id == call.account.id ||
+            std::ranges::find(chosen, *id) != chosen.end() || Clubs::IsResident(*id))
+            continue;
+        if (chosen.size() < MostGifts(club ? club->VipLevel() : 0))
+            chosen.push_back(*id);
+    }
+    return chosen;
+}
+
+/// Each chosen club member receives the bundle's contents at once, with word of it now when online and at the next
+/// login otherwise.
+void GiveToClubmates(Call& call, const std::vector<SQL::PurchasableStepRewards>& contents, const std::string& giftId)
+{
+    for (const std::uint32_t id : Clubmates(call)) {
+        std::optional<Account> recipient = call.realm.accounts.Find(id);
+        if (!recipient)
+            continue;
+        Visit theirs{call.realm, call.design, *recipient, call.now};
+        Rewards(theirs).GrantRows(contents);
+        for (std::size_t index = 0; index < contents.size(); ++index) {
+            const auto& row = contents[index];
+            const std::string key = Format("{0}/{1}", giftId, index);
+            Kept(*recipient, "gifts")[key] = {{"reward_type_id", row.RewardTypeId},
+                                              {"resource_id", row.ResourceId},
+                                              {"quantity", row.Quantity},
+                                              {"sender_id", call.account.id}};
+            theirs.Push(Message(Protocols::MessageServer::SV_GIFT)
+                            .WriteVarUlong(call.account.id)
+                            .WriteVarUlong(static_cast<std::uint64_t>(row.RewardTypeId))
+                            .WriteVarUlong(static_cast<std::uint64_t>(row.ResourceId))
+                            .WriteDouble(row.Quantity)
+                            .WriteString(key));
+        }
+        call.realm.accounts.Save(*recipient);
+    }
+}
+
+/// The money has been paid, so no sale's limit stands in the way.
+Json GrantPurchase(Call& call, const SQL::Purchasables& product, const std::string& transactionId)
+{
+    const auto contents = call.design.Query<SQL::PurchasableStepRewards>(
         "SELECT * FROM purchasable_step_rewards WHERE step_id = "
         "(SELECT id FROM purchasable_steps WHERE purchasable_id = ? ORDER BY purchase LIMIT 1);",
-        {product.Id}));
+        {product.Id});
+    Rewards rewards(call);
+    rewards.GrantRows(contents);
+    if (product.GiftingAllowed != 0)
+        GiveToClubmates(call, contents, transactionId);
     call.account.vipPoints += product.VipPoints;
     if (product.Type != kConsumable) {
         call.account.subscribedUntil = call.now.Date().AddDays(kSubscriptionDays).UnixSeconds();
@@ -245,7 +326,7 @@ Json ValidateTransaction(Call& call)
     const auto products = call.design.Query<SQL::Purchasables>("SELECT * FROM purchasables;");
     const auto product = std::ranges::find(products, productId, &SQL::Purchasables::BundleID);
     Require(product != products.end() && UseOnce(call.realm, "transaction " + id), ApiError::Invalid);
-    const Json rewards = GrantPurchase(call, *product);
+    const Json rewards = GrantPurchase(call, *product, id);
     Kept(call.account, "transactions")[id] = {{"login", call.account.logins}, {"rewards", rewards}};
     return rewards;
 }
@@ -288,6 +369,8 @@ void WriteLoginData(Visit& visit, Json& data)
 
     data["sales"] = Envelope(std::move(sales));
     data["free_pull"] = Kept(visit.account, "freePull");
+    // Gifts are told of once; their contents are in the account already.
+    data["gifts"] = std::exchange(Kept(visit.account, "gifts"), Json::object());
     data["oc"] = CurrencyList(visit.account);
 }
 
@@ -299,6 +382,7 @@ void AddStore(Api& api)
     api.OnLoginData(WriteLoginData);
     api.Get("chest/*/*", BuyChest);
     api.Get("activate-ruleset/*", ActivateRuleset);
+    api.Get("guild-chest-purchase", BuyClubChest);
     api.Post("validate-transaction", ValidateTransaction);
 }
 

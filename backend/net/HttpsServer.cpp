@@ -1,5 +1,6 @@
 #include "backend/net/HttpsServer.h"
 
+#include "backend/net/Ports.h"
 #include "backend/net/SocketServer.h"
 #include "engine/core/Format.h"
 #include "engine/core/Strings.h"
@@ -148,7 +149,13 @@ HttpsServer::~HttpsServer()
 
 void HttpsServer::Listen(std::uint16_t port)
 {
-    const int bound = port != 0 && mServer->bind_to_port(kLoopback, port) ? port : mServer->bind_to_any_port(kLoopback);
+    int bound = 0;
+    for (const std::uint16_t candidate : PortsToTry(port)) {
+        bound = candidate == 0 ? mServer->bind_to_any_port(kLoopback)
+                               : (mServer->bind_to_port(kLoopback, candidate) ? candidate : 0);
+        if (bound > 0)
+            break;
+    }
     if (bound <= 0)
         throw std::runtime_error("Cannot listen on loopback");
     mPort = static_cast<std::uint16_t>(bound);

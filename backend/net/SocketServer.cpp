@@ -1,5 +1,6 @@
 #include "backend/net/SocketServer.h"
 
+#include "backend/net/Ports.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -183,10 +184,14 @@ SocketServer::State::State(Config settings) : config(std::move(settings))
         SSL_CTX_use_PrivateKey(tls.native_handle(), config.identity->key.get());
     }
     const asio::ip::address address = asio::ip::make_address(config.ipv6 ? "::1" : kLoopback);
-    try {
-        acceptor = tcp::acceptor(context, {address, config.port});
-    } catch (const asio::system_error&) {
-        acceptor = tcp::acceptor(context, {address, 0});
+    for (const std::uint16_t candidate : PortsToTry(config.port)) {
+        try {
+            acceptor = tcp::acceptor(context, {address, candidate});
+            break;
+        } catch (const asio::system_error&) {
+            if (candidate == 0)
+                throw;
+        }
     }
     port = acceptor.local_endpoint().port();
 }

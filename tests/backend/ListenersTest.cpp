@@ -1,4 +1,5 @@
 #include "backend/MessageServer.h"
+#include "backend/net/Ports.h"
 #include "online/wire/ServiceClient.h"
 #include "online/wire/Session.h"
 #include "platform/Http.h"
@@ -142,6 +143,18 @@ TEST(MessageServerLogins, ADeviceIdHasABoundAndNewAccountsComeAtAPace)
         EXPECT_EQ(answers(Format("device-{0}", device)), loggedIn) << device;
     EXPECT_EQ(answers("one too many"), (std::vector<int>{SV_ERROR, ERROR_INTERNAL}));
     EXPECT_EQ(answers("device-7"), loggedIn) << "a known device still logs in";
+}
+
+TEST(ListenerPorts, ARestartComesBackOnItsPortWhichTheSystemLendsToNobodyMeanwhile)
+{
+    const auto ports = PortsToTry(45678);
+    ASSERT_GE(ports.size(), 3U);
+    EXPECT_EQ(ports.front(), 45678);
+    EXPECT_EQ(ports.back(), 0);
+    // Linux hands out "any port" from 32768 unless told otherwise; none of ours is taken from there.
+    const std::vector<std::uint16_t> picks(ports.begin() + 1, ports.end() - 1);
+    EXPECT_THAT(picks, testing::Each(testing::AllOf(testing::Ge(20000), testing::Lt(32768))));
+    EXPECT_NE(PortsToTry(0).front(), 0);
 }
 
 } // namespace

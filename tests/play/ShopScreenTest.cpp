@@ -1,5 +1,11 @@
+#include "app/GameSave.h"
+#include "backend/Realm.h"
+#include "backend/clubs/Clubs.h"
+#include "engine/widgets/Button.h"
+#include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
 #include "store/Store.h"
+#include "store/sales/SalesManager.h"
 #include "tests/play/ScreenTest.h"
 #include "ui/UIPopup.h"
 
@@ -9,6 +15,11 @@ constexpr int kSilverChest = 12;
 constexpr int kGoldChest = 13;
 constexpr int kSilverCost = 99;
 constexpr int kGoldTenCost = 2690;
+constexpr int kTicketPrice = 50;
+constexpr int kClubChestCost = 300;
+constexpr int kClubChestVipPoints = 204'000;
+constexpr int kRaidersBundleSale = 3;
+constexpr int kRaidersBundleGems = 1000;
 
 class ShopScreen : public ScreenTest {
 protected:
@@ -31,6 +42,16 @@ protected:
     }
 
     static std::string Card(int id) { return Format("ChestsTab/{0}", id); }
+    static std::string Price(const std::string& card) { return card + "/imgBackground/VerticalLayoutGroup/lblText"; }
+
+    /// Pays in the test store's sheet and waits for the server's word.
+    void PayInStore()
+    {
+        game->Tap("StoreSheet/Sheet/BuyBut");
+        game->WaitUntil([] { return GameSave::Load().mTransactions.empty(); }, 10, "the validation");
+        game->Run(1);
+        UIMan::self->ClearRewardPopups(0);
+    }
     static bool RewardsShowing() { return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); }
 
     void WaitForRewards()
@@ -40,6 +61,8 @@ protected:
         UIMan::self->ClearRewardPopups(0);
         game->Run(0.5);
     }
+
+    void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
 
     void OpenDetails(int chestId)
     {
@@ -109,6 +132,197 @@ TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
     EXPECT_EQ(TheAccount().Gems(), 5000);
     EXPECT_FALSE(RewardsShowing());
     EXPECT_EQ(SavedAccount().gems, 5000);
+}
+
+TEST_F(ShopScreen, TicketsAreBoughtUpToTheDaysLimitAndNotBeyondTheCap)
+{
+    BeginWith(1000, [](backend::Account& account) {
+        account.tickets = 0;
+        account.vipPoints = 0;
+        account.lastTicketRefill = Time::UtcNow().UnixSeconds();
+    });
+    OpenShop();
+    const std::string ticket = "ChestsTab/Ticket";
+    for (int bought = 1; bought <= 2; ++bought) {
+        EXPECT_EQ(game->TextOf(Price(ticket)), Format("<sprite=3> {0}", kTicketPrice));
+        game->Tap(ticket);
+        game->WaitUntil([bought] { return TheAccount().Tickets() == bought; }, 5, "a ticket");
+        game->Run(1);
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->ClearRewardPopups(0);
+    }
+    EXPECT_EQ(game->TextOf(Price(ticket)), "Sold out today");
+    game->Tap(ticket);
+    game->Wait("Error");
+    EXPECT_EQ(game->TextOf("Error(Clone)/Text"), Screens::Tr(Screens::Str::Shop_Tickets_UnlockTickets));
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.tickets, 2);
+    EXPECT_EQ(saved.gems, 1000 - 2 * kTicketPrice);
+}
+
+TEST_F(ShopScreen, AtTheCapATicketIsShownButNotSold)
+{
+    BeginWith(1000, [](backend::Account& account) { account.tickets = 9; });
+    OpenShop();
+    game->Tap("ChestsTab/Ticket");
+    game->Wait("Error");
+    EXPECT_EQ(game->TextOf("Error(Clone)/Text"), Screens::Tr(Screens::Str::Shop_TicketCap));
+    EXPECT_EQ(SavedAccount().gems, 1000);
+}
+
+TEST_F(ShopScreen, TheClubChestOpensAtClubVipFifteenAndGivesSoulstones)
+{
+    BeginWith(1000);
+    TheAccount().SetGuildVipPoints(kClubChestVipPoints);
+    OpenShop();
+    const std::string card = "ChestsTab/GuildChest";
+    EXPECT_EQ(game->TextOf(Price(card)), Format("<sprite=3> {0}", kClubChestCost));
+    game->Tap(card + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    EXPECT_EQ(game->TextOf("BG2/Scroll/Viewport/Content/1/Chance"), "33.33%");
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+    game->WaitUntilGone("ChestDropRates");
+
+    game->Tap(card);
+    game->Wait("GuildChestDetails/BG/Buts");
+    game->Run(0.5);
+    Shot("shop_club_chest");
+    game->Tap("GuildChestDetails/BG/Buts/Buy1/Buy1But");
+    WaitForRewards();
+    EXPECT_EQ(TheAccount().Gems(), 1000 - kClubChestCost);
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.gems, 1000 - kClubChestCost);
+    int soulstones = 0;
+    for (const auto& [hero, count] : saved.soulstones)
+        soulstones += count;
+    EXPECT_GE(soulstones, 15);
+}
+
+TEST_F(ShopScreen, ClosingWhileAChestIsBoughtLosesNothing)
+{
+    BeginWith(5000);
+    OpenShop();
+    OpenDetails(kSilverChest);
+    // Both in one frame, so that the answer comes to a closing shop.
+    ClickNow("ChestDetails/BG/Buts/Buy1/Buy1But");
+    ClickNow("ShopPanel/CloseBut/But");
+    game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
+    WaitForRewards();
+    EXPECT_EQ(TheAccount().Gems(), 5000 - kSilverCost);
+    EXPECT_EQ(SavedAccount().gems, 5000 - kSilverCost);
+}
+
+TEST_F(ShopScreen, ThePassIsBoughtOnTheSecondPressAndThenShowsItsDays)
+{
+    BeginWith(0);
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/6");
+    game->Wait("Subscription");
+    game->Run(0.5);
+    game->Tap("Subscription(Clone)/BG/YesBut");
+    EXPECT_TRUE(game->IsShown("Subscription(Clone)/BG/Legal"));
+    EXPECT_FALSE(game->IsShown("StoreSheet/Sheet"));
+    game->Tap("Subscription(Clone)/BG/YesBut");
+    PayInStore();
+    game->WaitUntil([] { return TheAccount().Subscribed(); }, 5, "the pass");
+    // A validated purchase shows the offers when there are any.
+    game->Tap("btnGems");
+    EXPECT_EQ(game->TextOf("GemsTab/6/imgBackground/VerticalLayoutGroup/lblIAPTitleTop"), "Subscribed");
+    game->Tap("GemsTab/6");
+    game->Wait("Error");
+    EXPECT_THAT(game->TextOf("Error(Clone)/Title"), testing::HasSubstr("Pass"));
+    EXPECT_GT(SavedAccount().subscribedUntil, Time::UtcNow().UnixSeconds());
+}
+
+TEST_F(ShopScreen, AnOfferIsBoughtFromItsBannerAndOnlyOnce)
+{
+    BeginWith(0, [](backend::Account& account) { account.highestPrestigeRound = 600; });
+    OpenShop();
+    game->WaitUntil([] { return SalesManager::self->FindQualified(kRaidersBundleSale) != nullptr; }, 5, "the offer");
+    for (int swipe = 0; swipe < 6 && !game->IsShown("BannerArea/sale_3"); ++swipe)
+        game->Drag(Vec2(560, 440), Vec2(160, 440));
+    game->Tap("BannerArea/Swiper");
+    game->Wait("SaleDetails");
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("SalesTab"));
+    EXPECT_THAT(game->TextOf("SaleDetails(Clone)/BG/Timer"), testing::HasSubstr("23h"));
+    game->Tap("SaleDetails(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(TheAccount().Gems(), kRaidersBundleGems);
+    EXPECT_FALSE(SalesManager::self->FindQualified(kRaidersBundleSale));
+    EXPECT_EQ(SavedAccount().gems, kRaidersBundleGems);
+}
+
+TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
+{
+    BeginWith(0);
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("IAP(Clone)/BG/Text"));
+    EXPECT_EQ(game->TextOf("MidPanel/Total"), "= 550");
+    game->Tap("IAP(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(TheAccount().Gems(), 550);
+    EXPECT_EQ(SavedAccount().gems, 550);
+}
+
+TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
+{
+    BeginWith(0);
+    std::vector<std::uint32_t> friends;
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        backend::Account me = realm.accounts.Find(1).value();
+        const int club = realm.clubs.Create({.name = "Owl Court"}, me);
+        realm.accounts.Save(me);
+        for (const char* name : {"Wren", "Tobin"}) {
+            backend::Account mate =
+                realm.accounts.Create(name, [&](backend::Account& account) { account.username = name; });
+            realm.clubs.Join(club, mate, backend::ClubRank::Member);
+            realm.accounts.Save(mate);
+            friends.push_back(mate.id);
+        }
+    });
+    game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 3; }, 5, "the club's members");
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    game->Run(0.5);
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "2/3");
+    Shot("shop_gift");
+    // Letting one go and choosing again leaves both chosen.
+    const std::string first = Format("IAP(Clone)/BG/Scroll/Viewport/Content/{0}", friends.front());
+    game->Tap(first);
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "1/3");
+    game->Tap(first);
+    game->Tap("IAP(Clone)/BG/YesBut");
+    PayInStore();
+    EXPECT_EQ(SavedAccount().gems, 550);
+    for (const std::uint32_t id : friends)
+        EXPECT_EQ(game->Backend().GetAccount(id).gems, 550) << id;
+}
+
+TEST_F(ShopScreen, TheVipPagesStopAtBothEndsAndTheTopLevelShowsAFullBar)
+{
+    BeginWith(0, [](backend::Account& account) { account.vipPoints = 40'000; });
+    OpenShop();
+    EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), "22500/22500");
+    EXPECT_EQ(FillOf("VIPArea/BG/BarBG/Bar"), 1);
+    game->Tap("VIPArea/BG/InfoBut");
+    game->Wait("AcctVIPRewards");
+    game->Run(0.5);
+    const auto title = [this] { return game->TextOf("AcctVIPRewards(Clone)/BG/Title"); };
+    EXPECT_THAT(title(), testing::HasSubstr(">11<"));
+    game->Tap("AcctVIPRewards(Clone)/BG/NextBut");
+    EXPECT_THAT(title(), testing::HasSubstr(">11<"));
+    game->Tap("AcctVIPRewards(Clone)/BG/PrevBut");
+    EXPECT_THAT(title(), testing::HasSubstr(">10<"));
+    EXPECT_FALSE(game->IsShown("Scroll/Viewport/Content/0/Highlight"));
+    EXPECT_TRUE(game->IsShown("Scroll/Viewport/Content/1/Highlight"));
 }
 
 } // namespace

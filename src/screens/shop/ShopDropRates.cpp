@@ -76,9 +76,11 @@ void FillDropRates(const UIElement& list, const UIElement& rowTemplate, const st
     int sum = 0;
     for (const Row& row : rows)
         sum += row.Weight;
+    int position = 0;
     for (const Row& reward : rows) {
         const RewardLook look = LookOf(reward.RewardTypeId, reward.ResourceId, reward.ResourceTierId);
-        const UIElement row = rowTemplate.Copy(std::to_string(reward.Id), list);
+        // Numbered from 1, beside the template row "0".
+        const UIElement row = rowTemplate.Copy(std::to_string(++position), list);
         row["Stone"].Hide();
         row["Image"].Hide();
         row["Powerup"].Hide();

@@ -24,16 +24,6 @@ void OpenLink(const char* name)
     platform::Device::Get().OpenUrl(platform::Settings::Current().Link(name));
 }
 
-std::string ShortDate(DateTime when)
-{
-    return when.ToString(Tr(Str::Shop_ShortDateFormat));
-}
-
-std::string ShortTime(DateTime when)
-{
-    return when.ToString(Tr(Str::Shop_ShortTimeFormat));
-}
-
 } // namespace
 
 int ShopPanel::MaxGifts()
@@ -201,7 +191,7 @@ void ShopPanel::_SubscriptionInfo()
     const auto popup = UIPopup::Load("Error", UIPopup::kPopupType::Menu);
     const DateTime reward = Time::UtcNow().Date().AddHours(kDailyRewardHourUtc) + Time::UtcOffset();
     popup->SetText(Tr(Str::Subscription_InfoTitle), "Title");
-    popup->SetText(Format("{2} {0}\n\n{3} {1}", ShortDate(Account().SubscriptionTime() + Time::UtcOffset()),
-                          ShortTime(reward), Tr(Str::Subscription_InfoEnd), Tr(Str::Subscription_InfoDaily)),
+    popup->SetText(Format("{2} {0}\n\n{3} {1}", (Account().SubscriptionTime() + Time::UtcOffset()).ToShortDateString(),
+                          reward.ToShortTimeString(), Tr(Str::Subscription_InfoEnd), Tr(Str::Subscription_InfoDaily)),
                    "Text");
 }
