@@ -186,7 +186,7 @@ void ShopPanel::OnSaleDetails(const SQL::Purchasables& purchasable, const platfo
             if (offered->VipPoints >= 1) {
                 const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
                 row["Image"].Hide();
-                row["HeaderText"].SetText(Tr(Str::VIP));
+                row["HeaderText"].SetText(Tr(Str::Shop_VIP));
                 row["Text"].SetText(Format("{0} {1}", offered->VipPoints, Tr(Str::VIPPoints)));
             }
         }
@@ -196,7 +196,7 @@ void ShopPanel::OnSaleDetails(const SQL::Purchasables& purchasable, const platfo
         dialog.Optional("MidPanel/Image").SetSprite(picture);
     dialog.Optional("Content/0/Text").SetText(HeroShards(35));
     dialog.Optional("Content/1/Text").SetText(HeroShards(34));
-    dialog.Optional("Content/3/VIPText").SetText(Tr(Str::VIP));
+    dialog.Optional("Content/3/VIPText").SetText(Tr(Str::Shop_VIP));
     dialog.Optional("Content/3/Text").SetText(Tr(Str::Shop_InstantVIP_1200));
     dialog.Optional("YesBut/Text").SetText(product.localizedPriceString);
     popup->SetButtonFunc(Guard(this,
