@@ -10,8 +10,8 @@ STORE_MEMBERS(Account::Achievement, quantity, claimed)
 STORE_MEMBERS(Account, id, token, username, iconId, banned, ageRestricted, features, createdAt, lastCheckin, logins,
               gold, gems, tickets, vipPoints, auctionPoints, subscribedUntil, round, highestPrestigeRound,
               prestigeCount, prestigeLock, heroes, soulstones, teams, currentTeam, fragments, relics, powerups,
-              powerupEnds, achievements, quests, lastQuestRefresh, lastQuestDiscard, loginStreak, lastLoginReward,
-              lastTicketRefill, today, todayBegan, topics)
+              powerupEnds, tutorial, birthdate, achievements, quests, lastQuestRefresh, lastQuestDiscard, loginStreak,
+              lastLoginReward, lastTicketRefill, today, todayBegan, topics)
 
 namespace {
 

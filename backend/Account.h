@@ -72,6 +72,11 @@ struct Account {
     std::map<int, int> powerups;
     std::map<int, std::int64_t> powerupEnds;
 
+    /// The ids of the tutorial's modules that are still to be played, in order; empty once it is done.
+    std::vector<int> tutorial;
+    /// "yyyy-MM-dd", or empty while the player has not given an age.
+    std::string birthdate;
+
     std::map<int, Achievement> achievements;
     /// Progress by quest id.
     std::map<int, double> quests;
@@ -91,6 +96,9 @@ struct Account {
     int VipLevel() const;
     int TicketCap() const;
 };
+
+/// Makes a new account one that has played the tutorial: named, of age, with nothing guided left.
+void PastTheTutorial(Account& account);
 
 Json ToJson(const Account& account);
 /// Members that the record lacks keep their defaults.

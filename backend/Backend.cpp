@@ -221,16 +221,10 @@ std::pair<int, std::string> Backend::AskAs(const std::string& deviceId, const st
     return {answer.status, answer.body};
 }
 
-void Backend::Arrange(const std::function<void(Realm&)>& arrange)
-{
-    const std::scoped_lock lock(mServers->realm.mutex);
-    mServers->realm.accounts.Database().RunInTransaction([&] { arrange(mServers->realm); });
-}
-
 void Backend::EditRealm(const std::function<void(Realm&)>& edit)
 {
     const std::scoped_lock lock(mServers->realm.mutex);
-    edit(mServers->realm);
+    mServers->realm.accounts.Database().RunInTransaction([&] { edit(mServers->realm); });
 }
 
 std::vector<int> Backend::MatchServerProcesses() const

@@ -1,3 +1,4 @@
+#include "backend/Account.h"
 #include "backend/Backend.h"
 
 #include <csignal>
@@ -32,7 +33,10 @@ int main(int argc, char** argv)
 
     const sigset_t signals = BlockEndSignals();
     try {
-        const backend::Backend servers({.folder = options["--home"] / "backend", .content = options["--content"]});
+        backend::Backend servers({.folder = options["--home"] / "backend", .content = options["--content"]});
+        // For scripts that want a player who is past the tutorial, as the tests' own backends make them.
+        if (std::getenv("PELORIN_PAST_TUTORIAL"))
+            servers.OnNewAccount(backend::PastTheTutorial);
         servers.WriteClientSettings(options["--home"]);
         std::fputs("ready\n", stderr);
         int received = 0;

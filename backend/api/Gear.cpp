@@ -1,6 +1,7 @@
 // Building a hero's gear from fragments, tier by tier.
 
 #include "backend/Api.h"
+#include "backend/api/Moments.h"
 #include "backend/api/Topics.h"
 
 namespace backend {
@@ -31,6 +32,7 @@ Json Build(Call& call, const std::function<bool(int slot)>& wanted)
             Spend(call.account.fragments[items[slot].Id], items[slot].Pieces, ApiError::NotEnoughFragments);
     }
     Require(hero.gear != before, ApiError::AlreadyOwned);
+    MarkLessonDone(call.account, LessonDeed::EquippedGear);
 
     if (std::ranges::count(hero.gear, false) == 0 && !Gearset(call.design, heroId, hero.gearTier + 1).empty()) {
         ++hero.gearTier;

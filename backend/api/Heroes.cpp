@@ -1,6 +1,7 @@
 // Owning heroes, raising their stars with soulstones, and the teams.
 
 #include "backend/Api.h"
+#include "backend/api/Moments.h"
 #include "backend/api/Topics.h"
 #include "engine/core/Strings.h"
 
@@ -51,6 +52,7 @@ Json PurchaseHero(Call& call)
     Require(hero && hero->Enabled, ApiError::NotAvailable);
     Require(!call.account.heroes.contains(hero->Id), ApiError::AlreadyOwned);
     call.account.heroes[hero->Id].stars = hero->BaseStarLevel;
+    MarkLessonDone(call.account, LessonDeed::UnlockedHero);
     return PayForStars(call, hero->Id, 0, hero->BaseStarLevel);
 }
 

@@ -35,9 +35,6 @@ void WriteLoginData(Visit& visit, Json& data)
     data["auction_points"] = account.auctionPoints;
     if (account.subscribedUntil > visit.Seconds())
         data["subscribed_until"] = account.subscribedUntil;
-    // Nothing guided is pending. An absent list would not say so.
-    data["tutorial"] = Envelope(Json::array());
-    data["moments"] = Json::array();
 }
 
 Json UpdateIcon(Call& call)

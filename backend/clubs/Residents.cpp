@@ -15,6 +15,7 @@ constexpr auto kStep = std::chrono::seconds(2);
 
 struct Home {
     const char* name;
+    const char* motd;
     JoinMode joinMode;
     int languageId;
     int playtime;
@@ -24,19 +25,27 @@ struct Home {
 
 const std::array kHomes{
     Home{"Lantern Keepers",
+         "Boss at eight, bring tickets!",
          JoinMode::Open,
          1,
          18,
          20000,
          {"Brindlewick", "Tamsin", "Oakley", "Juniper", "Corvo", "Pip", "Marlowe"}},
-    Home{"Les Chardons", JoinMode::Open, 2, 19, 5000, {"Aurèle", "Capucine", "Gaspard", "Mireille", "Ysé"}},
+    Home{"Les Chardons",
+         "Bienvenue ! Boss tous les soirs.",
+         JoinMode::Open,
+         2,
+         19,
+         5000,
+         {"Aurèle", "Capucine", "Gaspard", "Mireille", "Ysé"}},
     Home{"Mossy Stones",
+         "Check in every day for the ladder.",
          JoinMode::ByApplication,
          1,
          10,
          40000,
          {"Hollis", "Wren", "Fennick", "Sorrel", "Quill", "Bramble"}},
-    Home{"Iron Quills", JoinMode::Closed, 1, 21, 64000, {"Vesper", "Thorne", "Ashby", "Lark"}},
+    Home{"Iron Quills", "Full for now, sorry!", JoinMode::Closed, 1, 21, 64000, {"Vesper", "Thorne", "Ashby", "Lark"}},
 };
 
 constexpr std::array kLines{
@@ -69,6 +78,11 @@ Residents::Residents(Realm& realm) : mRealm(realm)
 {
     if (mRealm.clubs.Residents().empty())
         Seed();
+    // Some are about whenever the backend starts, so that a club never looks deserted.
+    for (const std::uint32_t id : mRealm.clubs.Residents()) {
+        if (mRealm.Roll(1, 2) == 1)
+            mRealm.clubs.SetSimulatedOnline(id, true);
+    }
 }
 
 void Residents::Seed()
@@ -81,6 +95,7 @@ void Residents::Seed()
         club.languageId = home.languageId;
         club.playtime = home.playtime;
         club.vipPoints = home.vipPoints;
+        club.motd = home.motd;
         int clubId = 0;
         for (const char* name : home.members) {
             const std::uint32_t id = mRealm.clubs.AddResident({.username = name,
@@ -110,6 +125,14 @@ void Residents::LetApplicantsIn(int clubId)
     }
 }
 
+void Residents::Speak(int clubId, std::uint32_t id)
+{
+    const bool french = mRealm.clubs.Find(clubId)->languageId == 2;
+    ClubChat::Post(mRealm, id,
+                   french ? mRealm.Pick(std::vector<std::string>(kFrenchLines.begin(), kFrenchLines.end()))
+                          : mRealm.Pick(std::vector<std::string>(kLines.begin(), kLines.end())));
+}
+
 void Residents::Step(engine::DateTime now)
 {
     for (const std::uint32_t id : mRealm.clubs.Residents()) {
@@ -126,12 +149,8 @@ void Residents::Step(engine::DateTime now)
         }
         if (!online)
             continue;
-        if (mRealm.Roll(1, kSpeakIn) == 1) {
-            const bool french = mRealm.clubs.Find(membership->clubId)->languageId == 2;
-            ClubChat::Post(mRealm, id,
-                           french ? mRealm.Pick(std::vector<std::string>(kFrenchLines.begin(), kFrenchLines.end()))
-                                  : mRealm.Pick(std::vector<std::string>(kLines.begin(), kLines.end())));
-        }
+        if (mRealm.Roll(1, kSpeakIn) == 1)
+            Speak(membership->clubId, id);
         if (mRealm.Roll(1, kEarnIn) == 1)
             mRealm.clubs.AddPoints(membership->clubId, {{id, mRealm.Roll(1, 5)}}, mRealm.Roll(10, 50));
     }

@@ -27,6 +27,7 @@ public:
 private:
     void Seed();
     void LetApplicantsIn(int clubId);
+    void Speak(int clubId, std::uint32_t id);
 
     Realm& mRealm;
 };

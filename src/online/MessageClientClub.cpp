@@ -240,6 +240,8 @@ MessageClient::Action MessageClient::ReadGuildLeft(Message& message)
         if (!IsOwn(id))
             return mPendingGuildEventMsgs.push_back({kMsgType::Leave, id});
         Account()->LeftGuild();
+        // An open club screen turns to the views of a player without a club.
+        SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerJoinedGuild);
         mLobbies.clear();
         Online::ShowError(kStrings::Message_LeftGuild);
         if (MatchmakerClient::self && MatchmakerClient::self->IsReady())

@@ -147,9 +147,11 @@ TEST_F(BackendRules, QuestsAndAchievementsPayOnceWhenEarned)
 
 TEST_F(BackendRules, ATradedQuestHoldsTheNextTradeBack)
 {
+    // The ribbon fair hands out quests four times a day, so a trade after 10:00 holds the next for a quarter hour.
+    const auto fair = realm.design.QueryFirst<SQL::Occasions>("SELECT * FROM occasions WHERE id = ?;", {13});
+    const engine::DateTime ten = engine::DateTime::ParseDate(fair.value().Start).value().AddDays(1).AddHours(10);
+    Time::SetUtcNow(ten.AddHours(-2));
     Login();
-    // The festival hands out quests four times a day, so a trade after 10:00 holds the next for a quarter hour.
-    const engine::DateTime ten = Time::UtcNow().Date().AddHours(10);
     const auto trade = [this] { return Format("discard-quest/{0}", Stored().quests.begin()->first); };
     for (const auto& [minutes, accepted] :
          {std::pair{-60, true}, {-30, false}, {5, true}, {12, false}, {16, true}, {300, true}, {301, true}}) {

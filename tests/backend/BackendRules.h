@@ -28,6 +28,10 @@ protected:
     {
         Time::SetUtcNow(Time::UtcNow().Date().AddHours(12));
         realm.push = [this](std::uint32_t, Message message) { pushed.push_back(message.ReadByte()); };
+        api.OnNewAccount([this](Visit& visit) {
+            if (!newPlayer)
+                PastTheTutorial(visit.account);
+        });
     }
 
     Account Stored() { return api.FindOrCreateAccount("device"); }
@@ -76,6 +80,8 @@ protected:
     Realm realm{folder.Path(), Content()};
     Api api{realm};
     std::vector<int> pushed;
+    /// The account is made as a new player's, with the tutorial ahead of it.
+    bool newPlayer = false;
 };
 
 } // namespace backend

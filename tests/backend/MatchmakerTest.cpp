@@ -15,7 +15,7 @@ TEST_F(Lobbies, OnlyAClubMemberWithATicketHostsAndNobodyStartsAlone)
     MatchmakerClient& client = *MatchmakerClient::self;
     const auto arrange = [&](const std::string& club, int tickets) {
         client.Disconnect(true);
-        game->Backend().Arrange([&](backend::Realm& realm) {
+        game->Backend().EditRealm([&](backend::Realm& realm) {
             backend::Account account = realm.accounts.Find(kSelf).value();
             JoinClub(realm.clubs, account, club);
             account.tickets = tickets;

@@ -25,6 +25,7 @@ protected:
         options.home = mHome.Path();
         options.arrange = [](backend::Backend& backend) {
             backend.OnNewAccount([](backend::Account& account) {
+                backend::PastTheTutorial(account);
                 account.round = kSavedRound;
                 account.gold = kSavedGold;
             });

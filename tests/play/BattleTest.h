@@ -33,6 +33,8 @@ protected:
         std::uint32_t seed = 1;
         /// Puts the player into a club, or more.
         std::function<void(backend::Account&, backend::Clubs&)> join = {};
+        /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
+        bool lessons = false;
         /// The moment at which the game starts; noon of today without one.
         std::optional<DateTime> now = {};
         /// The language that the player has chosen; the system's without one.
@@ -54,6 +56,7 @@ protected:
         tools::Driver::Options options;
         options.now = setup.now.value_or(Time::UtcNow().Date().AddHours(12));
         options.seed = setup.seed;
+        options.lessons = setup.lessons;
         options.arrange = [shape, join = setup.join](backend::Backend& backend) {
             backend.OnNewAccount(shape);
             if (join)

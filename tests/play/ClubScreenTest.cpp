@@ -175,7 +175,7 @@ TEST_F(ClubScreen, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
     Shot("ladder-unranked");
 
     AddMembers({"ann"});
-    game->Backend().Arrange([&](backend::Realm& realm) {
+    game->Backend().EditRealm([&](backend::Realm& realm) {
         backend::Account ann = realm.accounts.FindByDevice("ann").value();
         JoinClub(realm.clubs, ann, "Owls");
         realm.accounts.Save(ann);
@@ -234,7 +234,7 @@ TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
                            clubs.SetStanding(clubs.MembershipOf(account.id)->clubId, 100 * tier, tier);
                        }});
     game->Backend().EditAccount("ann", [](backend::Account&) {});
-    game->Backend().Arrange([&](backend::Realm& realm) {
+    game->Backend().EditRealm([&](backend::Realm& realm) {
         realm.clubs.SetStanding(realm.clubs.FindByName("Club of 2")->id, 100 * tier + 50, tier);
     });
     PassTime(61); // The ladder is pulled again a minute after the login.

@@ -143,18 +143,47 @@ TEST_F(EventPopups, AHomecomingCaseIsBoughtWithLanternsAndAnAdPaysMore)
     EXPECT_EQ(Held(kLanterns), 100);
 }
 
-TEST_F(EventPopups, TheGrandCaseOfAFiveStarSolenneLowersTheBalanceToo)
+/// A popup whose case turns grand once its hero has five stars.
+struct GrandCase {
+    Occasion occasion;
+    int hero;
+    int cost;
+};
+
+class GrandCases : public EventPopups, public testing::WithParamInterface<GrandCase> {};
+
+TEST_P(GrandCases, TheGrandCaseOfAFiveStarHeroLowersTheBalanceToo)
 {
-    Open(kHomecoming, [](backend::Account& account) {
+    const GrandCase& grand = GetParam();
+    Open(grand.occasion, [&](backend::Account& account) {
         Hold(account, kLanterns, 400);
-        account.heroes[34].stars = 5;
+        account.heroes[grand.hero].stars = 5;
     });
-    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), "400/360");
+    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), Format("400/{0}", grand.cost));
     EXPECT_TRUE(Shown("Cases/Case0/InProgress/Case/SuperParticle"));
     Buy("Cases/Case0/InProgress/Case");
-    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), "40/360");
-    EXPECT_EQ(Held(kLanterns), 40);
+    EXPECT_EQ(Text("Cases/Case0/InProgress/Bar/Text"), Format("{0}/{1}", 400 - grand.cost, grand.cost));
+    EXPECT_EQ(Held(kLanterns), 400 - grand.cost);
 }
+
+INSTANTIATE_TEST_SUITE_P(EventCases, GrandCases,
+                         testing::Values(GrandCase{kHomecoming, 34, 360}, GrandCase{kLanternNight, 12, 300}),
+                         [](const auto& info) { return std::string(info.param.occasion.popup); });
+
+class AdsToday : public EventPopups, public testing::WithParamInterface<int> {};
+
+TEST_P(AdsToday, TheAdIsOfferedUntilTheSixthOfTheDay)
+{
+    const int watched = GetParam();
+    Open(kLanternNight, [watched](backend::Account& account) {
+        account.todayBegan = DuringOccasion(kLanternNight.id).Date().UnixSeconds();
+        account.today["manualAds"] = watched;
+    });
+    EXPECT_EQ(Text("Cases/Ad/Count"), Format("{0}/6", watched));
+    EXPECT_EQ(At(mPopup + kContent + "Cases/Ad/WatchBut").Get<Button>()->Interactable(), watched < 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(EventAds, AdsToday, testing::Values(5, 6));
 
 TEST_F(EventPopups, ATourneyCaseTurnsGrandWithItsChampionAndBothCostTheirPrice)
 {

@@ -358,7 +358,7 @@ TEST(HeroScreensRestart, EveryChangeIsStillThere)
         wait 9/ImgContainer/Image/Mask/Shadow 1
         run 1)";
     const std::string change = R"(
-        account {"round":51, "gold":5000, "vipPoints":15000, "powerups":[[9,2]]}
+        account {"tutorial":[], "round":51, "gold":5000, "vipPoints":15000, "powerups":[[9,2]]}
         account {"soulstones":[[15,160]], "fragments":[[1,9],[2,9],[3,9],[4,9],[5,9],[6,9],[7,9],[194,50]]}
         battle
         run 2

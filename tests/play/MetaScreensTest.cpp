@@ -131,7 +131,8 @@ TEST_F(MetaScreens, AFinishedQuestIsClaimedAndAnotherTraded)
     EXPECT_NE(QuestIds().front(), kBossRush);
     const DateTime quarterPastTen = Time::UtcNow().Date().AddHours(10).AddMinutes(15);
     EXPECT_NEAR((QuestManager::self->CurrentQuests().GetDiscardTime() - quarterPastTen).TotalSeconds(), 0, 0.01);
-    EXPECT_EQ(SavedAccount().quests, (std::map<int, double>{{QuestIds().front(), 0}}));
+    // The battle goes on meanwhile, and may already have brought the new quest along.
+    EXPECT_THAT(SavedAccount().quests, testing::ElementsAre(testing::Key(QuestIds().front())));
 }
 
 TEST_F(MetaScreens, AClaimAnsweredAfterTheQuestScreenClosedStillPays)
@@ -327,6 +328,7 @@ TEST_F(SettingsScreen, ALanguageNotChosenIsNotSwitchedTo)
 TEST_F(SettingsScreen, TheSettingsAndTheLanguageOutliveARestart)
 {
     const std::string open = R"(
+        account {"tutorial":[]}
         battle
         run 2
         dismiss

@@ -16,6 +16,7 @@
 #include "platform/sqlite/Connection.h"
 #include "tests/play/BattleTest.h"
 #include "tests/play/LossyRelay.h"
+#include "tests/play/ProcessNotes.h"
 #include "tests/support/ClubMembers.h"
 
 #include <csignal>
@@ -25,46 +26,9 @@
 
 namespace teamplay {
 
-/// Only a failing test waits this long.
-constexpr double kPatience = 240;
 constexpr int kBoss = 37;
 constexpr std::uint32_t kHost = 1;
 constexpr std::uint32_t kGuest = 2;
-
-inline void Await(const std::function<bool()>& condition, const std::string& what)
-{
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            throw tools::StepFailed("waited in vain for " + what);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-/// What the processes of one test share.
-struct Notes {
-    void Write(const std::string& name, const std::string& text = {}) const
-    {
-        EXPECT_TRUE(ReplaceFile(folder / name, text));
-    }
-
-    /// Throws once any process has failed, so that nobody waits for it.
-    bool Has(const std::string& name) const
-    {
-        if (exists(folder / "failed"))
-            throw tools::StepFailed("another process has failed");
-        return exists(folder / name);
-    }
-
-    std::string Read(const std::string& name) const
-    {
-        Await([&] { return Has(name); }, name);
-        return ReadFile(folder / name).value();
-    }
-
-    TempFolder folder;
-    DateTime noon = Time::UtcNow().Date().AddHours(12);
-};
 
 class RelayedTransport : public EnetTransport {
     void Connect(const std::string& address, std::uint16_t port) override
@@ -285,6 +249,7 @@ protected:
                                      platform::sqlite::OpenMode::ReadWriteCreate)
             .Execute("UPDATE multiplayer_boss_schedule SET resource_id = ?;", {odds.boss});
         servers->OnNewAccount([odds](backend::Account& account, backend::Clubs& clubs) {
+            backend::PastTheTutorial(account);
             JoinClub(clubs, account, "Larks");
             account.round = 3 + 10 * static_cast<int>(account.id);
             account.gold = 1e9 * account.id;

@@ -21,7 +21,8 @@ logged() { grep -q "$1" "$PELORIN_HOME/log"; }
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 opens_club() { click 672 26 && logged 'UI/Panels/SocialPanel'; }
 
-"$build/bin/pelorin-backend" --home "$PELORIN_HOME" --content "$build/content/server" &
+# The player has played the tutorial, which locks the club button.
+PELORIN_PAST_TUTORIAL=1 "$build/bin/pelorin-backend" --home "$PELORIN_HOME" --content "$build/content/server" &
 within 60 test -f "$PELORIN_HOME/settings.json"
 PELORIN_VERBOSE=1 "$build/bin/pelorin" >"$PELORIN_HOME/log" 2>&1 &
 game=$!

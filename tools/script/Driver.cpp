@@ -1,7 +1,9 @@
 #include "tools/script/Driver.h"
 
 #include "app/Application.h"
+#include "backend/Account.h"
 #include "backend/Backend.h"
+#include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/units/Enemy.h"
 #include "engine/input/Input.h"
@@ -14,6 +16,7 @@
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
 #include "platform/Http.h"
+#include "profile/UserData.h"
 #include "screens/meta/LoadPanel.h"
 
 #include <thread>
@@ -103,6 +106,12 @@ void Driver::StartBackend()
     mBackend =
         std::make_unique<backend::Backend>(backend::Options{mHome / "backend", Resources::ContentFolder() / "server"});
     mBackend->WriteClientSettings(mHome);
+    mBackend->OnNewAccount([this](backend::Account& account) {
+        if (!mOptions.newPlayer)
+            backend::PastTheTutorial(account);
+        if (!mOptions.lessons)
+            account.topics.erase("moments");
+    });
 }
 
 void Driver::Step()
@@ -160,6 +169,9 @@ void Driver::WaitForBattle(double seconds)
         return !LoadPanel::self && Level::self && Level::self->EnemyUnit() && Level::self->EnemyUnit()->IsLoaded();
     };
     WaitUntil(canTap, seconds, "an enemy");
+    // The first milestone of the way ahead is shown once per device, which a player past the lessons has seen.
+    if (!mOptions.lessons)
+        TheAccount().mCompletedBCPT = true;
 }
 
 Ref<Node> Driver::Wait(std::string_view path, double seconds)

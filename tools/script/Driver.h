@@ -42,6 +42,10 @@ public:
         bool ownBackend = true;
         /// Keeps frames to the wall clock, for playing with other processes.
         bool realTime = false;
+        /// The lessons that follow the tutorial are still to come; otherwise the player has been through them.
+        bool lessons = false;
+        /// A new account meets the tutorial, as a real one does; otherwise it has played it already.
+        bool newPlayer = false;
     };
 
     Driver();
@@ -53,6 +57,8 @@ public:
     backend::Backend& Backend();
     void StopBackend();
     void StartBackend();
+    /// For a new account that is yet to come: its lessons are still to come.
+    void KeepLessons() { mOptions.lessons = true; }
     engine::Window& Window() { return *mWindow; }
 
     /// One frame. Web requests are answered between frames, so that a slow machine plays the same game.

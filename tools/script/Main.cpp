@@ -15,6 +15,7 @@ void Play(const std::string& file)
         throw tools::StepFailed(file + ": cannot be read");
 
     tools::Driver::Options options;
+    options.newPlayer = true;
     if (const char* home = std::getenv("PELORIN_HOME"))
         options.home = home;
     tools::Driver driver(options);

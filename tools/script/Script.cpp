@@ -45,14 +45,26 @@ struct Arguments {
     }
 };
 
-/// Lays members of the backend's account record over those of the account that the login is going to make.
+/// Lays members of the backend's account record over those of the account that the login is going to make. An empty
+/// "tutorial" makes a player who has played it: named and of age.
 void ShapeAccount(Driver& game, std::string_view members)
 {
     game.Backend().OnNewAccount([patch = Json::parse(members)](backend::Account& account) {
+        if (const auto tutorial = patch.find("tutorial"); tutorial != patch.end() && tutorial->empty())
+            backend::PastTheTutorial(account);
         Json record = backend::ToJson(account);
         record.merge_patch(patch);
         account = backend::AccountFromJson(record);
     });
+}
+
+/// A number is stored as one, anything else as a text ("prefer Locale fr-FR").
+void Prefer(const std::string& name, const std::string& value)
+{
+    if (const auto number = ParseNumber<double>(value))
+        platform::Preferences::SetInt(name, ToInt(*number));
+    else
+        platform::Preferences::SetString(name, value);
 }
 
 using Command = std::function<void(const Arguments&)>;
@@ -62,7 +74,8 @@ std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
     using Args = const Arguments&;
     return {
         {"account", [&](Args a) { ShapeAccount(game, a.text); }},
-        {"prefer", [](Args a) { platform::Preferences::SetInt(a.Word(0), ToInt(a.Number(1))); }},
+        {"lessons", [&](Args) { game.KeepLessons(); }},
+        {"prefer", [](Args a) { Prefer(a.Word(0), a.Word(1)); }},
         {"dismiss", [](Args) { UIMan::self->ClearMenuPopups(); }},
         {"state", [&](Args a) { game.WaitForState(a.State(), a.Seconds(1, 60)); }},
         {"battle", [&](Args a) { game.WaitForBattle(a.Seconds(0, 90)); }},

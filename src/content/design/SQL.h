@@ -1033,9 +1033,8 @@ using DesignTables =
                GuildChestRewards, GuildChestFixedRewards, GuildChestCalendar, Purchasables, PurchasableSteps,
                PurchasableStepRewards, PurchasableDiscounts, PurchasableDailyRewards, StoreSales, StoreRulesets,
                StoreRules, StoreItems, Banners, Occasions, OccasionFeatures, OccasionCurrencies, OccasionEarnings,
-               Trunks,
-               TrunkFixedRewards, TrunkRewards, Achievements, AchievementDegrees, AchievementDegreeRewards, Quests,
-               QuestRewards, LoginIncentives, LoginIncentiveRewards, Bags, BagRewards, Tiers, TierRewards, TicketRolls,
-               Powerups, Icons, GameConstants>;
+               Trunks, TrunkFixedRewards, TrunkRewards, Achievements, AchievementDegrees, AchievementDegreeRewards,
+               Quests, QuestRewards, LoginIncentives, LoginIncentiveRewards, Bags, BagRewards, Tiers, TierRewards,
+               TicketRolls, Powerups, Icons, GameConstants>;
 
 } // namespace SQL

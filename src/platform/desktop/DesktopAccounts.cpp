@@ -4,25 +4,54 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Social.h"
 
+#include <array>
+#include <charconv>
+
 namespace platform {
 namespace {
 
 using namespace engine;
 using namespace desktop;
 
+/// A float as the shortest decimal that reads back as it, so that 0.1f is recorded as 0.1.
+double AsWritten(float number)
+{
+    std::array<char, 32> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), number).ptr;
+    double value = 0;
+    std::from_chars(text.data(), end, value);
+    return value;
+}
+
+Json ToJson(const AnalyticsValue& value)
+{
+    return std::visit(
+        []<class T>(const T& held) {
+            if constexpr (std::is_same_v<T, float>)
+                return Json(AsWritten(held));
+            else if constexpr (std::is_same_v<T, DateTime>)
+                return Json(held.ToString("yyyy-MM-ddTHH:mm:ss.fffZ"));
+            else
+                return Json(held);
+        },
+        value);
+}
+
 void RecordEvent(const std::string& service, const std::string& name, const AnalyticsParameters& parameters,
                  Json entry = Json::object())
 {
     entry["time"] = Time::UtcNow().ToString();
     entry["event"] = name;
+    // In the order sent, since a service may read its parameters by position.
+    entry["parameters"] = Json::object();
     for (const auto& [key, value] : parameters)
-        entry["parameters"][key] = std::visit([](const auto& held) { return Json(held); }, value);
+        entry["parameters"][key] = ToJson(value);
     Record(service, entry);
 }
 
-Json Sale(double price, const std::string& currencyCode)
+Json Sale(float price, const std::string& currencyCode)
 {
-    return {{"price", price}, {"currency", currencyCode}};
+    return {{"price", AsWritten(price)}, {"currency", currencyCode}};
 }
 
 /// Its in-app messages are the files of the inbox "messages", with the members of InAppMessage.
@@ -116,9 +145,15 @@ public:
         RecordEvent("engine", name, parameters);
     }
 
-    void Transaction(const std::string& productId, double price, const std::string& currencyCode) override
+    void Transaction(const Purchase& purchase, const AnalyticsParameters& parameters) override
     {
-        RecordEvent("engine", productId, {}, Sale(price, currencyCode));
+        Json sale = {{"price", AsWritten(purchase.price)},
+                     {"itemId", purchase.itemId},
+                     {"itemType", purchase.itemType},
+                     {"transactionId", purchase.transactionId}};
+        if (!purchase.level.empty())
+            sale["level"] = purchase.level;
+        RecordEvent("engine", purchase.transactionContext, parameters, std::move(sale));
     }
 };
 

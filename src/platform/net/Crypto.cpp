@@ -9,6 +9,14 @@
 
 namespace platform {
 
+Sha256Digest Sha256(std::span<const std::uint8_t> data)
+{
+    Sha256Digest digest{};
+    if (!EVP_Digest(data.data(), data.size(), digest.data(), nullptr, EVP_sha256(), nullptr))
+        throw std::runtime_error("SHA-256 failed");
+    return digest;
+}
+
 Sha256Digest HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data)
 {
     // A null key would mean "the previous key" to OpenSSL.

@@ -10,6 +10,7 @@ namespace platform {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
+Sha256Digest Sha256(std::span<const std::uint8_t> data);
 Sha256Digest HmacSha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data);
 
 /// Bytes fit for keys and tokens. Throws when the system has no randomness to give.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DateTime.h"
 #include "platform/services/Service.h"
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 // The desktop forms write their events to the home folder's outbox and send nothing.
 namespace platform {
 
-using AnalyticsValue = std::variant<std::string, std::int64_t, double, bool>;
+/// Integers of every width travel as 64 bits; a float keeps its own precision.
+using AnalyticsValue = std::variant<std::string, std::int64_t, double, bool, float, engine::DateTime>;
 using AnalyticsParameters = std::vector<std::pair<std::string, AnalyticsValue>>;
 
 struct InAppMessage {
@@ -67,8 +69,18 @@ public:
 /// The engine's own analytics.
 class EngineAnalytics : public Service<EngineAnalytics> {
 public:
+    /// The standard purchase event. `level` is empty when the purchase belongs to no level.
+    struct Purchase {
+        std::string transactionContext;
+        float price = 0;
+        std::string itemId;
+        std::string itemType;
+        std::string level;
+        std::string transactionId;
+    };
+
     virtual void CustomEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
-    virtual void Transaction(const std::string& productId, double price, const std::string& currencyCode) = 0;
+    virtual void Transaction(const Purchase& purchase, const AnalyticsParameters& parameters) = 0;
 
     static std::unique_ptr<EngineAnalytics> MakeDesktop();
 };

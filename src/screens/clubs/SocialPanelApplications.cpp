@@ -41,6 +41,8 @@ void SocialPanel::_CheckForNewApplications()
                 applications.insert_or_assign(json::Long(rows[i], "user_id"), std::make_shared<const Json>(rows[i]));
             Account().SetGuildApplicationsData(std::move(applications));
             panel->_GuildUpdate();
+            // The rows and badges show at once, not only at the next change of view.
+            panel->_CheckForNewApplications();
         });
     }
 

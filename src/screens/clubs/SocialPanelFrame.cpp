@@ -231,8 +231,11 @@ void SocialPanel::_ApplyNews()
         ClearChat();
     if (std::exchange(mIsUpdatingPlay, false))
         IsInClubForFrame() ? ChatUpdate() : _NoGuildUpdate();
-    if (std::exchange(mIsUpdatingGuild, false))
+    if (std::exchange(mIsUpdatingGuild, false)) {
         _GuildUpdate();
+        // News of an application is fetched and shown while the player looks on.
+        _CheckForTabNotifs();
+    }
     mIsMatchMakerChanged = false;
 }
 

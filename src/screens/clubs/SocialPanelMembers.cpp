@@ -171,9 +171,12 @@ void SocialPanel::_SetInfoTabView(int index)
 
 void SocialPanel::_HighlightInfoTab(int index)
 {
+    // The kit's tab colours, chosen and at rest.
+    constexpr Color kChosen = Color::FromBytes(0x6c, 0xc4, 0xff);
+    constexpr Color kAtRest = Color::FromBytes(0x5d, 0x4f, 0xa0);
     int position = 0;
     for (const UIElement& tab : {mInfoMemBut, mInfoReqbut, mInfoManBut})
-        tab.Tint(position++ == index ? mActiveTabColor : mNonActiveTabColor);
+        tab.Tint(position++ == index ? kChosen : kAtRest);
 }
 
 void SocialPanel::_OnRankChangeBut(std::uint64_t accountId, bool isPromotion)

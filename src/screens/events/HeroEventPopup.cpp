@@ -18,7 +18,7 @@ void HeroEventGachas::Bind(Fields& f)
     f("m_Name", m_Name);
     f("m_InProgress", m_InProgress);
     f("m_Complete", m_Complete);
-    f("m_SaleId", m_SaleId);
+    f("m_CollectibleCurrency", m_CollectibleCurrency);
     f("m_CompleteGachaText", m_CompleteGachaText);
 }
 

@@ -11,9 +11,10 @@ class HeroEventPopup;
 /// in its place once the featured hero has five stars.
 struct HeroEventGachas : EventCaseFields {
     std::string m_Name;
+    /// Held for the template: a hero event's case has no complete state.
     Ref<Node> m_InProgress;
     Ref<Node> m_Complete;
-    int m_SaleId = 0;
+    Ref<engine::Image> m_CollectibleCurrency;
     Ref<engine::Text> m_CompleteGachaText;
     Ref<HeroEventPopup> m_Parent;
 

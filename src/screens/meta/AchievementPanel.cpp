@@ -4,6 +4,7 @@
 #include "content/design/SQLiteService.h"
 #include "engine/widgets/Canvas.h"
 #include "guided/tutorial/ScreenHooks.h"
+#include "guided/tutorial/ScreenModules.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
@@ -53,6 +54,7 @@ void AchievementPanel::Init(Ref<Node> obj)
 {
     Panel::Init(obj);
     self = this;
+    Quorvane::Tutorial::AchievementPanelOpened();
     mDegreeCount = SQLiteService::Scalar("SELECT COUNT(*) FROM achievement_degrees;");
     const UIElement root(obj);
     mCloseButT = root["CloseBut/But"];

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "guided/moments/DialogStep.h"
+
+class Player;
+class UIPopup;
+
+namespace Quorvane::TeachingMoments {
+
+// The forced prestige (moment 8): from the battle's menu to the zone map, its bags and the prestige itself, then to the
+// heroes screen with a reminder about gear.
+
+class ForcePrestigeTM : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+    void Exit() override;
+};
+
+class NavigateToAchievementsStep : public TeachingMomentState {
+public:
+    NavigateToAchievementsStep(IState* parent, std::shared_ptr<IState> initialState)
+        : TeachingMomentState(parent, std::move(initialState), true)
+    {
+    }
+    void Enter() override;
+
+private:
+    void OnButtonClicked(int button);
+};
+
+class PrestigeAvailableDialogStep : public DialogStep {
+public:
+    PrestigeAvailableDialogStep(IState* parent, std::shared_ptr<IState> initialState)
+        : DialogStep(parent, std::move(initialState))
+    {
+    }
+    void Enter() override;
+
+protected:
+    Script MakeScript() const override;
+};
+
+class ChestDetailsStep : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+
+private:
+    void OnDetailsOpened();
+    void OnDetailsClosed(UIPopup& popup);
+};
+
+class ResetRewardsDialogStep : public DialogStep {
+public:
+    ResetRewardsDialogStep(IState* parent, std::shared_ptr<IState> initialState)
+        : DialogStep(parent, std::move(initialState))
+    {
+    }
+
+protected:
+    Script MakeScript() const override;
+    void OnScriptDone() override;
+};
+
+class ForcePrestigeStep : public DialogStep {
+public:
+    using DialogStep::DialogStep;
+    void Enter() override;
+    void Update() override;
+
+protected:
+    Script MakeScript() const override;
+    void OnScriptDone() override;
+    bool StartsAtEntry() const override { return false; }
+
+private:
+    void OnReviewPopup(UIPopup* popup);
+    void OnPrestiged();
+    void OnZoneMapClosed();
+
+    Ref<Node> mPopup;
+    bool mCanFreeze = false;
+};
+
+class FPNavigateToHeroesStep : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+
+private:
+    void OnButtonClicked(int button);
+};
+
+class PrestigeItemEquipDialogStep : public DialogStep {
+public:
+    PrestigeItemEquipDialogStep(IState* parent, std::shared_ptr<IState> initialState)
+        : DialogStep(parent, std::move(initialState))
+    {
+    }
+    void OnUIBlockerDeactivated() override;
+
+protected:
+    Script MakeScript() const override;
+    void OnScriptDone() override;
+
+private:
+    void OnHeroesClosed();
+    void Finish();
+
+    bool mClosed = false;
+};
+
+// The voluntary prestige (moment 9): one popup about the first prestige.
+
+class VoluntaryPrestigeTM : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+};
+
+class VoluntaryPrestigeShowPopup : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+    void UIPopup_Destructed(UIPopup& uiPopup) override;
+
+private:
+    void Close();
+};
+
+} // namespace Quorvane::TeachingMoments

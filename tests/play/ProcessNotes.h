@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/Files.h"
+#include "tests/support/Support.h"
+#include "tools/script/Driver.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+/// Only a failing test waits this long.
+inline constexpr double kPatience = 240;
+
+inline void Await(const std::function<bool()>& condition, const std::string& what)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            throw tools::StepFailed("waited in vain for " + what);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+/// What the processes of one test share: they keep in step by leaving notes in a folder.
+struct Notes {
+    void Write(const std::string& name, const std::string& text = {}) const
+    {
+        EXPECT_TRUE(engine::ReplaceFile(folder / name, text));
+    }
+
+    /// Throws once any process has failed, so that nobody waits for it.
+    bool Has(const std::string& name) const
+    {
+        if (exists(folder / "failed"))
+            throw tools::StepFailed("another process has failed");
+        return exists(folder / name);
+    }
+
+    std::string Read(const std::string& name) const
+    {
+        Await([&] { return Has(name); }, name);
+        return engine::ReadFile(folder / name).value();
+    }
+
+    TempFolder folder;
+    DateTime noon = Time::UtcNow().Date().AddHours(12);
+};
