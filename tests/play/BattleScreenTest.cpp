@@ -372,6 +372,15 @@ TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
     EXPECT_EQ(game->TextOf("LowerBG/BarBG/Bar/Text"), "50%");
 }
 
+TEST_F(BattleScreen, TheGoldHoardOffersNoUseWithoutOne)
+{
+    Begin({});
+    game->Tap("XP/XPBut");
+    game->Wait("InstantGold/Background/YesBut");
+    EXPECT_EQ(game->TextOf("InstantGold/Background/MidPanel/Image/Text"), "x0");
+    EXPECT_TRUE(At("InstantGold/Background/YesBut").Get<Button>()->LooksDisabled());
+}
+
 TEST_F(BattleScreen, BrokenDesignRowsAreShownAsUnknownOrPassedOver)
 {
     Begin({});
@@ -441,4 +450,20 @@ TEST_F(ZoneMap, PrestigeWaitsOutItsLockAndThenStartsOver)
     game->Tap("PrestigeReview/BG/YesBut");
     game->WaitUntil([] { return Round() < 100; }, 20);
     EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+}
+
+TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
+{
+    Begin({.round = 599, .heroLevel = 600});
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), testing::EndsWith(" 0")) << "none yet";
+    game->Wait("PrestigeBut", 3);
+    game->Tap("PrestigeBut");
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->WaitUntil([] { return Round() < 100; }, 20);
+    EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+
+    ClearPopups();
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), HasSubstr("6-100"));
 }
