@@ -4,6 +4,7 @@
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Player.h"
 #include "engine/widgets/Button.h"
+#include "guided/moments/LessonSupport.h"
 #include "guided/moments/TeachingMomentsFactory.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/BarracksPanelMB.h"
@@ -30,16 +31,7 @@ using enum LocaleIds::kStrings;
 
 constexpr int kForcePrestigeMoment = 8;
 constexpr int kVoluntaryPrestigeMoment = 9;
-constexpr int kMenuOrder = 202;
-constexpr int kHighOrder = 205;
 constexpr float kFirstTimeIgnoreSeconds = 4;
-
-/// Does nothing while the battle screen or its hook is gone.
-void OnBattleScreen(const std::function<void(GamePanelMB&)>& work)
-{
-    if (GamePanel::self && GamePanelMB::self)
-        work(*GamePanelMB::self);
-}
 
 void OnZoneMap(const std::function<void(ZonePanel&, ZonePanelMB&)>& work)
 {
@@ -50,18 +42,6 @@ void OnZoneMap(const std::function<void(ZonePanel&, ZonePanelMB&)>& work)
 Player* LocalPlayer()
 {
     return Profile::LocalPlayer();
-}
-
-/// The battle screen as the player left it: active, with the overlay gone.
-void HandBackTheBattle()
-{
-    UIMan::self->SetActivePanel(UIMan::kState::Game, false, false);
-    UIMan::self->DestroyPanel(UIMan::kState::Tutorial);
-}
-
-void RemoveMoment(int id)
-{
-    std::erase(TeachingMomentsManager::self->MomentIDs(), id);
 }
 
 class ForcePrestigeTMBuilder final : public ILessonBuilder {
@@ -399,9 +379,7 @@ void PrestigeItemEquipDialogStep::OnUIBlockerDeactivated()
         // A refusal must not hold the battle: the next run's builder completes the moment, since the player has
         // prestiged.
         if (!reply.IsOK())
-            LogManager::Warning(LogTypes::TeachingMoments,
-                                Format("{0}::{1}\nMoment {2} failed: {3}", ClassName(), "OnUIBlockerDeactivated",
-                                       kForcePrestigeMoment, reply.Code()));
+            WarnRefusedMoment(ClassName(), "OnUIBlockerDeactivated", kForcePrestigeMoment, reply);
         Finish();
     });
 }

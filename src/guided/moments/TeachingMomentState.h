@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <typeindex>
 
 class WebRequest;
@@ -53,7 +54,11 @@ std::shared_ptr<T> MakeState(States::IState& parent, Args&&... args)
 }
 
 /// The first state becomes the initial state of `container`'s machine, and each leads to the next when it completes.
-void Chain(States::IState& container, std::initializer_list<std::shared_ptr<States::IState>> states);
+void Chain(States::IState& container, std::span<const std::shared_ptr<States::IState>> states);
+inline void Chain(States::IState& container, std::initializer_list<std::shared_ptr<States::IState>> states)
+{
+    Chain(container, std::span(states.begin(), states.size()));
+}
 
 /// A lesson's outer machine, with `root` as its initial state.
 std::shared_ptr<States::IStateMachine> LessonMachine(std::shared_ptr<States::IState> root);
