@@ -108,45 +108,23 @@ void ForcePrestigeTM::Exit()
     OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
 }
 
-void NavigateToAchievementsStep::Enter()
+MenuNavigationStep::Way NavigateToAchievementsStep::GetWay() const
 {
-    TeachingMomentState::Enter();
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.ActivateUIBlocker();
-        hook.DisableInteractables();
-        hook.EnableHandPointer(UI::kMenuButtonHandPointer);
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
+    return {.button = UI::kPrestigeButton,
+            .pointer = UI::kPrestigeButtonHandPointer,
+            .target = Buttons::kAdventure,
+            .order = kHighOrder,
+            .locksTheBattle = true};
 }
 
-void NavigateToAchievementsStep::OnButtonClicked(int button)
+void NavigateToAchievementsStep::OnArrived()
 {
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.DisableInteractable(UI::kMenuButton);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.EnableInteractable(UI::kPrestigeButton);
-            hook.EnableHandPointer(UI::kPrestigeButtonHandPointer);
-            hook.HighlightTransform(UI::kPrestigeButton, kHighOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kAdventure)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kPrestigeButtonHandPointer);
-            hook.DisableInteractable(UI::kPrestigeButton);
-            hook.UnHighlightTransform(UI::kPrestigeButton);
-        });
-        OnZoneMap([](ZonePanel&, ZonePanelMB& hook) {
-            hook.DisableInteractable(Zone::SuperchargeButton);
-            hook.DisableInteractable(Zone::CloseButton);
-            hook.DisableBagsListScroll();
-        });
-        Complete();
-    }
+    OnZoneMap([](ZonePanel&, ZonePanelMB& hook) {
+        hook.DisableInteractable(Zone::SuperchargeButton);
+        hook.DisableInteractable(Zone::CloseButton);
+        hook.DisableBagsListScroll();
+    });
+    Complete();
 }
 
 void PrestigeAvailableDialogStep::Enter()
@@ -301,45 +279,6 @@ void ForcePrestigeStep::OnZoneMapClosed()
         map.CloseButton_Clicked.RemoveAll(this);
     });
     OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
-}
-
-void FPNavigateToHeroesStep::Enter()
-{
-    TeachingMomentState::Enter();
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.EnableHandPointer(UI::kMenuButtonHandPointer);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
-}
-
-void FPNavigateToHeroesStep::OnButtonClicked(int button)
-{
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.EnableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.EnableInteractable(UI::kHeroesButton);
-            hook.HighlightTransform(UI::kHeroesButton, kMenuOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kHeroes)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.DisableInteractable(UI::kHeroesButton);
-            hook.UnHighlightTransform(UI::kHeroesButton);
-        });
-        if (BarracksPanelMB::self) {
-            using Kind = BarracksPanelMB::ButtonTypes;
-            BarracksPanelMB::self->DisableInteractables(Kind::All, false);
-            BarracksPanelMB::self->EnableInteractables(Kind::UI, true);
-            BarracksPanelMB::self->DisableRosterListScroll();
-        }
-        Complete();
-    }
 }
 
 DialogStep::Script PrestigeItemEquipDialogStep::MakeScript() const

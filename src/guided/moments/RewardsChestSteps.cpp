@@ -70,40 +70,19 @@ void CueFreeChestNotificationStep::Update()
     Complete();
 }
 
-void NavigateToStoreStep::Enter()
+MenuNavigationStep::Way NavigateToStoreStep::GetWay() const
 {
-    RewardsStep::Enter();
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.ActivateUIBlocker();
-        hook.DisableInteractables();
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
+    return {.button = UI::kStoreButton,
+            .pointer = UI::kStoreButtonHandPointer,
+            .target = Buttons::kStore,
+            .order = kHighOrder,
+            .locksTheBattle = true};
 }
 
-void NavigateToStoreStep::OnButtonClicked(int button)
+void NavigateToStoreStep::OnArrived()
 {
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.EnableHandPointer(UI::kStoreButtonHandPointer);
-            hook.DisableInteractable(UI::kMenuButton);
-            hook.EnableInteractable(UI::kStoreButton);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.HighlightTransform(UI::kStoreButton, kHighOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kStore)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kStoreButtonHandPointer);
-            hook.DisableInteractable(UI::kStoreButton);
-            hook.UnHighlightTransform(UI::kStoreButton);
-        });
-        OnShop([](ShopPanel&, ShopPanelMB& hook) { hook.DisableInteractables(); });
-        Complete();
-    }
+    OnShop([](ShopPanel&, ShopPanelMB& hook) { hook.DisableInteractables(); });
+    Complete();
 }
 
 DialogStep::Script NavigateToStoreDialogStep::MakeScript() const

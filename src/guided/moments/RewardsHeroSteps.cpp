@@ -57,46 +57,13 @@ Roster* LocalRoster()
 
 void NavigateToHeroesStep::Enter()
 {
-    TeachingMomentState::Enter();
+    HeroesNavigationStep::Enter();
     if (dynamic_cast<UnlockingHero*>(Parent())) {
         // Enough soulstones to unlock the hero on the spot; the unlock itself brings the server's count.
         if (RosterHero* hero = SixthHero())
             hero->SetSoulStones(kLessonSoulstones);
     }
     Moments().SetAllowReplaceDuringBossFight(true);
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.EnableHandPointer(UI::kMenuButtonHandPointer);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
-}
-
-void NavigateToHeroesStep::OnButtonClicked(int button)
-{
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.EnableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.EnableInteractable(UI::kHeroesButton);
-            hook.HighlightTransform(UI::kHeroesButton, kMenuOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kHeroes)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.DisableInteractable(UI::kHeroesButton);
-            hook.UnHighlightTransform(UI::kHeroesButton);
-        });
-        if (BarracksPanelMB::self) {
-            BarracksPanelMB::self->DisableInteractables(Kind::All, false);
-            BarracksPanelMB::self->EnableInteractables(Kind::UI, true);
-            BarracksPanelMB::self->DisableRosterListScroll();
-        }
-        Complete();
-    }
 }
 
 void UnlockHeroStep::Enter()
@@ -142,6 +109,9 @@ void EquipItemStep::Enter()
         hook.EnablePortraitButtonHandPointerOnHeroInRosterList(entry);
         hook.HighlightHeroPortraitOnRoster(entry);
     });
+    // A lesson that begins here has opened the details itself, over the roster that would open them.
+    if (BarracksPanel::self->Detail().IsOpen())
+        OnDetailOpened();
 }
 
 void EquipItemStep::Update()

@@ -191,21 +191,15 @@ void RewardsTM::ChildStateCompleted(IState& completedState)
     Moments().SetComplete("Rewards");
 }
 
-void RewardsContainer::Enter()
-{
-    TeachingMomentState::Enter();
-    ExecuteChildren();
-}
-
 void AcquiringRewards::Enter()
 {
     Moments().SetDisableHeroDrag(true);
-    RewardsContainer::Enter();
+    ContainerState::Enter();
 }
 
 void AcquiringRewards::Exit()
 {
-    RewardsContainer::Exit();
+    ContainerState::Exit();
     OnBattleScreen([](GamePanelMB& hook) {
         hook.EnableInteractable(UI::kMenuButton);
         hook.DisableInteractable(UI::kStoreButton);
@@ -227,7 +221,10 @@ void ManagingRewards::SetupPrerequisites()
 void ManagingRewards::Enter()
 {
     Moments().SetDisableHeroDrag(true);
-    RewardsContainer::Enter();
+    ContainerState::Enter();
+    // A lesson that starts again past this moment does not ask the server for it twice.
+    if (!Moments().CanRunTeachingMoment(RewardsTMBuilder::MANAGING_REWARDS))
+        return;
     CompleteMoment(RewardsTMBuilder::MANAGING_REWARDS, [](const WebRequest& reply) {
         if (reply.IsOK())
             RemoveMoment(RewardsTMBuilder::MANAGING_REWARDS);

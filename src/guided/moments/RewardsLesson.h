@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guided/moments/DialogStep.h"
+#include "guided/moments/MenuNavigation.h"
 #include "guided/tutorial/ShopPanelMB.h"
 
 class RosterHero;
@@ -26,36 +27,29 @@ public:
     void ChildStateCompleted(IState& completedState) override;
 };
 
-/// A part of the lesson that runs its own steps.
-class RewardsContainer : public TeachingMomentState {
-public:
-    using TeachingMomentState::TeachingMomentState;
-    void Enter() override;
-};
-
 // The shop's half: containers
 
-class AcquiringRewards : public RewardsContainer {
+class AcquiringRewards : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void Enter() override;
     void Exit() override;
 };
 
-class AcquiringFreeChestReward : public RewardsContainer {
+class AcquiringFreeChestReward : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
 };
 
-class AcquiringGoldChestReward : public RewardsContainer {
+class AcquiringGoldChestReward : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void SetupPrerequisites() override;
 };
 
-class ManagingRewards : public RewardsContainer {
+class ManagingRewards : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void Enter() override;
     void SetupPrerequisites() override;
 };
@@ -87,13 +81,16 @@ public:
     void Update() override;
 };
 
-class NavigateToStoreStep : public RewardsStep {
+class NavigateToStoreStep : public MenuNavigationStep {
 public:
-    using RewardsStep::RewardsStep;
-    void Enter() override;
+    NavigateToStoreStep(IState* parent, std::shared_ptr<IState> initialState)
+        : MenuNavigationStep(parent, std::move(initialState), true)
+    {
+    }
 
-private:
-    void OnButtonClicked(int button);
+protected:
+    Way GetWay() const override;
+    void OnArrived() override;
 };
 
 class NavigateToStoreDialogStep : public RewardsDialogStep {
@@ -187,29 +184,29 @@ private:
 
 // The heroes screen's half: containers
 
-class UnlockingHero : public RewardsContainer {
+class UnlockingHero : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void SetupPrerequisites() override;
 };
 
-class EquippingItem : public RewardsContainer {
+class EquippingItem : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void Enter() override;
     void SetupPrerequisites() override;
 };
 
-class LevelingUpHero : public RewardsContainer {
+class LevelingUpHero : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void Enter() override;
     void SetupPrerequisites() override;
 };
 
-class ReplacingHero : public RewardsContainer {
+class ReplacingHero : public ContainerState {
 public:
-    using RewardsContainer::RewardsContainer;
+    using ContainerState::ContainerState;
     void Enter() override;
     void SetupPrerequisites() override;
 };
@@ -221,16 +218,13 @@ public:
     using CueFreeChestNotificationStep::CueFreeChestNotificationStep;
 };
 
-class NavigateToHeroesStep : public TeachingMomentState {
+class NavigateToHeroesStep : public HeroesNavigationStep {
 public:
     NavigateToHeroesStep(IState* parent, std::shared_ptr<IState> initialState)
-        : TeachingMomentState(parent, std::move(initialState), false)
+        : HeroesNavigationStep(parent, std::move(initialState), false)
     {
     }
     void Enter() override;
-
-private:
-    void OnButtonClicked(int button);
 };
 
 class UnlockHeroStep : public RewardsStep {

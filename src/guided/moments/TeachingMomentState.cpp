@@ -53,6 +53,12 @@ void TeachingMomentState::CompleteMoment(int momentId, std::function<void(const 
         momentId);
 }
 
+void ContainerState::Enter()
+{
+    TeachingMomentState::Enter();
+    ExecuteChildren();
+}
+
 void CreateTutorialPanel::Enter()
 {
     TeachingMomentState::Enter();

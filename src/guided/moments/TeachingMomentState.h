@@ -35,6 +35,13 @@ protected:
     void CompleteMoment(int momentId, std::function<void(const WebRequest&)> onReply);
 };
 
+/// A part of a lesson that runs its own machine of steps as it is entered.
+class ContainerState : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+};
+
 /// Opens the guided overlay with its blocker raised, and is done at once.
 class CreateTutorialPanel : public TeachingMomentState {
 public:
