@@ -8,6 +8,7 @@
 #include "battle/units/Hero.h"
 #include "bench/BackendApart.h"
 #include "bench/BareReplay.h"
+#include "bench/FullClub.h"
 #include "bench/RealWindow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Window.h"
@@ -41,6 +42,9 @@ constexpr std::array kScreens{UIMan::kState::Barracks,   UIMan::kState::Inventor
 /// The screens that the long session looks at every minute, as it has from the start, so that its peak stays
 /// comparable.
 constexpr std::array kLookedAtScreens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone};
+constexpr std::string_view kMemberRows = "GuildMemberList/Scroll/Viewport/Content";
+/// The places of a club at the highest club VIP level.
+constexpr int kFullClub = 50;
 /// The club screen's tabs, and those of its club's own view, in the order that a player finds them.
 constexpr std::array<std::string_view, 7> kClubTabs{"Tabs/btnSocial",
                                                     "Tabs/btnAuctions",
@@ -213,6 +217,9 @@ void MeasureScreens(Driver& game)
     open(UIMan::kState::Social);
     for (const std::string_view tab : kClubTabs)
         slowest = std::max(slowest, OpenTab(game, tab));
+    const Ref<Node> members = game.Find(kMemberRows);
+    if (!members || members->ChildCount() < kFullClub)
+        throw tools::StepFailed(Format("the club shows {0} members", members ? members->ChildCount() : 0));
     UIMan::self->SetOverlayState(UIMan::kState::None);
     Report("screen_open_ms", slowest);
 }
@@ -224,6 +231,20 @@ void MeasureFrames(const std::filesystem::path& home)
     Driver game(Against(home, now));
     EnterBattle(game);
     MeasureFight(game);
+}
+
+/// The screens of a player who owns a club whose lists are full.
+void MeasureScreensOfAClub(const std::filesystem::path& home)
+{
+    constexpr const char* kDevice = "bench-club-owner";
+    const DateTime now = Time::UtcNow();
+    full_club::NameDevice(home, kDevice);
+    const BackendApart backend(home, now, [](backend::Backend& servers) {
+        AtTheBoss(kFightingLevel)(servers);
+        full_club::Found(servers, kDevice);
+    });
+    Driver game(Against(home, now));
+    EnterBattle(game);
     MeasureScreens(game);
 }
 
@@ -349,9 +370,9 @@ struct Measurement {
 };
 
 constexpr std::array kMeasurements{
-    Measurement{"frames", MeasureFrames, "fight"}, Measurement{"start", MeasureWarmStart, "fight"},
-    Measurement{"window", MeasureWindow, "window"}, Measurement{"memory", MeasureMemory, "run"},
-    Measurement{"soak", MeasureSoak, "soak"}};
+    Measurement{"frames", MeasureFrames, "fight"},         Measurement{"start", MeasureWarmStart, "fight"},
+    Measurement{"screens", MeasureScreensOfAClub, "club"}, Measurement{"window", MeasureWindow, "window"},
+    Measurement{"memory", MeasureMemory, "run"},           Measurement{"soak", MeasureSoak, "soak"}};
 
 } // namespace
 
