@@ -8,6 +8,7 @@
 #include "online/wire/Protocols.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace backend {
 namespace {
@@ -103,7 +104,9 @@ Json Search(Call& call)
     const int pages = std::max((total + kResultsPerPage - 1) / kResultsPerPage, 1);
     call.meta = {{"pagination", {{"total", total}, {"total_pages", pages}}}};
     Json rows = Json::array();
-    for (int i = (page - 1) * kResultsPerPage; i < std::min(total, page * kResultsPerPage); ++i)
+    // A page past the last one is empty; counting in 64 bits keeps a huge page number from wrapping into the list.
+    const std::int64_t first = (std::int64_t{page} - 1) * kResultsPerPage;
+    for (std::int64_t i = first; i < std::min<std::int64_t>(total, first + kResultsPerPage); ++i)
         rows.push_back(SearchRow(call.realm.clubs, found[static_cast<std::size_t>(i)]));
     return rows;
 }

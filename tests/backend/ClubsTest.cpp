@@ -208,6 +208,8 @@ TEST_F(ClubRules, TheSearchFiltersAndPagesAndTheChatKeepsItsLatestLines)
     EXPECT_EQ(search({{"page", "1"}, {"name", "club 0"}}).at("data").size(), 10u);
     EXPECT_EQ(search({{"page", "1"}, {"name", "%"}}).at("data").size(), 0u);
     Refused(ApiError::Invalid, "seeker", "guild-search", {{"page", "0"}});
+    for (const char* far : {"3", "429496730", "2147483647"})
+        EXPECT_EQ(search({{"page", far}}).at("data").size(), 0u) << "page " << far << " lies past the last";
 
     EXPECT_EQ(ClubChat::Post(realm, seeker, "Hello"),
               (std::variant<std::uint64_t, ClubChat::Refused>(ClubChat::Refused::NoClub)));

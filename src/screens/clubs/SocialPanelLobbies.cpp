@@ -4,6 +4,7 @@
 
 #include "battle/units/BossManager.h"
 #include "content/design/GameValues.h"
+#include "engine/widgets/Text.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "online/MessageClient.h"
@@ -76,7 +77,7 @@ void SocialPanel::ChatUpdate()
     _PlayInitMessages();
     _PlayInitLobbies();
     mPlayRT["Social/Header/Text"].SetText(
-        Format("{0} {1}", Account().GuildName().value_or(""), Tr(Str::Guild_Chat_Chat)));
+        Format("{0} {1}", engine::Text::Escape(Account().GuildName().value_or("")), Tr(Str::Guild_Chat_Chat)));
     // The list's content takes the height of its rows by itself.
     mScrollToBottom = true;
 
