@@ -64,8 +64,9 @@ private:
             const std::scoped_lock lock(mRealm.mutex);
             for (const auto& [account, message] : due)
                 mRealm.push(account, message);
-            due = std::exchange(mRealm.deferred, {});
+            // What comes due now queues behind the news of the requests answered meanwhile.
             mApi.Tick();
+            due = std::exchange(mRealm.deferred, {});
         }
     }
 

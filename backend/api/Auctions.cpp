@@ -116,9 +116,16 @@ bool Follows(Realm& realm, std::uint32_t accountId)
 
 using Send = std::function<void(std::uint32_t, Message)>;
 
-Send Immediately(Realm& realm)
+/// Now, unless news of answered requests still wait: then behind them, so that an update of a bid goes before the
+/// end that follows it and the outbid player is refused nothing.
+Send InTurn(Realm& realm)
 {
-    return [&realm](std::uint32_t account, Message message) { realm.push(account, message); };
+    return [&realm](std::uint32_t account, Message message) {
+        if (realm.deferred.empty())
+            realm.push(account, message);
+        else
+            realm.PushAfterAnswer(account, std::move(message));
+    };
 }
 
 Send AfterAnswer(Realm& realm)
@@ -336,7 +343,7 @@ void BidAsSimulatedMember(Realm& realm, Auction& auction, std::int64_t now)
     auction.bid = std::min(auction.bid + auction.quantity, ceiling);
     auction.bidder = SimulatedBidder(realm, auction.club);
     auction.lastChange = now;
-    Tell(realm, auction.club, Updated(auction), Immediately(realm));
+    Tell(realm, auction.club, Updated(auction), InTurn(realm));
 }
 
 void Tick(Realm& realm, engine::DateTime now)
@@ -347,7 +354,7 @@ void Tick(Realm& realm, engine::DateTime now)
     const std::int64_t seconds = now.UnixSeconds();
     for (Auction& auction : auctions.Running()) {
         if (auction.expiry <= seconds)
-            End(realm, nullptr, auction, Immediately(realm));
+            End(realm, nullptr, auction, InTurn(realm));
         else
             BidAsSimulatedMember(realm, auction, seconds);
     }

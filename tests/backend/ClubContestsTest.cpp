@@ -287,6 +287,25 @@ TEST_F(ClubContests, AnAuctionWithoutBidsGivesItsStonesBackAndBidsAreLimited)
     AcceptsAs("ann", "create-auction/15/1");
 }
 
+TEST_F(ClubContests, AnAuctionThatEndsWhileNewsOfABidWaitEndsBehindThem)
+{
+    Member("ann");
+    const std::uint32_t bo = Member("bo");
+    OpenAuctions();
+    AcceptsAs("ann", "create-auction/15/1");
+    SendDeferred();
+    const std::string id = AcceptsAs("bo", "auctions")[0]["id"];
+    sent.clear();
+
+    AcceptsAs("bo", "bid-auction", {{"soulstones[15]", "2"}, {"auction_id", id}});
+    Time::Advance(6 * 3600);
+    api.Tick();
+    EXPECT_EQ(TakeCodes(bo), std::vector<std::uint8_t>()) << "the end does not overtake the news of the bid";
+    SendDeferred();
+    EXPECT_THAT(TakeCodes(bo), ElementsAre(SV_AUCTION_UPDATE, SV_AUCTION_CLOSE));
+    EXPECT_EQ(Of("bo").soulstones[kHero], 40 - 2 + 1);
+}
+
 TEST_F(ClubContests, TheAuctionChestCostsFiftyPoints)
 {
     Member("ann");

@@ -363,6 +363,9 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     EXPECT_EQ(game->TextOf("Top/PointsText"), "55");
     EXPECT_EQ(game->TextOf("Bottom/Chest/Text"), "<sprite=2> 50/50");
     Shot("auction-chest-ready");
+    const backend::Account beforeChest = SavedAccount();
+    EXPECT_EQ(beforeChest.soulstones.at(kHero), 30);
+    EXPECT_EQ(beforeChest.soulstones.at(kOtherHero), 11);
     game->Tap("Bottom/Chest/ChestBut");
     game->Run(1);
     ClearPopups();
@@ -371,10 +374,11 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     game->Run(0.5);
     EXPECT_FALSE(Exists(annCard));
 
+    // The chest's soulstones are drawn at random, and may be of these heroes: the game shows what the server keeps.
     const backend::Account saved = SavedAccount();
     EXPECT_EQ(saved.auctionPoints, 5);
-    EXPECT_EQ(saved.soulstones.at(kHero), 30);
-    EXPECT_EQ(saved.soulstones.at(kOtherHero), 11);
+    for (const int hero : {kHero, kOtherHero})
+        EXPECT_EQ(saved.soulstones.at(hero), LocalRoster().GetHero(hero)->SoulStones()) << hero;
     EXPECT_EQ(game->Backend().GetAccount(3).soulstones.at(kHero), 40 - 1 - 3 + 1) << "Bo auctioned one and won Ann's";
 }
 
