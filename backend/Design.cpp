@@ -2,6 +2,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Strings.h"
+#include "store/Turnover.h"
 
 #include <zip.h>
 
@@ -55,13 +56,19 @@ int Design::BossOfTheDay(engine::DateTime now)
     return scheduled ? scheduled->ResourceId : kDefaultBoss;
 }
 
+bool Design::OccasionRuns(int occasionId, engine::DateTime now)
+{
+    const auto occasion = Find<SQL::Occasions>(occasionId);
+    return occasion && OccasionRunsAt(occasion->Start, occasion->End, now);
+}
+
 int Design::OccasionFeature(int featureType, engine::DateTime now, int otherwise)
 {
-    const std::string day = DayText(DesignDay(now));
+    if (!OccasionRuns(kActiveOccasion, now))
+        return otherwise;
     const auto feature = QueryFirst<SQL::OccasionFeatures>(
-        "SELECT f.* FROM occasion_features f JOIN occasions o ON o.id = f.occasion_id "
-        "WHERE o.id = ? AND f.occasion_feature_type_id = ? AND o.start <= ? AND o.\"end\" > ?;",
-        {kActiveOccasion, featureType, day, day});
+        "SELECT * FROM occasion_features WHERE occasion_id = ? AND occasion_feature_type_id = ? ORDER BY id;",
+        {kActiveOccasion, featureType});
     return feature ? feature->Param : otherwise;
 }
 

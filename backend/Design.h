@@ -18,6 +18,8 @@ public:
         return QueryFirst<T>("SELECT * FROM " + std::string(T::kTable) + " WHERE id = ?;", {id});
     }
 
+    /// Whether the occasion runs at `now`, by the same rule as the client's.
+    bool OccasionRuns(int occasionId, engine::DateTime now);
     /// The parameter of a feature of the running occasion, or `otherwise`.
     int OccasionFeature(int featureType, engine::DateTime now, int otherwise);
     /// The boss that team battles are fought against.

@@ -93,6 +93,11 @@ BackendApart::BackendApart(const std::filesystem::path& home, DateTime now,
     engine::Frame::sOnInput.Add(&HandOnClock);
 }
 
+void BackendApart::SetNow(DateTime now)
+{
+    mShared->utcTicks = now.ticks;
+}
+
 BackendApart::~BackendApart()
 {
     engine::Frame::sOnInput.Remove(&HandOnClock);

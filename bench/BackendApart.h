@@ -23,6 +23,9 @@ public:
     /// Stops the servers as their program does when it is told to end.
     ~BackendApart();
 
+    /// Moves the backend's clock, for a client that runs on the wall clock in a process of its own.
+    void SetNow(engine::DateTime now);
+
 private:
     struct Shared;
 

@@ -8,6 +8,7 @@
 #include "battle/units/Hero.h"
 #include "bench/BackendApart.h"
 #include "bench/BareReplay.h"
+#include "bench/RealWindow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
@@ -59,11 +60,13 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-/// The shape of the accounts that the backend makes: at the boss of the round after kBossRound, with five heroes.
+/// The shape of the accounts that the backend makes: past the tutorial, at the boss of the round after kBossRound, with
+/// five heroes.
 std::function<void(backend::Backend&)> AtTheBoss(int heroLevel)
 {
     return [heroLevel](backend::Backend& backend) {
         backend.OnNewAccount([heroLevel](backend::Account& account) {
+            backend::PastTheTutorial(account);
             account.round = kBossRound + 1;
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
@@ -236,6 +239,24 @@ void MeasureWarmStart(const std::filesystem::path& home)
     Report("warm_start_s", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
+/// A boss fight that nobody touches, in a real window of the screen's size, with SDL's software renderer and with the
+/// renderer that SDL chooses.
+void MeasureWindow(const std::filesystem::path& home)
+{
+    constexpr double kSettle = 20;
+    constexpr double kMeasured = 20;
+    const DateTime now = Time::UtcNow();
+    BackendApart backend(home, now, AtTheBoss(kFightingLevel));
+    setenv("PELORIN_HOME", home.c_str(), 1);
+    KeepPopupsAway();
+    platform::Preferences::Save();
+    real_window::Run run{.home = home, .whileWaiting = [&] { backend.SetNow(Time::UtcNow()); }};
+    run.renderer = "software";
+    Report("window_cpu_pct", real_window::ProcessorShare(run, kSettle, kMeasured));
+    run.renderer.clear();
+    Report("window_cpu_pct_default", real_window::ProcessorShare(run, kSettle, kMeasured));
+}
+
 void MeasureSoak(const std::filesystem::path& home)
 {
     const DateTime now = Time::UtcNow();
@@ -276,12 +297,30 @@ bool RunApart(void (*measure)(const std::filesystem::path&), const std::filesyst
     return status == 0;
 }
 
+struct Measurement {
+    std::string_view name;
+    void (*measure)(const std::filesystem::path&);
+    /// Measurements of one home follow each other in this order.
+    std::string_view home;
+};
+
+constexpr std::array kMeasurements{
+    Measurement{"frames", MeasureFrames, "fight"}, Measurement{"start", MeasureWarmStart, "fight"},
+    Measurement{"window", MeasureWindow, "window"}, Measurement{"memory", MeasureMemory, "run"},
+    Measurement{"soak", MeasureSoak, "soak"}};
+
 } // namespace
 
-int main()
+/// With names of measurements, runs only those.
+int main(int argc, char** argv)
 {
+    const std::vector<std::string_view> chosen(argv + 1, argv + argc);
     const tools::TempFolder folder;
-    const bool done = RunApart(MeasureFrames, folder / "fight") && RunApart(MeasureWarmStart, folder / "fight") &&
-                      RunApart(MeasureMemory, folder / "run") && RunApart(MeasureSoak, folder / "soak");
-    return done ? 0 : 1;
+    for (const Measurement& measurement : kMeasurements) {
+        if (!chosen.empty() && std::ranges::find(chosen, measurement.name) == chosen.end())
+            continue;
+        if (!RunApart(measurement.measure, folder / measurement.home))
+            return 1;
+    }
+    return 0;
 }

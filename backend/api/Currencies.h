@@ -44,11 +44,10 @@ enum class Deed { Prestige = 0, Quest = 1, TeamBattleWon = 4, TeamBattleHosted =
 /// Pays what the running occasions give for the deed, and adds it to the reward object under "oc".
 inline void EarnForDeed(Visit& visit, Deed deed, Json& rewards)
 {
-    const std::string day = DayText(DesignDay(visit.now));
     for (const auto& earning : visit.design.Query<SQL::OccasionEarnings>(
-             "SELECT e.* FROM occasion_earnings e JOIN occasions o ON o.id = e.occasion_id "
-             "WHERE e.trigger_type_id = ? AND o.start <= ? AND o.\"end\" > ?;",
-             {engine::ToUnderlying(deed), day, day})) {
+             "SELECT * FROM occasion_earnings WHERE trigger_type_id = ?;", {engine::ToUnderlying(deed)})) {
+        if (!visit.design.OccasionRuns(earning.OccasionId, visit.now))
+            continue;
         EarnCurrency(visit.account, earning.CurrencyId, earning.Amount);
         Json& paid = rewards["oc"][std::to_string(earning.CurrencyId)];
         paid = engine::json::AsInt(paid) + earning.Amount;

@@ -31,6 +31,8 @@ constexpr int kSubscriptionDays = 31;
 constexpr int kPurchasedSaleRule = 5;
 constexpr int kHeroStarLevelsRule = 14;
 constexpr int kCurrencyTotalRule = 15;
+/// The club chest is sold to members of a club of this club VIP level or above, as the shop shows it.
+constexpr int kClubChestVipLevel = 15;
 
 /// One of the store's tables in the account, by ids.
 Json& Kept(Account& account, const char* table)
@@ -205,9 +207,13 @@ Json BuyChest(Call& call)
     return rewards.Object();
 }
 
-/// Today's club chest, as the club calendar names it: the soulstones of one of its heroes.
+/// Today's club chest, as the club calendar names it: the soulstones of one of its heroes, for a club of high enough
+/// club VIP level.
 Json BuyClubChest(Call& call)
 {
+    const auto membership = Require(call.realm.clubs.MembershipOf(call.account.id), ApiError::NotInClub);
+    const auto club = Require(call.realm.clubs.Find(membership.clubId), ApiError::NotInClub);
+    Require(club.VipLevel() >= kClubChestVipLevel, ApiError::VipRequired);
     const auto today =
         Require(call.design.QueryFirst<SQL::GuildChestCalendar>("SELECT * FROM guild_chest_calendar WHERE date = ?;",
                                                                 {call.now.ToString("yyyy-MM-dd")}),

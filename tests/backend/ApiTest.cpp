@@ -160,6 +160,30 @@ TEST_F(BackendRules, ATradedQuestHoldsTheNextTradeBack)
     }
 }
 
+TEST_F(BackendRules, TheFairHandsOutQuestsFourTimesADayFromItsFirstTurnoverThroughItsLast)
+{
+    // The client reads the same dates by the same rule, and its quest clock counts to these hand-outs.
+    const auto fair = realm.design.Find<SQL::Occasions>(13).value();
+    const engine::DateTime opens = engine::DateTime::ParseDate(fair.Start).value().AddHours(10);
+    const engine::DateTime closes = engine::DateTime::ParseDate(fair.End).value().AddHours(10);
+    for (const auto& [now, perDay] :
+         {std::pair{opens.AddSeconds(-1), 3}, {opens, 4}, {closes, 4}, {closes.AddSeconds(1), 3}})
+        EXPECT_EQ(realm.design.OccasionFeature(2, now, 3), perDay) << now.ToString();
+
+    for (const auto& [day, handOut] : {std::pair{opens.Date().AddDays(1), 18}, {closes.Date().AddDays(1), 16}}) {
+        Time::SetUtcNow(day.AddHours(12));
+        Edit([](Account& account) {
+            account.quests.clear();
+            account.lastQuestRefresh = Time::UtcNow().UnixSeconds();
+        });
+        for (const auto& [seconds, quests] : {std::pair{-1, 0u}, {0, 1u}}) {
+            Time::SetUtcNow(day.AddHours(handOut).AddSeconds(seconds));
+            Accepts("user-checkin", {{"round", "2"}});
+            EXPECT_EQ(Stored().quests.size(), quests) << Time::UtcNow().ToString();
+        }
+    }
+}
+
 TEST_F(BackendRules, TheCalendarGivesOneCardADayAndStartsAgainEachMonth)
 {
     const engine::DateTime next = Time::UtcNow().AddMonths(1);

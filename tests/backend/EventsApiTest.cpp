@@ -85,6 +85,18 @@ TEST_F(BackendEvents, TheSecondOfferWaitsForTheFirst)
     EXPECT_EQ(Held(kRibbons), 20000) << "the offers cost nothing";
 }
 
+TEST_F(BackendEvents, TheLanternStepsAreSoldOneAfterTheOther)
+{
+    constexpr int kStepCost = 199;
+    LiveIn(8);
+    Edit([](Account& account) { account.gems = 2 * kStepCost; });
+    EXPECT_EQ(Buy(31, 6).body, ErrorOf(ApiError::NotAvailable)) << "the second step before the first";
+    EXPECT_EQ(Buy(30, 5).status, 200);
+    EXPECT_EQ(Buy(30, 5).body, ErrorOf(ApiError::LimitReached));
+    EXPECT_EQ(Buy(31, 6).status, 200);
+    EXPECT_EQ(Stored().gems, 0);
+}
+
 TEST_F(BackendEvents, DeedsPayTheRunningOccasionsCurrency)
 {
     struct Case {

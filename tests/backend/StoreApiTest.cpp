@@ -33,6 +33,24 @@ TEST_F(BackendStore, ChestsCostTheirPriceAndTheFreeOneHasToBeWaitedFor)
     Accepts("chest/11/1");
 }
 
+// Asked for directly, as a client that skips the shop's own check would.
+TEST_F(BackendStore, TheClubChestIsSoldOnlyInAClubOfClubVipFifteen)
+{
+    const int cost = Scalar("SELECT MAX(cost) FROM guild_chests;");
+    ASSERT_EQ(cost, Scalar("SELECT MIN(cost) FROM guild_chests;"));
+    Edit([](Account& account) { account.gems = 1000; });
+    Refuses(ApiError::NotInClub, "guild-chest-purchase");
+
+    Account me = Stored();
+    const int club = realm.clubs.Create({.name = "Owl Court", .vipPoints = 204'000 - 1}, me);
+    realm.accounts.Save(me);
+    Refuses(ApiError::VipRequired, "guild-chest-purchase");
+
+    realm.clubs.AddPoints(club, {}, 1);
+    EXPECT_FALSE(Accepts("guild-chest-purchase").at("soulstones").empty());
+    EXPECT_EQ(Stored().gems, 1000 - cost);
+}
+
 TEST_F(BackendStore, AReceiptIsGrantedOnceAndToOneAccount)
 {
     const int gems = Stored().gems;

@@ -1,6 +1,8 @@
+#include "battle/units/BannerMan.h"
 #include "content/FileMan.h"
 #include "content/Locale.h"
 #include "content/design/ConstValues.h"
+#include "engine/render/Screen.h"
 #include "metrics/MetricsManager.h"
 #include "multiplayer/NetHeroMsg.h"
 #include "multiplayer/NetPlayer.h"
@@ -90,6 +92,88 @@ TEST_F(BattleScreen, AnAbilityFiresOnceAndCountsDownToItsNextUse)
     game->WaitUntil(ready, 120);
     game->Tap("HeroBGs/1/Portrait/Image");
     EXPECT_EQ(SessionMetrics().mAbilitiesUsed, 2);
+}
+
+namespace {
+
+/// The part of an entry of the ability banner on the screen, while it can be seen.
+std::optional<Rect> Shown(const Node& entry, std::string_view part)
+{
+    const Ref<Node> node = entry.TryFind(part);
+    if (!node || node->Get<Graphic>()->GetColor().a < 0.01f)
+        return std::nullopt;
+    return node->Get<RectTransform>()->ScreenRect();
+}
+
+bool Overlap(const std::optional<Rect>& a, const std::optional<Rect>& b)
+{
+    return a && b && a->x < b->x + b->width && b->x < a->x + a->width && a->y < b->y + b->height &&
+           b->y < a->y + a->height;
+}
+
+std::vector<const Node*> BannerEntries()
+{
+    std::vector<const Node*> entries;
+    for (const Node* child : BannerMan::self->GetBanner()->BannerObj()->Children()) {
+        if (child->Get<BannerAttack>())
+            entries.push_back(child);
+    }
+    return entries;
+}
+
+/// Checks that what each entry shows lies on the screen, clear of what every other shows, and its portrait clear of
+/// its name. Gives how many can be read.
+int ExpectEntriesApart()
+{
+    const std::vector<const Node*> entries = BannerEntries();
+    constexpr std::string_view kParts[] = {"Text", "Image", "Plate"};
+    int readable = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        readable += Shown(*entries[i], "Text").has_value();
+        EXPECT_FALSE(Overlap(Shown(*entries[i], "Text"), Shown(*entries[i], "Image"))) << i;
+        for (const std::string_view mine : kParts) {
+            const auto rect = Shown(*entries[i], mine);
+            EXPECT_TRUE(!rect || (rect->x >= 0 && rect->x + rect->width <= engine::Screen::kWidth)) << i << mine;
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                for (const std::string_view theirs : kParts) {
+                    EXPECT_TRUE(i == j || !Overlap(rect, Shown(*entries[j], theirs)))
+                        << i << " " << mine << " and " << j << " " << theirs;
+                }
+            }
+        }
+    }
+    return readable;
+}
+
+} // namespace
+
+TEST_F(BattleScreen, AbilitiesUsedTogetherStackOnOneBannerWhereEachReads)
+{
+    Begin({.round = 55, .heroLevel = 20});
+    const auto portrait = [](int hero) { return Format("HeroBGs/{0}/Portrait", hero); };
+    const auto allReady = [&] {
+        for (int hero = 0; hero < 5; ++hero) {
+            if (!game->TextOf(portrait(hero) + "/Text").empty())
+                return false;
+        }
+        return true;
+    };
+    game->WaitUntil(allReady, 120, "every ability");
+    for (int hero = 0; hero < 5; ++hero)
+        game->Tap(portrait(hero) + "/Image");
+    game->Run(0.3);
+    ASSERT_TRUE(BannerMan::self->HasBanner());
+    EXPECT_EQ(ExpectEntriesApart(), 5);
+    game->Shot(Resources::ContentFolder().parent_path() / "shots/popups/ability_banners.png");
+
+    // A sixth sees the first off, and five still read.
+    ThePlayer().SpawnedHeroes().front()->ShowAbilityBanner();
+    game->Run(0.3);
+    EXPECT_EQ(BannerEntries().size(), 6u);
+    EXPECT_EQ(ExpectEntriesApart(), 5);
+
+    // Once each has been shown, the banner goes.
+    game->WaitUntil([] { return !BannerMan::self->HasBanner(); }, 5, "the banner's end");
 }
 
 TEST_F(BattleScreen, ABossCanBeLeftAndFoughtAgainWithAPowerupAfterADefeat)
@@ -288,6 +372,15 @@ TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
     EXPECT_EQ(game->TextOf("LowerBG/BarBG/Bar/Text"), "50%");
 }
 
+TEST_F(BattleScreen, TheGoldHoardOffersNoUseWithoutOne)
+{
+    Begin({});
+    game->Tap("XP/XPBut");
+    game->Wait("InstantGold/Background/YesBut");
+    EXPECT_EQ(game->TextOf("InstantGold/Background/MidPanel/Image/Text"), "x0");
+    EXPECT_TRUE(At("InstantGold/Background/YesBut").Get<Button>()->LooksDisabled());
+}
+
 TEST_F(BattleScreen, BrokenDesignRowsAreShownAsUnknownOrPassedOver)
 {
     Begin({});
@@ -357,4 +450,20 @@ TEST_F(ZoneMap, PrestigeWaitsOutItsLockAndThenStartsOver)
     game->Tap("PrestigeReview/BG/YesBut");
     game->WaitUntil([] { return Round() < 100; }, 20);
     EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+}
+
+TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
+{
+    Begin({.round = 599, .heroLevel = 600});
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), testing::EndsWith(" 0")) << "none yet";
+    game->Wait("PrestigeBut", 3);
+    game->Tap("PrestigeBut");
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->WaitUntil([] { return Round() < 100; }, 20);
+    EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+
+    ClearPopups();
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), HasSubstr("6-100"));
 }

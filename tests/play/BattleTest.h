@@ -36,6 +36,8 @@ protected:
         std::optional<DateTime> now = {};
         /// The language that the player has chosen; the system's without one.
         std::string locale = {};
+        /// The client's folder, which a later game may start from again; a fresh one without it.
+        std::optional<std::filesystem::path> home = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -53,6 +55,7 @@ protected:
         tools::Driver::Options options;
         options.now = setup.now.value_or(Time::UtcNow().Date().AddHours(12));
         options.seed = setup.seed;
+        options.home = setup.home;
         options.lessons = setup.lessons;
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);

@@ -128,8 +128,9 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
         WebAPI::self->SendCheckin([&](const WebRequest* checkin) { isCheckedIn = !checkin || checkin->IsOK(); });
         game.WaitUntil([&] { return isCheckedIn; }, 10, "the check-in");
         record.acceptedGold = game.Backend().GetAccount(1).gold;
-        record.isPlaying = true;
-        for (;;)
+        // A failure must end the life by itself: the killer counts only those.
+        record.isPlaying = !testing::Test::HasFailure();
+        while (record.isPlaying)
             std::this_thread::sleep_for(1s);
     } catch (const std::exception& error) {
         ADD_FAILURE() << error.what();

@@ -27,15 +27,15 @@ constexpr std::int64_t kNoRefresh = 4'000'000'000;
 
 class MetaScreens : public ScreenTest {
 protected:
-    void BeginWithQuests(std::map<int, double> quests)
+    /// By default during the ribbon fair, which hands out quests four times a day.
+    void BeginWithQuests(std::map<int, double> quests, DateTime now = DuringOccasion(13))
     {
-        // During the ribbon fair, which hands out quests four times a day.
         Begin({.edit =
                    [quests](backend::Account& account) {
                        account.quests = quests;
                        account.lastQuestRefresh = kNoRefresh;
                    },
-               .now = DuringOccasion(13)});
+               .now = now});
     }
 
     void OpenQuests()
@@ -90,19 +90,31 @@ TEST_F(MetaScreens, QuestClocksCountToTheNextHandOut)
     EXPECT_NEAR((QuestClock::NextDiscard(at(15, 0, 0), 3) - at(10, 20, 0)).TotalSeconds(), 0, 0.01);
 }
 
-TEST_F(MetaScreens, AFinishedQuestIsClaimedAndAnotherTraded)
+/// A day on which quests are handed out: the clock stands at noon, and its waiting slots wait a share of the day more.
+struct QuestDay {
+    std::string name;
+    /// The occasion whose second day it is.
+    int occasion;
+    int handOuts;
+    std::string untilNext;
+    /// How long after 10:00 a trade holds the next one back: a day's share of an hour.
+    int tradeHold;
+};
+
+class QuestDays : public MetaScreens, public testing::WithParamInterface<QuestDay> {};
+
+TEST_P(QuestDays, AFinishedQuestIsClaimedAndAnotherTraded)
 {
-    BeginWithQuests({{kSlayMonsters, 60}, {kBossRush, 4}});
+    const QuestDay& day = GetParam();
+    BeginWithQuests({{kSlayMonsters, 60}, {kBossRush, 4}}, DuringOccasion(day.occasion));
     OpenQuests();
     EXPECT_TRUE(game->IsShown(Slot(0) + "/Quest/But"));
     EXPECT_FALSE(game->IsShown(Slot(0) + "/Quest/BG"));
     EXPECT_EQ(game->TextOf(Slot(1) + "/Quest/BG/Fill/Text"), "4/20");
     EXPECT_NEAR(FillOf(Slot(1) + "/Quest/BG/Fill"), 0.2f, 1e-6);
-    // The fair hands out quests four times a day, and the clock stands at noon: the next come at six, and each
-    // waiting slot waits one period more.
-    ASSERT_EQ(QuestClock::RefreshesPerDay(), 4);
-    EXPECT_THAT(game->TextOf("QuestTime/Time"), HasSubstr("5 hours 59 minutes"));
-    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr("5 hours 59 minutes"));
+    ASSERT_EQ(QuestClock::RefreshesPerDay(), day.handOuts);
+    EXPECT_THAT(game->TextOf("QuestTime/Time"), HasSubstr(day.untilNext));
+    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr(day.untilNext));
     EXPECT_THAT(game->TextOf(Slot(3) + "/Empty/Text"), HasSubstr("Subscribers"));
     EXPECT_TRUE(game->IsShown(Slot(3) + "/Empty"));
 
@@ -129,11 +141,17 @@ TEST_F(MetaScreens, AFinishedQuestIsClaimedAndAnotherTraded)
     game->WaitUntil([] { return QuestIds() != std::vector{kBossRush}; }, 5, "the trade");
     ASSERT_EQ(QuestIds().size(), 1u);
     EXPECT_NE(QuestIds().front(), kBossRush);
-    const DateTime quarterPastTen = Time::UtcNow().Date().AddHours(10).AddMinutes(15);
-    EXPECT_NEAR((QuestManager::self->CurrentQuests().GetDiscardTime() - quarterPastTen).TotalSeconds(), 0, 0.01);
+    const DateTime heldUntil = Time::UtcNow().Date().AddHours(10).AddMinutes(day.tradeHold);
+    EXPECT_NEAR((QuestManager::self->CurrentQuests().GetDiscardTime() - heldUntil).TotalSeconds(), 0, 0.01);
     // The battle goes on meanwhile, and may already have brought the new quest along.
     EXPECT_THAT(SavedAccount().quests, testing::ElementsAre(testing::Key(QuestIds().front())));
 }
+
+// The fair's next hand-out is at six, on other days at four; either way the second waiting slot waits until midnight.
+INSTANTIATE_TEST_SUITE_P(InsideAndOutsideTheFair, QuestDays,
+                         testing::Values(QuestDay{"DuringTheFair", 13, 4, "5 hours 59 minutes", 15},
+                                         QuestDay{"AfterTheFair", 12, 3, "3 hours 59 minutes", 20}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(MetaScreens, AClaimAnsweredAfterTheQuestScreenClosedStillPays)
 {

@@ -1,17 +1,25 @@
+#include "backend/Realm.h"
+#include "backend/clubs/Clubs.h"
 #include "content/design/SQLiteService.h"
 #include "screens/shop/ShopPanel.h"
 #include "store/sales/SalesManager.h"
 #include "tests/play/ScreenTest.h"
+#include "ui/UIPopup.h"
 
 namespace {
+
+constexpr int kLanternNight = 8;
+constexpr int kVipPages = 11;
 
 /// A language, and whether the account's numbers are small or very large.
 struct Look {
     const char* locale;
     bool huge;
+    const char* name;
 };
 
-/// Takes a picture of every tab, card and popup of the shop, for people to look at.
+/// Takes a picture of every tab, card and popup of the shop, for people to look at. The lanterns are lit, so that
+/// their step gacha stands among the chests.
 class ShopLooks : public ScreenTest, public testing::WithParamInterface<Look> {
 protected:
     void SetUp() override
@@ -27,17 +35,34 @@ protected:
                        account.tickets = huge ? 0 : 1;
                        account.lastTicketRefill = Time::UtcNow().UnixSeconds();
                    },
+               .now = DuringOccasion(kLanternNight),
                .locale = GetParam().locale});
         if (huge)
-            TheAccount().SetGuildVipPoints(396'000);
+            FoundClub();
         OpenFromMenu("Store");
         game->Run(0.6);
     }
 
-    void Picture(const std::string& view)
+    /// A club at the top of the club VIP levels, with members of long names to give gems to.
+    void FoundClub()
     {
-        Shot(Format("shop_{0}_{1}_{2}", GetParam().locale, GetParam().huge ? "huge" : "small", view));
+        game->Backend().EditRealm([](backend::Realm& realm) {
+            backend::Account me = realm.accounts.Find(1).value();
+            const int club = realm.clubs.Create({.name = "The Most Honourable Owls", .vipPoints = 396'000}, me);
+            realm.accounts.Save(me);
+            for (const char* name : {"Wrenfeather", "Tobin Longstride", "Marigold"}) {
+                backend::Account mate = realm.accounts.Create(name, [&](backend::Account& account) {
+                    account.username = name;
+                    account.vipPoints = 40'000;
+                });
+                realm.clubs.Join(club, mate, backend::ClubRank::Member);
+                realm.accounts.Save(mate);
+            }
+        });
+        game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 4; }, 5, "the club's members");
     }
+
+    void Picture(const std::string& view) { Shot(Format("shop_{0}_{1}", GetParam().name, view)); }
 
     void Popup(const std::string& tap, const std::string& popup, const std::string& view)
     {
@@ -51,27 +76,89 @@ protected:
         game->Tap(popup + "(Clone)/BG/ExitBut");
         game->WaitUntilGone(popup);
     }
+
+    void ChestViews()
+    {
+        Picture("chests");
+        game->Drag(Vec2(360, 900), Vec2(360, 500));
+        Picture("chests_scrolled");
+        game->Tap("ChestsTab/16");
+        game->Wait("ChestDetails/BG/Buts");
+        Picture("chest_details");
+        game->Tap("ChestDetails/BG/Info/DetBut");
+        Picture("chest_details_detailed");
+        game->Tap("ChestDetails/BG/ExitBut");
+        Popup("ChestsTab/16/DropRateBut", "ChestDropRates", "drop_rates");
+        Close("ChestDropRates");
+        // Below club VIP 15 the club chest's card is shown, and answers no touch.
+        if (GetParam().huge) {
+            Popup("ChestsTab/GuildChest/DropRateBut", "ChestDropRates", "club_drop_rates");
+            Close("ChestDropRates");
+            game->Tap("ChestsTab/GuildChest");
+            game->Wait("GuildChestDetails/BG/Buts");
+            Picture("club_chest");
+            game->Tap("GuildChestDetails/BG/ExitBut");
+        }
+    }
+
+    void StepGachaViews()
+    {
+        const std::string card = "ChestsTab/30";
+        game->Drag(Vec2(360, 500), Vec2(360, 900));
+        Popup(card + "/StepsBut", "StepGachaRewards", "steps");
+        game->Tap("StepGachaRewards(Clone)/BG/Divisions/Scroll/Viewport/Content/2");
+        Picture("step_rewards");
+        Close("StepGachaRewards");
+        game->Tap(card);
+        game->Wait("ChestDetails/BG/Buts");
+        Picture("step_details");
+        game->Tap("ChestDetails/BG/ExitBut");
+    }
+
+    /// A purchase refused for want of gems, or ten chests counted up for a player who has plenty.
+    void PurchaseViews()
+    {
+        game->Tap("ChestsTab/16");
+        game->Wait("ChestDetails/BG/Buts");
+        if (!GetParam().huge) {
+            game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But");
+            game->Wait("Error");
+            Picture("not_enough_gems");
+            game->Tap(Vec2(360, 640));
+            game->WaitUntilGone("Error");
+            return;
+        }
+        game->Tap("ChestDetails/BG/Buts/Buy10/Buy10But");
+        game->WaitUntil([] { return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); }, 5, "the rewards");
+        Picture("count_up");
+        game->Run(4);
+        Picture("counted_up");
+        UIMan::self->ClearRewardPopups(0);
+        game->Run(0.5);
+    }
+
+    void VipPages()
+    {
+        Popup("VIPArea/BG/InfoBut", "AcctVIPRewards", "vip");
+        const std::string turn = GetParam().huge ? "PrevBut" : "NextBut";
+        for (int page = 1; page < kVipPages; ++page) {
+            game->Tap("AcctVIPRewards(Clone)/BG/" + turn);
+            Picture(Format("vip_{0}", page));
+        }
+        Close("AcctVIPRewards");
+    }
 };
 
 TEST_P(ShopLooks, EveryTabCardAndPopup)
 {
-    Picture("chests");
-    game->Drag(Vec2(360, 900), Vec2(360, 500));
-    Picture("chests_scrolled");
-    game->Tap("ChestsTab/16");
-    game->Wait("ChestDetails/BG/Buts");
-    Picture("chest_details");
-    game->Tap("ChestDetails/BG/Info/DetBut");
-    Picture("chest_details_detailed");
-    game->Tap("ChestDetails/BG/ExitBut");
-    Popup("ChestsTab/16/DropRateBut", "ChestDropRates", "drop_rates");
-    Close("ChestDropRates");
-    if (GetParam().huge) {
-        game->Tap("ChestsTab/GuildChest");
-        game->Wait("GuildChestDetails/BG/Buts");
-        Picture("club_chest");
-        game->Tap("GuildChestDetails/BG/ExitBut");
-    }
+    ChestViews();
+    StepGachaViews();
+    PurchaseViews();
+    game->Tap("UDBut/But");
+    game->Run(0.5);
+    Picture("half");
+    game->Tap("UDBut/But");
+    game->Run(0.5);
 
     game->Tap("btnGems");
     Picture("gems");
@@ -88,13 +175,12 @@ TEST_P(ShopLooks, EveryTabCardAndPopup)
     Picture("offers");
     Popup("SalesTab/3", "SaleDetails", "offer_details");
     Close("SaleDetails");
-    Popup("VIPArea/BG/InfoBut", "AcctVIPRewards", "vip");
-    game->Tap("AcctVIPRewards(Clone)/BG/PrevBut");
-    Picture("vip_previous");
-    Close("AcctVIPRewards");
+    VipPages();
 }
 
-INSTANTIATE_TEST_SUITE_P(InTwoLanguages, ShopLooks, testing::Values(Look{"en-US", false}, Look{"fr-FR", true}),
-                         [](const auto& info) { return std::string(info.param.huge ? "FrenchHuge" : "EnglishSmall"); });
+INSTANTIATE_TEST_SUITE_P(InTwoLanguages, ShopLooks,
+                         testing::Values(Look{"en-US", false, "EnglishSmall"}, Look{"en-US", true, "EnglishHuge"},
+                                         Look{"fr-FR", false, "FrenchSmall"}, Look{"fr-FR", true, "FrenchHuge"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -20,17 +20,23 @@ constexpr int kClubChestCost = 300;
 constexpr int kClubChestVipPoints = 204'000;
 constexpr int kRaidersBundleSale = 3;
 constexpr int kRaidersBundleGems = 1000;
+constexpr int kLanternNight = 8;
+constexpr int kFirstLanternStep = 30;
+constexpr int kLanternStepCost = 199;
 
 class ShopScreen : public ScreenTest {
 protected:
-    void BeginWith(int gems, const std::function<void(backend::Account&)>& more = {})
+    void BeginWith(int gems, const std::function<void(backend::Account&)>& more = {}, std::optional<DateTime> now = {})
     {
-        Begin({.round = 50, .edit = [gems, more](backend::Account& account) {
-                   account.gems = gems;
-                   account.vipPoints = 700;
-                   if (more)
-                       more(account);
-               }});
+        Begin({.round = 50,
+               .edit =
+                   [gems, more](backend::Account& account) {
+                       account.gems = gems;
+                       account.vipPoints = 700;
+                       if (more)
+                           more(account);
+                   },
+               .now = now});
     }
 
     void OpenShop()
@@ -60,6 +66,26 @@ protected:
         game->Run(4);
         UIMan::self->ClearRewardPopups(0);
         game->Run(0.5);
+    }
+
+    /// The player founds a club of these club VIP points, with two more members; their ids.
+    std::vector<std::uint32_t> JoinClub(std::int64_t vipPoints)
+    {
+        std::vector<std::uint32_t> mates;
+        game->Backend().EditRealm([&](backend::Realm& realm) {
+            backend::Account me = realm.accounts.Find(1).value();
+            const int club = realm.clubs.Create({.name = "Owl Court", .vipPoints = vipPoints}, me);
+            realm.accounts.Save(me);
+            for (const char* name : {"Wren", "Tobin"}) {
+                backend::Account mate =
+                    realm.accounts.Create(name, [&](backend::Account& account) { account.username = name; });
+                realm.clubs.Join(club, mate, backend::ClubRank::Member);
+                realm.accounts.Save(mate);
+                mates.push_back(mate.id);
+            }
+        });
+        game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 3; }, 5, "the club's members");
+        return mates;
     }
 
     void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
@@ -123,6 +149,58 @@ TEST_F(ShopScreen, OneChestAndTenAreBoughtAndCountedUpOnce)
     EXPECT_EQ(SavedAccount().gems, 5000 - kSilverCost - kGoldTenCost);
 }
 
+TEST_F(ShopScreen, TheLanternStepsAreShownBoughtAndMovedOnByTouch)
+{
+    BeginWith(1000, {}, DuringOccasion(kLanternNight));
+    OpenShop();
+    const std::string first = Card(kFirstLanternStep);
+    const std::string second = Card(kFirstLanternStep + 1);
+    game->WaitUntil([&] { return game->IsShown(first); }, 5, "the first step's card");
+    EXPECT_FALSE(game->IsShown(second));
+    EXPECT_EQ(game->TextOf(first + "/imgBackground/VerticalLayoutGroup/lblIAPTitleTop"), "Lantern Chest I");
+    EXPECT_EQ(game->TextOf(Price(first)), Format("<sprite=3> {0}", kLanternStepCost));
+
+    game->Tap(first + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    EXPECT_EQ(game->TextOf("ChestDropRates(Clone)/BG/BG2/Title/Text"), "Lantern Chest I");
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+    game->WaitUntilGone("ChestDropRates");
+
+    const std::string steps = "StepGachaRewards(Clone)/BG/Divisions/Scroll/Viewport/Content/";
+    const std::string rewards = "StepGachaRewards(Clone)/BG/BG2/";
+    game->Tap(first + "/StepsBut");
+    game->Wait("StepGachaRewards");
+    game->Run(0.5);
+    Shot("shop_steps");
+    EXPECT_TRUE(game->IsShown(steps + "0/Current"));
+    EXPECT_TRUE(game->IsShown(steps + "6"));
+    EXPECT_EQ(game->TextOf(steps + "6/Name"), "Lantern Chest VII");
+    game->Tap(steps + "1");
+    EXPECT_TRUE(game->IsShown(rewards + "Scroll"));
+    EXPECT_FALSE(game->IsShown(steps + "1"));
+    EXPECT_EQ(game->TextOf(rewards + "Title/Text"), "Lantern Chest II");
+    EXPECT_EQ(game->TextOf(rewards + "Scroll/Viewport/Content/1/Chance"), "100.00%");
+    Shot("shop_step_rewards");
+    game->Tap(rewards + "Title/But");
+    EXPECT_TRUE(game->IsShown(steps + "1"));
+    game->Tap("StepGachaRewards(Clone)/BG/ExitBut");
+    game->WaitUntilGone("StepGachaRewards");
+
+    game->Tap(first);
+    game->Wait("ChestDetails/BG/Buts");
+    game->Run(0.5);
+    game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But");
+    WaitForRewards();
+    game->WaitUntil([&] { return game->IsShown(second); }, 5, "the second step's card");
+    EXPECT_FALSE(game->IsShown(first));
+    game->Tap(second + "/StepsBut");
+    game->Wait("StepGachaRewards");
+    EXPECT_TRUE(game->IsShown(steps + "0/Done"));
+    EXPECT_TRUE(game->IsShown(steps + "1/Current"));
+    EXPECT_EQ(TheAccount().Gems(), 1000 - kLanternStepCost);
+    EXPECT_EQ(SavedAccount().gems, 1000 - kLanternStepCost);
+}
+
 TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
 {
     BeginWith(5000);
@@ -173,7 +251,7 @@ TEST_F(ShopScreen, AtTheCapATicketIsShownButNotSold)
 TEST_F(ShopScreen, TheClubChestOpensAtClubVipFifteenAndGivesSoulstones)
 {
     BeginWith(1000);
-    TheAccount().SetGuildVipPoints(kClubChestVipPoints);
+    JoinClub(kClubChestVipPoints);
     OpenShop();
     const std::string card = "ChestsTab/GuildChest";
     EXPECT_EQ(game->TextOf(Price(card)), Format("<sprite=3> {0}", kClubChestCost));
@@ -273,20 +351,7 @@ TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
 TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
 {
     BeginWith(0);
-    std::vector<std::uint32_t> friends;
-    game->Backend().EditRealm([&](backend::Realm& realm) {
-        backend::Account me = realm.accounts.Find(1).value();
-        const int club = realm.clubs.Create({.name = "Owl Court"}, me);
-        realm.accounts.Save(me);
-        for (const char* name : {"Wren", "Tobin"}) {
-            backend::Account mate =
-                realm.accounts.Create(name, [&](backend::Account& account) { account.username = name; });
-            realm.clubs.Join(club, mate, backend::ClubRank::Member);
-            realm.accounts.Save(mate);
-            friends.push_back(mate.id);
-        }
-    });
-    game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 3; }, 5, "the club's members");
+    const std::vector<std::uint32_t> friends = JoinClub(0);
     OpenShop();
     game->Tap("btnGems");
     game->Tap("GemsTab/3");

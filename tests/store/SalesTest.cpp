@@ -122,6 +122,13 @@ TEST_F(Sales, SalesAndOccasionsTurnOverAtTenWithBothEndsIncluded)
         EXPECT_FALSE(SaleBanners::TimeLeft(20));
     }
 
+    // A feature follows the dates at the moment it is read, as the server's do; the list waits for its refresh.
+    Time::SetUtcNow(start.AddSeconds(-1));
+    OccasionsManager::self->Init(db);
+    Time::SetUtcNow(start);
+    EXPECT_EQ(OccasionsManager::self->GetActiveOccasionFeature(13, 2), 6);
+    EXPECT_EQ(OccasionsManager::self->GetActiveOccasionById(13), nullptr);
+
     Time::SetUtcNow(end.AddSeconds(-(4 * 3600 + 30)));
     OccasionsManager::self->RefreshActiveOccasions();
     Qualified();

@@ -1,3 +1,4 @@
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "tests/ui/UIFixture.h"
 #include "ui/PopupOperations.h"
@@ -138,6 +139,8 @@ TEST_F(PopupTest, ItSlidesInFromItsSide)
 
 TEST_F(PopupTest, ToastsTakeTurnsLetTouchesThroughAndPassQuicklyInABurst)
 {
+    int under = 0;
+    Make(R"(<Button name="Under" anchor="fill"/>)")->Get<Button>()->onClick.Add([&under] { ++under; });
     for (const char* text : {"one\\nline", "two", "three"})
         OperationsManager::self->Enqueue<ToastOperation>(text, nullptr);
     Run(0.5);
@@ -146,6 +149,7 @@ TEST_F(PopupTest, ToastsTakeTurnsLetTouchesThroughAndPassQuicklyInABurst)
     Drag(home, {0, -60});
     Tap(Shown("Achievement"));
     Run(0.4);
+    EXPECT_EQ(under, 2);
     EXPECT_EQ(TextOf("Achievement"), "one\nline");
     EXPECT_EQ(Middle(Shown("Achievement")), home);
 

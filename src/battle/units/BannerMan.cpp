@@ -36,6 +36,7 @@ void BannerAttack::InitBannerAttack(Banner& banner, const std::string& attackNam
     mText = obj.Find<Text>("Text");
     mShadowText = obj.Find<Text>("Shadow");
     mImage = obj.Find<Image>("Image");
+    mPlate = obj.TryFind<Image>("Plate");
     mText->SetText(attackName);
     mShadowText->SetText(attackName);
     mImage->SetSprite(std::move(heroSprite));
@@ -69,6 +70,7 @@ void BannerAttack::AnimOut()
 {
     mTextAlpha = mText->GetColor().a;
     mSpriteAlpha = mImage->GetColor().a;
+    mPlateAlpha = mPlate ? mPlate->GetColor().a : 0;
     mAnim->SetEnabled(false);
     mIsEnding = true;
 }
@@ -82,6 +84,8 @@ void BannerAttack::OnUpdate()
     mImage->SetAlpha(mSpriteAlpha * left);
     mText->SetAlpha(mTextAlpha * left);
     mShadowText->SetAlpha(mTextAlpha * left);
+    if (mPlate)
+        mPlate->SetAlpha(mPlateAlpha * left);
 }
 
 Banner::Banner(Ref<Node> bannerObj)

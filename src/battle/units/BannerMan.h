@@ -38,8 +38,11 @@ private:
     Ref<engine::Text> mText;
     Ref<engine::Text> mShadowText;
     Ref<engine::Image> mImage;
+    /// The backing that a pushed entry stands on, when the template has one.
+    Ref<engine::Image> mPlate;
     float mTextAlpha = 1;
     float mSpriteAlpha = 1;
+    float mPlateAlpha = 0;
     bool mIsEnding = false;
     bool mHasEnded = false;
     float mTimer = 0;

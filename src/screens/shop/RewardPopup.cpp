@@ -29,9 +29,11 @@ void RewardPopup::Setup(const Ref<Node>& fillBarT, float startCount, float barMa
     mAnim = fillBarT->Parent()->Get<Animator>();
     mBarImg = fillBarT->Get<Image>();
     mFillText = fillBarT->Find<Text>("Text");
+    mStartCount = startCount;
     mBarMax = barMax;
     mEndCount = endCount;
-    _Show(startCount);
+    mIsLimitless = barMax <= 0;
+    _Show(mStartCount);
     mCurrentCount = startCount + 1;
 }
 
@@ -59,7 +61,6 @@ void RewardPopup::_Step()
 
 void RewardPopup::_Show(float count)
 {
-    const bool limitless = mBarMax <= 0;
-    mBarImg->SetFillAmount(limitless ? 0 : count / mBarMax);
-    mFillText->SetText(Format(limitless ? "{0}" : "{0}/{1}", count, mBarMax));
+    mBarImg->SetFillAmount(mIsLimitless ? 0 : count / mBarMax);
+    mFillText->SetText(Format(mIsLimitless ? "{0}" : "{0}/{1}", count, mBarMax));
 }

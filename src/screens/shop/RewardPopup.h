@@ -33,6 +33,7 @@ private:
     void _Show(float count);
 
     float mBarMax = 0;
+    float mStartCount = 0;
     float mCurrentCount = 0; ///< The next value to show.
     float mEndCount = 0;
     float mTimer = 0;
@@ -41,4 +42,6 @@ private:
     Ref<engine::Animator> mAnim;
     bool mIsTriggered = false;
     bool mIsFinished = false;
+    /// A plain number without a bar.
+    bool mIsLimitless = false;
 };

@@ -99,15 +99,15 @@ void ShopPanel::_OnBuyBut(const SQL::Chests& chest, const OccasionGacha* occasio
 {
     ChestDetailsOpened.Raise();
     const UIElement panel = UIElement(mObj)["ChestDetails"];
-    const UIElement dialog = panel["BG"];
-    dialog["Title"].SetText(occasionGacha ? Tag("{0}", occasionGacha->m_GachaTitleTag)
-                                          : Tag("DisplayName_Chests{0}", chest.Id));
-    const UIElement summary = dialog["Scroll"];
-    const UIElement detailed = dialog["Detailed"];
+    const UIElement rtChestDialog = panel["BG"];
+    rtChestDialog["Title"].SetText(occasionGacha ? Tag("{0}", occasionGacha->m_GachaTitleTag)
+                                                 : Tag("DisplayName_Chests{0}", chest.Id));
+    const UIElement summary = rtChestDialog["Scroll"];
+    const UIElement detailed = rtChestDialog["Detailed"];
     summary.Show();
     detailed.Hide();
-    dialog["Info/DetBut"].OnClick([summary, detailed] { _OnDetailToggle(summary, detailed); });
-    dialog.Optional("Info/Desc").SetText(Tr(Str::Shop_RewardsChance));
+    rtChestDialog["Info/DetBut"].OnClick([summary, detailed] { _OnDetailToggle(summary, detailed); });
+    rtChestDialog.Optional("Info/Desc").SetText(Tr(Str::Shop_RewardsChance));
 
     ChestDetails details;
     if (TeachingMomentsManager::self->FakeGoldChest()) {
@@ -117,10 +117,10 @@ void ShopPanel::_OnBuyBut(const SQL::Chests& chest, const OccasionGacha* occasio
     for (const SQL::ChestRewards& row : GameValues::self->GetChestRewards(chest.Id))
         details.Collect(row);
 
-    _FillChestSummary(dialog, details);
-    _FillChestDetailed(dialog, details, occasionGacha);
+    _FillChestSummary(rtChestDialog, details);
+    _FillChestDetailed(rtChestDialog, details, occasionGacha);
     _FillChestPreview(details, chest, occasionGacha);
-    _FillBuyButtons(dialog, chest);
+    _FillBuyButtons(rtChestDialog, chest);
     panel.Show();
 }
 
@@ -224,15 +224,16 @@ void ShopPanel::_FillChestPreview(const ChestDetails& details, const SQL::Chests
         others.push_back(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"));
     if (details.highestItemTier > 0) {
         const auto items = details.CandidateItems();
+        const int secondTier = details.highestItemTier - 1;
         std::vector<SQL::Items> top, second;
         for (const SQL::Items& item : items) {
             if (item.RarityId == details.highestItemTier)
                 top.push_back(item);
-            else if (item.RarityId == details.highestItemTier - 1)
+            else if (item.RarityId == secondTier)
                 second.push_back(item);
         }
         const SQL::Items* first = RandomOf(top);
-        const SQL::Items* next = details.highestItemTier - 1 >= 1 && !second.empty() ? RandomOf(second) : RandomOf(top);
+        const SQL::Items* next = secondTier >= 1 && !second.empty() ? RandomOf(second) : RandomOf(top);
         for (const SQL::Items* item : {first, next}) {
             if (const SpritePtr sprite = item ? ItemSprite(item->Id) : nullptr)
                 others.push_back(sprite);
@@ -267,11 +268,11 @@ void ShopPanel::_FillBuyButtons(const UIElement& dialog, const SQL::Chests& ches
 {
     const UIElement buttons = dialog["Buts"];
     buttons["Buy1/Buy1Text"].SetText(Format("{0} {1}", Tr(Str::Buy), 1));
-    const SalesEventPtr chestSale = Shop::BestSale(Store::ITEM_TYPE_CHESTS, chest.Id);
+    const SalesEventPtr salesEventCopy = Shop::BestSale(Store::ITEM_TYPE_CHESTS, chest.Id);
     const UIElement buyOne = buttons["Buy1/Buy1But"];
-    buyOne.OnClick(Guard(this, [this, chest, chestSale] { _OnBuyChestBut(chest, chestSale); }));
-    if (chestSale) {
-        const float discount = chestSale->GetDiscount(Store::ITEM_TYPE_CHESTS, chest.Id);
+    buyOne.OnClick(Guard(this, [this, chest, salesEventCopy] { _OnBuyChestBut(chest, salesEventCopy); }));
+    if (salesEventCopy) {
+        const float discount = salesEventCopy->GetDiscount(Store::ITEM_TYPE_CHESTS, chest.Id);
         buyOne["Text"].SetText(Shop::GemPrice(Quorvane::Sales::DiscountedPrice(chest.Cost, discount)));
     } else {
         buyOne["Text"].SetText(chest.Cost < 1 ? Tr(Str::Shop_Free) : Shop::GemPrice(chest.Cost));
@@ -283,11 +284,11 @@ void ShopPanel::_FillBuyButtons(const UIElement& dialog, const SQL::Chests& ches
         return;
     }
     const SQL::BulkChests bulk = Store::self->BulkChests().at(chest.Id);
-    const SalesEventPtr bulkSale = Shop::BestSale(Store::ITEM_TYPE_CHESTS, bulk.Id);
-    const int rulesetId = Shop::RulesetOf(bulkSale);
+    const SalesEventPtr salesEvent = Shop::BestSale(Store::ITEM_TYPE_CHESTS, bulk.Id);
+    const int rulesetId = Shop::RulesetOf(salesEvent);
     const UIElement buyBulk = bulkGroup["Buy10But"];
     buyBulk.OnClick(Guard(
-        this, [this, chest, bulk, bulkSale, rulesetId] { _OnBuyBulkChestBut(chest, bulk, bulkSale, rulesetId); }));
+        this, [this, chest, bulk, salesEvent, rulesetId] { _OnBuyBulkChestBut(chest, bulk, salesEvent, rulesetId); }));
     bulkGroup["Buy10Text"].SetText(Format("{0} {1}", Tr(Str::Buy), bulk.Quantity));
     buyBulk["Text"].SetText(Shop::GemPrice(bulk.Cost));
     buyBulk["FullPrice"].SetText(std::to_string(chest.Cost * bulk.Quantity));

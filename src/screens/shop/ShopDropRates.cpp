@@ -207,13 +207,13 @@ void ShopPanel::_StepGachaDropRates(int chestId, int currentStep)
     const auto popup = UIPopup::Load("StepGachaRewards", UIPopup::kPopupType::Menu);
     popup->SetExitBut("BG/ExitBut");
     popup->SetButtonFunc([](const std::string&) {}, false);
-    const UIElement rewards = popup->Find("BG/BG2");
-    const UIElement steps = popup->Find("BG/Divisions");
-    UIElement(rewards)["Title/But"].OnClick([rewards, steps] {
-        rewards.Hide();
-        steps.Show();
+    const UIElement rewardsT = popup->Find("BG/BG2");
+    const UIElement divT = popup->Find("BG/Divisions");
+    UIElement(rewardsT)["Title/But"].OnClick([rewardsT, divT] {
+        rewardsT.Hide();
+        divT.Show();
     });
-    const UIElement list = steps["Scroll/Viewport/Content"];
+    const UIElement list = divT["Scroll/Viewport/Content"];
     int step = 0;
     for (const OccasionGacha& gacha : records.front()->m_Gachas) {
         const auto chest = Store::self->Chests().find(gacha.m_CaseId);
@@ -224,10 +224,10 @@ void ShopPanel::_StepGachaDropRates(int chestId, int currentStep)
         row["Name"].SetText(Tag("{0}", gacha.m_GachaTitleTag));
         row["Current"].Show(step == currentStep);
         row["Done"].Show(step < currentStep);
-        row.OnClick(Guard(this, [this, popup, rewards, steps, chest = chest->second] {
+        row.OnClick(Guard(this, [this, popup, rewardsT, divT, chest = chest->second] {
             _SetupStepGachaRewards(popup, chest);
-            rewards.Show();
-            steps.Hide();
+            rewardsT.Show();
+            divT.Hide();
         }));
         ++step;
     }

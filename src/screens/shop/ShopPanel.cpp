@@ -49,9 +49,9 @@ void ShopPanel::Init(Ref<Node> obj, int tab, int saleID)
     mGemsTab = mContentRT["GemsTab"];
     mChestsTab = mContentRT["ChestsTab"];
     mSalesTab = mContentRT["SalesTab"];
-    mGemsTabBut.OnClick(Guard(this, &ShopPanel::ActivateGemsTab));
-    mChestsTabBut.OnClick(Guard(this, &ShopPanel::ActivateChestsTab));
-    mSalesTabBut.OnClick(Guard(this, &ShopPanel::ActivateSalesTab));
+    mGemsTabBut.OnClick(Guard(this, &ShopPanel::OnGemsTabClicked));
+    mChestsTabBut.OnClick(Guard(this, &ShopPanel::OnChestsTabClicked));
+    mSalesTabBut.OnClick(Guard(this, &ShopPanel::OnSalesTabClicked));
 
     if (saleID >= 1) {
         mShowSaleID = saleID;
@@ -205,7 +205,9 @@ void ShopPanel::Store_ChestPurchased(const SQL::Chests& chest, const PurchaseDet
     if (isFreePull) {
         Account().SetFreePullTimer(chest.Id, chest.FreePull);
         RefreshChestBundles();
-    } else if (details.discount > 0) {
+    } else if (details.discount > 0 || details.salesEvent) {
+        // A purchase under a sale counts towards its limits and the rules of the sales after it, so a step gacha's
+        // card moves on to the next step.
         RefreshChestBundles();
     }
     Refresh();

@@ -43,8 +43,10 @@ public:
     /// Empty unless the shop is open.
     static inline Ref<ShopPanel> self;
 
-    Event<> CloseButton_Clicked;
-    Event<> ChestDetailsOpened;
+    using CloseButton_OnClicked = Event<>;
+    using OnChestDetailsOpened = Event<>;
+    CloseButton_OnClicked CloseButton_Clicked;
+    OnChestDetailsOpened ChestDetailsOpened;
 
     using Panel::Init;
     void Init(Ref<Node> obj, int tab) override;
@@ -98,6 +100,10 @@ private:
     void _DealRefresh();
     void _SetUpOnce();
     void _SetTab(int tab);
+    // The tab buttons' actions.
+    void OnGemsTabClicked() { ActivateGemsTab(); }
+    void OnChestsTabClicked() { ActivateChestsTab(); }
+    void OnSalesTabClicked() { ActivateSalesTab(); }
     void _SetOffersAvailability();
     static bool _OffersAvailable();
 

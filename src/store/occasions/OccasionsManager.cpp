@@ -109,10 +109,7 @@ void OccasionsManager::Update()
 
 bool OccasionsManager::IsActiveOccasion(const SQL::Occasions& occasion)
 {
-    const DateTime now = Time::UtcNow();
-    const auto start = AtTurnover(DateTime::Parse(occasion.Start));
-    const auto end = EndOf(occasion);
-    return start && end && *start <= now && now <= *end;
+    return OccasionRunsAt(occasion.Start, occasion.End, Time::UtcNow());
 }
 
 const SQL::Occasions* OccasionsManager::GetActiveOccasionByIndex(int index) const
@@ -137,7 +134,9 @@ std::optional<TimeSpan> OccasionsManager::GetTimeLeftById(int occasionId) const
 
 int OccasionsManager::GetActiveOccasionFeature(int occasionId, int featureTypeId) const
 {
-    if (GetActiveOccasionById(occasionId)) {
+    // The dates are read now, not from the last refresh, as the server reads them for every request.
+    const auto runs = [occasionId](const SQL::Occasions& row) { return row.Id == occasionId && IsActiveOccasion(row); };
+    if (std::ranges::any_of(mAllOccasions, runs)) {
         for (const auto& [id, feature] : mOccasionFeatures) {
             if (feature.OccasionId == occasionId && feature.OccasionFeatureTypeId == featureTypeId)
                 return feature.Param;

@@ -35,7 +35,7 @@ public:
     const SQL::Occasions* GetActiveOccasionById(int occasionId) const;
     std::optional<TimeSpan> GetTimeLeftByIndex(int index) const;
     std::optional<TimeSpan> GetTimeLeftById(int occasionId) const;
-    /// The feature's parameter while the occasion runs and has it, else the feature's default.
+    /// The feature's parameter while the occasion runs now and has it, else the feature's default.
     int GetActiveOccasionFeature(int occasionId, int featureTypeId) const;
 
     const OccasionMetaData* GetMetaDataByOccasionId(int occasionId) const;
