@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/input/Input.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "tools/script/Driver.h"
 
@@ -12,6 +13,7 @@ public:
     static constexpr Vec2 kOnEnemy{360, 500};
     /// Reward popups close on a touch anywhere.
     static constexpr Vec2 kAnywhere{360, 1130};
+    static constexpr int kLongestEntry = 20;
 
     explicit TutorialPlayer(tools::Driver& game, std::string age = "25") : mGame(game), mAge(std::move(age)) {}
 
@@ -21,6 +23,9 @@ public:
         mHasBegun = mHasBegun || TutorialManager::self->IsActive();
         return mHasBegun && !TutorialManager::self->IsActive() && !mGame.IsShown("TutorialPanel");
     }
+
+    /// The error popups closed so far.
+    int ErrorsSeen() const { return mErrorsSeen; }
 
     void TakeTurn()
     {
@@ -46,6 +51,10 @@ public:
 private:
     bool TryTheAskedTouch()
     {
+        if (Shown("Error")) {
+            ++mErrorsSeen;
+            return mGame.Tap("Error/OK"), true;
+        }
         if (Shown("ChestImage"))
             return mGame.Tap("ChestImage"), true;
         if (Shown("Dialog/imgBackground/Caret"))
@@ -78,6 +87,9 @@ private:
     void Enter(const std::string& box, const std::string& text)
     {
         mGame.Tap(box + "/InputField");
+        // What a refused try left in the field goes first.
+        for (int stroke = 0; stroke < kLongestEntry; ++stroke)
+            Input::PressKey(Key::Backspace);
         mGame.Type(text);
         mGame.Tap(box + "/btnOK");
     }
@@ -85,4 +97,5 @@ private:
     tools::Driver& mGame;
     std::string mAge;
     bool mHasBegun = false;
+    int mErrorsSeen = 0;
 };

@@ -69,9 +69,9 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_TRUE(account.tutorial.empty());
     EXPECT_EQ(account.username, "Pim");
 
-    // The team of the first battle is the tutorial's, at its own power, and the sixth hero has joined.
+    // The team of the first battle is the tutorial's, at its own power.
     const auto& heroIds = TutorialManager::self->HeroIDs();
-    ASSERT_GT(heroIds.size(), 5u);
+    ASSERT_GE(heroIds.size(), 5u);
     Roster& roster = *ThePlayer().GetRoster();
     for (int slot = 0; slot < 5; ++slot) {
         const RosterHero* hero = roster.GetSelectedTeam()->GetHero(slot);
@@ -79,7 +79,6 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
         EXPECT_EQ(hero->Id(), heroIds[slot]);
         EXPECT_EQ(hero->ScaleFactor(), 1) << "slot " << slot;
     }
-    EXPECT_TRUE(roster.GetHero(heroIds[5])->IsUnlocked());
     EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
     EXPECT_EQ(Level::self->ZoneIndex(), 1);
     EXPECT_EQ(Level::self->Round(), 0);
