@@ -303,6 +303,7 @@ void LoginOperation::ReloadContent()
         FileMan::self->UnloadAllBundles();
     SQLiteService::Close();
     Locale::self->Close();
+    TutorialManager::self->Restart();
 
     LogManager::Info(LogTypes::Login, "LoginOperation finished update");
     sJustUpdated = true;

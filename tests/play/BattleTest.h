@@ -3,6 +3,7 @@
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "backend/Design.h"
+#include "backend/clubs/Clubs.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
@@ -30,8 +31,12 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// Puts the player into a club, or more.
+        std::function<void(backend::Account&, backend::Clubs&)> join = {};
         /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
         bool lessons = false;
+        /// A new account, with the tutorial ahead of it.
+        bool newPlayer = false;
         /// The moment at which the game starts; noon of today without one.
         std::optional<DateTime> now = {};
         /// The language that the player has chosen; the system's without one.
@@ -57,13 +62,22 @@ protected:
         options.seed = setup.seed;
         options.home = setup.home;
         options.lessons = setup.lessons;
-        options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
+        options.newPlayer = setup.newPlayer;
+        options.arrange = [shape, join = setup.join](backend::Backend& backend) {
+            backend.OnNewAccount(shape);
+            if (join)
+                backend.OnNewAccount(join);
+        };
         game.emplace(options);
         if (!setup.locale.empty())
             platform::Preferences::SetString("Locale", setup.locale);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
-        game->WaitForBattle();
+        // The tutorial opens on a dialog before any enemy stands.
+        if (setup.newPlayer)
+            game->WaitForState(Game::kState::Game, 90);
+        else
+            game->WaitForBattle();
     }
 
     /// Closes whatever greets the player after the login.

@@ -33,7 +33,7 @@ protected:
     std::string Name(const std::string& what) const { return Format("lesson_{0}_{1}", what, mLanguage); }
     void Look(const std::string& what)
     {
-        if (!mLanguage.empty())
+        if (!mLanguage.empty() && !what.empty())
             Shot(Name(what));
     }
 

@@ -169,3 +169,51 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     EXPECT_EQ(TheAccount().Gems(), gems);
     ExpectTheBattleHandedBack();
 }
+
+TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)
+{
+    Begin(200, {2, 3});
+    TheAccount().mCompletedBCPT = true;
+    const int gems = TheAccount().Gems();
+    StartTheLesson();
+    // Started at the gold chest, the lesson opens the shop itself and lends the chest's price.
+    game->Wait("ShopPanel", 3);
+    EXPECT_EQ(TheAccount().Gems(), gems + 350);
+    game->Backend().AnswerRequestsWith("complete-moment/2", 200,
+                                       R"({"data":{"powerups":{"3":1},"soulstones":{"16":70}}})");
+    BuyChestByTouch(kGoldChest, "");
+    EXPECT_EQ(TheAccount().SixthHeroId(), 16);
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_FALSE(TeachingMomentsManager::self->FakeGoldChest());
+    ReadDialog(2, "");
+}
+
+TEST_P(Lessons, RefusedHeroMomentsStillLeadBackToTheBattle)
+{
+    ScreenTest::Begin([] {
+        Setup setup = AccountAt(200, {6, 7});
+        setup.locale = GetParam();
+        const auto shape = setup.edit;
+        setup.edit = [shape](backend::Account& account) {
+            shape(account);
+            account.heroes[kLessonHero] = {};
+            account.topics["moments"]["hero"] = kLessonHero;
+        };
+        return setup;
+    }());
+    TheAccount().mCompletedBCPT = true;
+    game->Backend().AnswerRequestsWith("complete-moment/6", 500, "{}");
+    game->Backend().AnswerRequestsWith("complete-moment/7", 500, "{}");
+    StartTheLesson();
+    // Started at the level, the lesson opens the heroes screen itself.
+    game->Wait("BarracksPanel", 3);
+    PlayTheLevelAndTheTeam();
+
+    // The run is done with them; the next one offers them again.
+    EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_THAT(PendingOnTheServer(), ElementsAre(6, 7));
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_FALSE(TutorialPanel::self);
+    Slay();
+}
