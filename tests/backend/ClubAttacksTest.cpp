@@ -4,6 +4,7 @@
 
 #include "backend/MessageServer.h"
 #include "backend/clubs/Chat.h"
+#include "engine/core/Strings.h"
 #include "online/wire/Protocols.h"
 #include "online/wire/ServiceClient.h"
 #include "online/wire/Session.h"
@@ -159,7 +160,7 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         const std::string status = request.Header("STATUS").value_or("");
-        const auto code = status.size() > 12 ? ParseNumber<int>(status.substr(9, 3)) : std::nullopt;
+        const auto code = status.size() > 12 ? engine::ParseNumber<int>(status.substr(9, 3)) : std::nullopt;
         return {code.value_or(0), request.Body()};
     }
 

@@ -3,6 +3,7 @@
 #include "backend/Realm.h"
 #include "content/design/GameValues.h"
 #include "engine/input/Input.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
 #include "tests/play/ScreenTest.h"
