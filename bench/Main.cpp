@@ -78,13 +78,15 @@ double Percentile(std::vector<double> values, double share)
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-/// The shape of the accounts that the backend makes: past the tutorial, at the boss of the round after kBossRound, with
-/// five heroes.
+/// The shape of the accounts that the backend makes: past the tutorial and the lessons, at the boss of the round after
+/// kBossRound, with five heroes.
 std::function<void(backend::Backend&)> AtTheBoss(int heroLevel)
 {
     return [heroLevel](backend::Backend& backend) {
         backend.OnNewAccount([heroLevel](backend::Account& account) {
             backend::PastTheTutorial(account);
+            // Past the lessons too, as a veteran at the boss of round 100 is.
+            account.topics.erase("moments");
             account.round = kBossRound + 1;
             account.lastLoginReward = Time::UtcNow().UnixSeconds();
             for (auto& entry : account.heroes)
@@ -256,19 +258,24 @@ void MeasureMemory(const std::filesystem::path& home)
     const BackendApart backend(home, now, AtTheBoss(kOutclassingLevel));
     Driver game(Against(home, now));
     EnterBattle(game);
+    // Counted as they change: a prestige, forced or not, starts the rounds again from the first.
+    int rounds = 0;
+    int round = Level::self->Round();
     const auto play = [&](double seconds) {
         for (int frame = 0; frame < RoundToInt(seconds * Time::kFramesPerSecond); ++frame) {
             KeepHeroesStanding();
             FeedTaps(game);
             game.Step();
+            if (Level::self && std::exchange(round, Level::self->Round()) != round)
+                ++rounds;
             if (frame % 3 == 0) {
                 game.Window().BuildDrawList();
                 game.Window().Present();
             }
         }
     };
-    const int firstRound = Level::self->Round();
     for (int minute = 0; minute < 10; ++minute) {
+        ClearPopups();
         for (const auto screen : kLookedAtScreens) {
             UIMan::self->SetOverlayState(screen);
             play(1.5);
@@ -276,8 +283,8 @@ void MeasureMemory(const std::filesystem::path& home)
         UIMan::self->SetOverlayState(UIMan::kState::None);
         play(55);
     }
-    if (Level::self->Round() < firstRound + 200)
-        throw tools::StepFailed(Format("only {0} rounds went by", Level::self->Round() - firstRound));
+    if (rounds < 200)
+        throw tools::StepFailed(Format("only {0} rounds went by", rounds));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     Report("rss_mb", static_cast<double>(usage.ru_maxrss) / 1024);

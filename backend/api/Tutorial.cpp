@@ -20,9 +20,9 @@ constexpr std::array kModules{
     Module{3, 603},  Module{4, 604},  Module{5, 605},  Module{6, 606},  Module{7, 607},
     Module{8, 608},  Module{9, 609},  Module{22, 622}, Module{24, 624}, Module{23, 623},
 };
-/// What a new player plays, in order: the opening, the name and age, the first skills, and the end, which brings the
-/// whole team. The ability, missile, hold, achievement, quest and team battle modules wait until they play through.
-constexpr std::array kNewPlayerModules{17, 16, 18, 1, 19, 3, 4, 23};
+/// What a new player plays, in order: the opening, the name and age, the battle's skills, the screens around it, the
+/// first team battle and the end, which brings the whole team back.
+constexpr std::array kNewPlayerModules{17, 16, 18, 1, 19, 3, 4, 5, 6, 7, 8, 9, 22, 24, 23};
 /// Reported when the last module is done: the whole tutorial is.
 constexpr int kTutorialDone = 0;
 constexpr int kAgeModule = 16;

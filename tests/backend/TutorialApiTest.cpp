@@ -31,7 +31,7 @@ protected:
 
 TEST_F(TutorialRules, ANewPlayerPlaysEveryModuleOnceInOrderAndTheLastReportEndsIt)
 {
-    EXPECT_THAT(Listed(), testing::ElementsAre(17, 16, 18, 1, 19, 3, 4, 23));
+    EXPECT_THAT(Listed(), testing::ElementsAre(17, 16, 18, 1, 19, 3, 4, 5, 6, 7, 8, 9, 22, 24, 23));
     const Json first = Login();
     EXPECT_EQ(first.at("username"), "");
     EXPECT_EQ(first.at("coppa"), 1);

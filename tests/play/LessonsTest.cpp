@@ -1,3 +1,4 @@
+#include "guided/tutorial/TutorialManager.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "screens/shop/ShopPanel.h"
 #include "tests/play/LessonSteps.h"
@@ -213,6 +214,57 @@ TEST_P(Lessons, RefusedHeroMomentsStillLeadBackToTheBattle)
     EXPECT_FALSE(Game::self->Frozen());
     EXPECT_TRUE(Pending().empty());
     EXPECT_THAT(PendingOnTheServer(), ElementsAre(6, 7));
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_FALSE(TutorialPanel::self);
+    Slay();
+}
+
+TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
+{
+    Begin(10, {});
+    TheAccount().mCompletedBCPT = true;
+    const int tickets = TheAccount().Tickets();
+    TeachingMomentsManager::self->Create("Club");
+    TeachingMomentsManager::self->Execute("Club");
+    ASSERT_TRUE(IsRunning());
+    ReadDialog(1, "club_intro");
+
+    // Only the club button answers; the search offers the facade club alone.
+    game->Tap("ClubBut");
+    game->Wait("SocialPanel", 3);
+    const std::string results = "NoGuildTab/List/Scroll/Viewport/Content/GLG";
+    game->WaitUntil([this, &results] { return At(results)->ChildCount() > 0; }, 5, "the search");
+    Shot(Name("facade_club"));
+    game->Tap(At(results)->Child(0)->Path() + "/ApplyBut");
+    ReadDialog(2, "club_joined");
+    EXPECT_EQ(TheAccount().Tickets(), tickets + 1);
+
+    // The lent ticket opens the facade lobby, whose match is fought against a boss with computer club mates.
+    game->Tap("Boss/Info/TicketButBG/TicketBut");
+    ReadDialog(2, "lobby");
+    EXPECT_EQ(TheAccount().Tickets(), tickets);
+    game->Tap("Boss/Info/TicketButBG/TicketBut");
+    ReadDialog(1, "timer");
+    EXPECT_TRUE(TutorialManager::self->TeamInvincible());
+    game->WaitUntil([] { return Opponent() && Opponent()->IsLoaded() && Opponent()->Health() > 0; }, 20, "the boss");
+    Opponent()->SetHealth(0);
+    ReadDialog(1, "victory");
+    ReadDialog(1, "fanfare");
+    EXPECT_FALSE(TutorialManager::self->TeamInvincible());
+    game->Wait("SocialPanel", 5);
+    UIMan::self->ClearMenuPopups();
+    game->Run(1);
+
+    game->Tap("Tabs/btnInfo");
+    ReadDialog(1, "vip");
+    game->Tap("Tabs/btnLadder");
+    ReadDialog(1, "ladder");
+    game->Tap("SocialPanel/CloseBut/But");
+    game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
+
+    EXPECT_EQ(TheAccount().Tickets(), tickets);
+    EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_TRUE(TeachingMomentsManager::self->ShowRealGuilds());
     EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
     EXPECT_FALSE(TutorialPanel::self);
     Slay();

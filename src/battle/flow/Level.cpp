@@ -145,7 +145,11 @@ void Level::LoadStage(int zoneIndex, int stageIndex)
 
 void Level::UpdateScene()
 {
-    const std::string name = ChooseSceneName();
+    LoadScene(ChooseSceneName());
+}
+
+void Level::LoadScene(const std::string& name)
+{
     if (name == sceneName)
         return;
     World::self->LoadScene(name);

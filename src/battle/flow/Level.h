@@ -96,6 +96,8 @@ public:
     static std::vector<SQL::Stages> GetStages(int zoneNum);
     void ZoneInit(int zoneIndex, int stageIndex, int roundIndex);
     void UpdateScene();
+    /// Shows the battle in that scene, unless it stands there already.
+    void LoadScene(const std::string& name);
     /// The client's side of the host's round message.
     void GotoRound(int round, bool isChestReward);
     /// The player asks to fight the boss of the next round.

@@ -247,11 +247,12 @@ double Hero::AdjustDamage(double damage, kDamageType type, const TargetData* td)
 double Hero::Damage(double damage, const TargetData* td, bool /*ignoreScale*/)
 {
     const double taken = AbilityUnit::Damage(damage, td, false);
+    // An invincible team keeps its last point, and a hero left on it is low on health, not dead.
+    if (Health() <= 0 && TutorialManager::self->TeamInvincible())
+        SetHealth(1);
     const float fraction = HealthFraction();
     ReportHealth(fraction);
     mPlayer->HeroDamage(mHeroIndex, taken, td);
-    if (Health() <= 0 && TutorialManager::self->TeamInvincible())
-        SetHealth(1);
 
     if (Health() <= 0) {
         mPlayer->TriggerTeamAbilities(this, AbilityTrigger::OnDeath);

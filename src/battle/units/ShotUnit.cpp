@@ -73,7 +73,8 @@ ShotUnit::ShotUnit(const ShotRow& data, Vec3 pos, kType type)
       mTriggerTimer(data.m_TriggerTime)
 {
     const Ref<Node> obj = data.m_Prefab->Clone();
-    obj->SetName(data.m_Prefab->Name());
+    // Named as its row already, so that those who hear of its spawning know which shot it is.
+    obj->SetName(data.m_Name.empty() ? data.m_Prefab->Name() : data.m_Name);
     SetT(obj);
     SetPos(pos);
     SetGravity(data.m_Gravity);

@@ -422,8 +422,9 @@ void TutorialStateTapBossProjectile::Level_EnemySpawned(Enemy* enemy)
 
 void TutorialStateTapBossProjectile::ShotUnit_ShotUnitSpawned(ShotUnit* shot)
 {
-    if (!shot || mShotUnit || shot->BaseType() != Unit::kType::EnemyShot)
+    if (!shot || mHasSeenShot || shot->BaseType() != Unit::kType::EnemyShot)
         return;
+    mHasSeenShot = true;
     Flags().SetUpdateGamePanelInput(false);
     Speaker(IMG_TAMSEL_WORRY);
     ShowDialog(nullptr, Str::Tutorial_Tap_Boss_Projectile_Remove1);

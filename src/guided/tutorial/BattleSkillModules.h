@@ -102,6 +102,8 @@ private:
     double mShotUnitPauseTime = 1;
     bool mTappedProjectile = false;
     bool mFinishedDialog = false;
+    /// The first enemy shot has come; it may be gone since, but no later one starts the lesson again.
+    bool mHasSeenShot = false;
     Ref<Enemy> mEnemyUnit;
     Ref<ShotUnit> mShotUnit;
 };

@@ -145,6 +145,7 @@ void TutorialStateMultiplayerIntroTamsel::OnDialogDown()
 void TutorialStateMultiplayerIntroTamsel::Toast_Destructed(UIPopup& toast)
 {
     toast.Destructed.RemoveAll(this);
+    mToastClosed = true;
     DeactivateUIBlocker();
     Flags().SetInMultiplayerSequence(false);
 }
@@ -152,7 +153,9 @@ void TutorialStateMultiplayerIntroTamsel::Toast_Destructed(UIPopup& toast)
 void TutorialStateMultiplayerIntroTamsel::OnUIBlockerDeactivated()
 {
     TutorialState::OnUIBlockerDeactivated();
-    Complete();
+    // The module before may have lowered the blocker just as it ended; only this state's own lowering ends it.
+    if (mToastClosed)
+        Complete();
 }
 
 // The match

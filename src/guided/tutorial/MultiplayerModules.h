@@ -44,6 +44,9 @@ public:
 private:
     void HandleDialog0();
     void Toast_Destructed(UIPopup& toast);
+
+    /// The toast has closed: the blocker's lowering that follows is this state's own.
+    bool mToastClosed = false;
 };
 
 /// Its last child: the match itself, which the player's side cannot lose.

@@ -188,6 +188,9 @@ void TutorialStateLevelUpHero::UIPopup_Destructed(UIPopup& uiPopup)
 void TutorialStateLevelUpHero::OnUIBlockerDeactivated()
 {
     TutorialState::OnUIBlockerDeactivated();
+    // The module before may have lowered the blocker just as it ended; only this state's own lowering ends it.
+    if (mDialogCompleteID != Str::Tutorial_Level_Up_GettingBetter4)
+        return;
     Flags().SetUpdateGamePanelInput(true);
     Flags().SetDisableHeroAttacks(false);
     Flags().SetApplyNonInputDamage(true);
@@ -299,7 +302,8 @@ void TutorialStateCollectAchievement::OnDialogDown()
 void TutorialStateCollectAchievement::OnUIBlockerDeactivated()
 {
     TutorialState::OnUIBlockerDeactivated();
-    Complete();
+    if (mDialogCompleteID == Str::Tutorial_Collect_Achievement_GotHero)
+        Complete();
 }
 
 // Module 9

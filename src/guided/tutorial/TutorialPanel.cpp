@@ -108,8 +108,11 @@ bool TutorialPanel::RaiseBlocker(std::string_view state)
 {
     if (!mUIBlockerAnimator)
         return false;
-    if (mUIBlockerAnimator->StateName() == state)
+    if (mUIBlockerAnimator->StateName() == state) {
+        // A move the other way asked for in this frame has not begun: it is called off, and no end of it comes.
+        mUIBlockerAnimator->ResetTrigger(state == "Activate" ? "Deactivate" : "Activate");
         return true;
+    }
     if (mUIBlockerAnimator->Speed() != kBlockerSpeed)
         mUIBlockerAnimator->SetSpeed(kBlockerSpeed);
     mUIBlockerAnimator->SetTrigger(state);

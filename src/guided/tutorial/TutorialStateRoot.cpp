@@ -33,6 +33,8 @@ constexpr int kUnlockedAtTheEnd = 5;
 /// A round past every stage, from which the prestige starts the player's first zone afresh.
 constexpr int kPastTheTutorial = 10001;
 constexpr float kOpeningFade = 0.5f;
+/// The tutorial's battle scene, which its zone keeps for the whole tutorial.
+constexpr const char* kTutorialScene = "world2";
 
 } // namespace
 
@@ -143,6 +145,8 @@ void TutorialStateRoot::RunEndSequence()
     }
     Game::self->SetFrozen(true);
     WebAPI::self->SendCheckin();
+    // The last module leaves its dialog up; the completion popup is not to be read through it.
+    HideDialog();
     _TutorialCompletePopup();
     tutorial.SetComplete();
 }
@@ -218,6 +222,8 @@ void TutorialStateActivateTutorialPanel::Enter()
         GamePanelMB::self->DisableInteractable(GamePanelMB::GamePanelUI::kStoreButton);
     AudioManager::self->PlayRandomMusic("TutorialMusic");
     BossManager::self->LoadTutorialBossPrefabs();
+    if (Level::self)
+        Level::self->LoadScene(kTutorialScene);
 }
 
 void TutorialStateActivateTutorialPanel::Update()

@@ -32,6 +32,14 @@ UIElement Slot(const std::vector<Element>& slots, int index)
     return index >= 0 && index < std::ssize(slots) ? UIElement(slots[static_cast<std::size_t>(index)]) : UIElement();
 }
 
+/// An empty slot shows no level, stars or price; a filled one shows them again.
+void ShowHeroDetails(const UIElement& level, bool shown)
+{
+    const UIElement slot = level.Parent();
+    for (const char* part : {"LvlBG", "Lvl", "Stars", "ButBG/But"})
+        slot.Optional(part).Show(shown);
+}
+
 unsigned SlotBit(int index)
 {
     return index >= 0 && index < Player::kTeamSize ? 1u << index : 0u;
@@ -103,6 +111,7 @@ void GamePanel::RemoveHeroUI(int index)
     Slot(mHeroAbilityTs, index)["Shadow"].SetFill(1);
     Slot(mHeroButTs, index)["Text"].SetText("");
     Slot(mHeroLvlTs, index).SetText("");
+    ShowHeroDetails(Slot(mHeroLvlTs, index), false);
 }
 
 void GamePanel::RefreshHeroUI(int heroId)
@@ -118,6 +127,7 @@ void GamePanel::_TeamUpdateHero(RosterHero* hero, int index)
 {
     if (!hero)
         return;
+    ShowHeroDetails(Slot(mHeroLvlTs, index), true);
     Slot(mHeroLvlTs, index).SetText(std::to_string(hero->Level()));
     _UpdateHeroButs(hero, index);
     Slot(mHeroStars, index).SetSprite(StarLevelSprite(hero->StarLevel()));
@@ -210,6 +220,7 @@ void GamePanel::ClearAbilityButton(int index)
 {
     FindAbilityButton(index).Hide();
     Slot(mHeroLvlTs, index).SetText("1");
+    ShowHeroDetails(Slot(mHeroLvlTs, index), false);
 }
 
 void GamePanel::_OnAbilityBut(int index)

@@ -1,0 +1,198 @@
+#include "backend/Account.h"
+#include "backend/Backend.h"
+#include "battle/flow/BattleContext.h"
+#include "battle/flow/Level.h"
+#include "battle/flow/Player.h"
+#include "guided/tutorial/TutorialState.h"
+#include "platform/Folders.h"
+#include "profile/Roster.h"
+#include "profile/RosterHero.h"
+#include "profile/RosterTeam.h"
+#include "tests/play/TutorialPlayer.h"
+#include "tests/support/Support.h"
+#include "ui/UIMan.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iterator>
+#include <random>
+#include <thread>
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// The triggers of the modules that a new player of age reports, in the server's order, and the end's.
+constexpr std::array kReportedTriggers{617, 618, 619, 603, 604, 605, 606, 607, 608, 609, 622, 624, 623, 0};
+
+/// The triggers in the tutorial's reports among these requests, once for each report.
+std::vector<int> ReportedTriggers(const std::vector<backend::RecordedRequest>& requests)
+{
+    std::vector<int> triggers;
+    for (const auto& request : requests) {
+        if (!request.target.ends_with("update-tutorial-status"))
+            continue;
+        for (const auto& [name, value] : request.form) {
+            if (name == "completed[]")
+                triggers.push_back(std::stoi(value));
+        }
+    }
+    return triggers;
+}
+
+TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeTeam)
+{
+    tools::Driver game({.newPlayer = true});
+    TutorialPlayer player(game);
+    std::vector<int> triggers;
+    const auto takeReports = [&] {
+        std::ranges::copy(ReportedTriggers(game.Backend().TakeRequests()), back_inserter(triggers));
+    };
+    const double start = Time::Now();
+    while (!player.IsDone() && Time::Now() - start < 1500) {
+        player.TakeTurn();
+        takeReports();
+    }
+    ASSERT_TRUE(player.IsDone()) << "still in the tutorial after " << Time::Now() - start << " s";
+    game.Run(2);
+    takeReports();
+
+    EXPECT_THAT(triggers, testing::UnorderedElementsAreArray(kReportedTriggers));
+    const backend::Account account = game.Backend().GetAccount(1);
+    EXPECT_TRUE(account.tutorial.empty());
+    EXPECT_EQ(account.username, "Pim");
+
+    // The team of the first battle is the tutorial's, at its own power.
+    const auto& heroIds = TutorialManager::self->HeroIDs();
+    ASSERT_GE(heroIds.size(), 5u);
+    Roster& roster = *ThePlayer().GetRoster();
+    for (int slot = 0; slot < 5; ++slot) {
+        const RosterHero* hero = roster.GetSelectedTeam()->GetHero(slot);
+        ASSERT_NE(hero, nullptr) << "slot " << slot;
+        EXPECT_EQ(hero->Id(), heroIds[slot]);
+        EXPECT_EQ(hero->ScaleFactor(), 1) << "slot " << slot;
+    }
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_EQ(Level::self->ZoneIndex(), 1);
+    EXPECT_EQ(Level::self->Round(), 0);
+    EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
+}
+
+/// What the lives of a new player tell their killer, through memory that they share.
+struct Lives {
+    std::array<std::atomic<int>, kReportedTriggers.size()> reports{};
+    std::atomic<int> claims = 0;
+    /// Lives whose first module was not the first that the server listed.
+    std::atomic<int> wrongStarts = 0;
+    std::atomic<bool> isPlaying = false;
+    std::atomic<bool> isDone = false;
+};
+
+Lives& SharedLives()
+{
+    void* shared = mmap(nullptr, sizeof(Lives), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED)
+        throw std::runtime_error("no shared memory");
+    return *new (shared) Lives;
+}
+
+/// The module that the tutorial plays now; 0 before the first.
+int CurrentModule()
+{
+    const auto& machine = TutorialManager::self->StateMachineTutorial();
+    const auto root = machine ? machine->CurrentState() : nullptr;
+    const auto modules = root ? root->GetStateMachine() : nullptr;
+    const auto* module = modules ? dynamic_cast<const TutorialState*>(modules->CurrentState().get()) : nullptr;
+    return module ? module->ModuleID() : 0;
+}
+
+void Count(const std::vector<backend::RecordedRequest>& requests, Lives& lives)
+{
+    for (const int trigger : ReportedTriggers(requests)) {
+        const auto known = std::ranges::find(kReportedTriggers, trigger);
+        EXPECT_NE(known, kReportedTriggers.end()) << "trigger " << trigger;
+        if (known != kReportedTriggers.end())
+            ++lives.reports[static_cast<std::size_t>(known - kReportedTriggers.begin())];
+    }
+    lives.claims += static_cast<int>(std::ranges::count_if(
+        requests, [](const auto& request) { return request.target.find("redeem-achievement") != std::string::npos; }));
+}
+
+/// Plays the tutorial on from where the server has it, until it is over or the life is killed.
+[[noreturn]] void LiveAsANewPlayer(Lives& lives, DateTime now)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        tools::Driver game({.home = platform::Folders::Home(), .now = now, .newPlayer = true});
+        TutorialPlayer player(game);
+        bool hasStarted = false;
+        while (!player.IsDone() && !testing::Test::HasFailure()) {
+            player.TakeTurn();
+            Count(game.Backend().TakeRequests(), lives);
+            if (hasStarted || CurrentModule() == 0)
+                continue;
+            hasStarted = true;
+            const std::vector<int> listed = game.Backend().GetAccount(1).tutorial;
+            lives.wrongStarts += listed.empty() || listed.front() != CurrentModule() ? 1 : 0;
+            lives.isPlaying = true;
+        }
+        lives.isDone = player.IsDone();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << error.what();
+    }
+    std::fflush(stdout);
+    std::_Exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+}
+
+bool HasEnded(pid_t child)
+{
+    siginfo_t info{};
+    return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+}
+
+// PELORIN_KILLS sets the number of kills; the last life plays to the end. The backend dies with each life.
+TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaimsAnythingTwice)
+{
+    const char* setting = std::getenv("PELORIN_KILLS");
+    const int kills = setting ? std::stoi(setting) : 4;
+    Lives& lives = SharedLives();
+    const DateTime noon = Time::UtcNow().Date().AddHours(12);
+    std::mt19937 random(std::random_device{}());
+
+    for (int life = 0; life <= kills; ++life) {
+        lives.isPlaying = false;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            LiveAsANewPlayer(lives, noon.AddSeconds(30 * life));
+        int status = 0;
+        if (life == kills) {
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "the last life failed";
+            break;
+        }
+        while (!lives.isPlaying && !HasEnded(child))
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::uniform_real_distribution(0.0, 20.0)(random)));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+    }
+
+    EXPECT_TRUE(lives.isDone);
+    EXPECT_EQ(lives.wrongStarts, 0);
+    for (std::size_t index = 0; index < kReportedTriggers.size(); ++index)
+        EXPECT_LE(lives.reports[index], 1) << "trigger " << kReportedTriggers[index];
+    EXPECT_EQ(lives.reports.back(), 1) << "the end";
+    EXPECT_LE(lives.claims, 1);
+    munmap(&lives, sizeof(Lives));
+}
+
+} // namespace
