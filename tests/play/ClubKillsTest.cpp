@@ -143,6 +143,15 @@ private:
         game.Run(1);
     }
 
+    /// The purchases that the game keeps as paid and not yet granted. One that the store never charged, which a kill
+    /// between the card and the payment leaves behind, holds no money.
+    static std::vector<GameSave::PendingTransaction> Charged()
+    {
+        std::vector<GameSave::PendingTransaction> charged = GameSave::Load().mTransactions;
+        std::erase_if(charged, [](const auto& pending) { return pending.mId.empty(); });
+        return charged;
+    }
+
     void CloseShop()
     {
         try {
@@ -158,11 +167,17 @@ private:
     {
         const auto settled = [this] {
             return MessageClient::self->Connected() && !MessageClient::self->AwaitsLogin() && WebAPI::self->IsIdle() &&
-                   GameSave::Load().mTransactions.empty() && Unfinished(mHome).empty() && !ShopPanel::self;
+                   Charged().empty() && Unfinished(mHome).empty() && !ShopPanel::self;
         };
         for (int tries = 0; !settled(); ++tries) {
-            if (tries > 600)
-                throw tools::StepFailed("the game does not settle");
+            if (tries > 600) {
+                throw tools::StepFailed(
+                    Format("the game does not settle: connected {0}, logging in {1}, requests idle {2}, game's pending "
+                           "purchases {3}, store's {4}, shop open {5}",
+                           MessageClient::self->Connected(), MessageClient::self->AwaitsLogin(), WebAPI::self->IsIdle(),
+                           GameSave::Load().mTransactions.size(), Unfinished(mHome).size(),
+                           static_cast<bool>(ShopPanel::self)));
+            }
             UIMan::self->ClearMenuPopups();
             UIMan::self->ClearRewardPopups(0);
             CloseShop();
