@@ -217,6 +217,7 @@ std::vector<std::vector<std::uint8_t>> Backend::TakeMessages()
 void Backend::AnswerRequestsWith(std::string path, int status, std::string body, int times)
 {
     const std::scoped_lock lock(mServers->realm.mutex);
+    std::erase_if(mServers->cannedAnswers, [](const auto& canned) { return canned.times <= 0; });
     mServers->cannedAnswers.push_back({std::move(path), {status, std::move(body)}, times});
 }
 

@@ -1,6 +1,7 @@
 #include "metrics/AnalyticsEvents.h"
 
 #include "content/design/GameValues.h"
+#include "engine/core/Reversed.h"
 #include "metrics/MetricsManager.h"
 #include "platform/net/Crypto.h"
 #include "profile/Roster.h"
@@ -259,14 +260,14 @@ std::vector<EventParameters> PowerupRows()
     const MetricsData& d = SessionMetrics();
     std::vector<EventParameters> groups;
     const std::vector<SQL::Powerups> rows = GameValues::self->GetPowerups(true);
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    for (const SQL::Powerups& row : Reversed(rows)) {
         // The fairy's ads are counted under the powerup's type, not under the row.
         groups.push_back({
-            {row->Name + "UsedFromInventory", Int(d.GetPowerupUseFromInventory(row->Id))},
-            {row->Name + "Unused", Int(MetricsData::GetCurrentPowerupQuantity(row->Id))},
-            {row->Name + "UsedFromBossAds", Int(d.GetPowerupUseFromBossAdds(row->Id))},
-            {row->Name + "WhaleAdsOffered", Int(d.GetWhaleAdsOffered(row->PowerupTypeId))},
-            {row->Name + "WhaleAdsRecieved", Int(d.GetWhaleAdsRecieved(row->PowerupTypeId))},
+            {row.Name + "UsedFromInventory", Int(d.GetPowerupUseFromInventory(row.Id))},
+            {row.Name + "Unused", Int(MetricsData::GetCurrentPowerupQuantity(row.Id))},
+            {row.Name + "UsedFromBossAds", Int(d.GetPowerupUseFromBossAdds(row.Id))},
+            {row.Name + "WhaleAdsOffered", Int(d.GetWhaleAdsOffered(row.PowerupTypeId))},
+            {row.Name + "WhaleAdsRecieved", Int(d.GetWhaleAdsRecieved(row.PowerupTypeId))},
         });
     }
     return groups;

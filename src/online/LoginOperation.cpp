@@ -188,6 +188,9 @@ void LoginOperation::Connect()
     if (OS::self->GetDeviceId().empty())
         return;
     SetState(kState::Connecting);
+    // The analytics name the device by the id that the login sends.
+    if (GameValues::self)
+        GameValues::self->m_DeviceID = OS::self->GetDeviceId();
     MessageClient::self->SetDeviceID(OS::self->GetDeviceId());
     MessageClient::self->Connect(Guard(this, &LoginOperation::OnAuthenticateResponse));
 }
@@ -300,6 +303,7 @@ void LoginOperation::ReloadContent()
         FileMan::self->UnloadAllBundles();
     SQLiteService::Close();
     Locale::self->Close();
+    TutorialManager::self->Restart();
 
     LogManager::Info(LogTypes::Login, "LoginOperation finished update");
     sJustUpdated = true;

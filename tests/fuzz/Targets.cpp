@@ -23,6 +23,8 @@
 #include "platform/Settings.h"
 #include "profile/UserData.h"
 #include "tests/fuzz/BackendTargets.h"
+#include "tests/fuzz/ClubTargets.h"
+#include "tests/fuzz/InGame.h"
 #include "tests/fuzz/ParserTargets.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
@@ -33,85 +35,6 @@ namespace fuzz {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Each input is a row of frames, as on a service's stream. A bad header ends it.
-std::vector<Message> MessagesOf(Input input)
-{
-    Message::Bytes stream(input.begin(), input.end());
-    std::vector<Message> messages;
-    try {
-        while (auto message = Message::CutFrame(stream))
-            messages.push_back(std::move(*message));
-    } catch (const ClientException&) {
-        return messages;
-    }
-    return messages;
-}
-
-/// Stands in for a client's socket thread, so that a message has had its effect when the call returns.
-class Socket : ServiceClient {
-public:
-    static bool IsOpen(ServiceClient& client)
-    {
-        const auto lock = (client.*&Socket::Lock)();
-        const auto& session = client.*&Socket::mSession;
-        return session && session->CanSend();
-    }
-
-    static void AwaitOpen(ServiceClient& client)
-    {
-        for (const auto giveUp = std::chrono::steady_clock::now() + 30s; !IsOpen(client);) {
-            if (std::chrono::steady_clock::now() > giveUp)
-                throw std::runtime_error("the client does not connect");
-            std::this_thread::sleep_for(200us);
-        }
-    }
-
-    static void Deliver(ServiceClient& client, Message message)
-    {
-        const auto lock = (client.*&Socket::Lock)();
-        try {
-            if (IsOpen(client))
-                (client.*&Socket::OnReceive)(message);
-        } catch (const MessageException&) {
-            (client.*&Socket::OnError)();
-        }
-    }
-
-    template <class Client>
-    static void DeliverAll(Client& client, Input input)
-    {
-        AwaitOpen(client);
-        for (const Message& message : MessagesOf(input)) {
-            Deliver(client, message);
-            client.FrameUpdate();
-        }
-    }
-};
-
-/// Starts the game once. What an input does to it stays for the next.
-class InGame : public Target {
-protected:
-    InGame()
-    {
-        mGame.WaitForBattle();
-        // Whatever address an input names, nothing leaves the process.
-        NetMan::self->MakeMatchTransport = [] { return std::make_unique<InProcessTransport>(); };
-    }
-
-    /// Runs a frame, and throws away what would pile up.
-    void Settle()
-    {
-        mGame.Step();
-        mGame.TakeFaults();
-        if (UIMan::self) {
-            UIMan::self->ClearMenuPopups();
-            UIMan::self->ClearRewardPopups(0);
-        }
-    }
-
-    tools::Driver mGame{{.home = platform::Folders::Home(), .now = Time::UtcNow().Date().AddHours(12)}};
-};
 
 class MessageServer : public InGame {
 public:
@@ -358,6 +281,9 @@ constexpr std::pair<std::string_view, std::unique_ptr<Target> (*)()> kTargets[] 
     {"rich_text", Make<TaggedText>},
     {"backend_sockets", MakeBackendSockets},
     {"web_requests", MakeWebRequests},
+    {"club_pushes", MakeClubPushes},
+    {"screen_answers", MakeScreenAnswers},
+    {"club_requests", MakeClubRequests},
 };
 
 } // namespace

@@ -156,7 +156,9 @@ TEST_F(Analytics, ASessionIsRecordedWholeAndInPartsWithoutCredentials)
     EXPECT_EQ(session["CoinsSpent"], -30);
     EXPECT_EQ(session["PassiveProgressionTime"].dump(), "0.1");
     EXPECT_EQ(session["UserID"], GameValues::self->m_UserID);
-    EXPECT_EQ(session["DeviceID"], Hex(GameValues::self->m_DeviceID));
+    // The device is named by the id that the login sent, never in the clear.
+    ASSERT_FALSE(OS::self->GetDeviceId().empty());
+    EXPECT_EQ(session["DeviceID"], Hex(OS::self->GetDeviceId()));
     EXPECT_EQ(outbox.Parameters("engagement", "kvro_session_monetization")["Tap StormWhaleAdsOffered"], 1);
 
     // The attribution service takes text, names one parameter otherwise and hears nothing of gems.

@@ -382,7 +382,9 @@ TEST_F(BattleScreen, TheGoldHoardOffersItsUseOnlyWithOneToUse)
         game->Tap("XP/XPBut");
         game->Wait("InstantGold");
         EXPECT_EQ(game->TextOf("InstantGold/Background/MidPanel/Image/Text"), Format("x{0}", owned));
-        EXPECT_EQ(At("InstantGold/Background/YesBut").Get<Button>()->Interactable(), owned > 0) << owned;
+        const Ref<Button> use = At("InstantGold/Background/YesBut").Get<Button>();
+        EXPECT_EQ(use->Interactable(), owned > 0) << owned;
+        EXPECT_EQ(use->LooksDisabled(), owned == 0) << owned;
         game->Tap("InstantGold/Background/ExitBut");
         game->WaitUntilGone("InstantGold");
     }
@@ -457,4 +459,20 @@ TEST_F(ZoneMap, PrestigeWaitsOutItsLockAndThenStartsOver)
     game->Tap("PrestigeReview/BG/YesBut");
     game->WaitUntil([] { return Round() < 100; }, 20);
     EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+}
+
+TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
+{
+    Begin({.round = 599, .heroLevel = 600});
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), testing::EndsWith(" 0")) << "none yet";
+    game->Wait("PrestigeBut", 3);
+    game->Tap("PrestigeBut");
+    game->Tap("PrestigeReview/BG/YesBut");
+    game->WaitUntil([] { return Round() < 100; }, 20);
+    EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
+
+    ClearPopups();
+    OpenFromMenu("Adventure");
+    EXPECT_THAT(game->TextOf("Details/Text"), HasSubstr("6-100"));
 }

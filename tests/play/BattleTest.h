@@ -32,10 +32,14 @@ protected:
         std::uint32_t seed = 1;
         /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
         bool lessons = false;
+        /// A new account, with the tutorial ahead of it.
+        bool newPlayer = false;
         /// The moment at which the game starts; noon of today without one.
         std::optional<DateTime> now = {};
         /// The language that the player has chosen; the system's without one.
         std::string locale = {};
+        /// The client's folder, which a later game may start from again; a fresh one without it.
+        std::optional<std::filesystem::path> home = {};
     };
 
     void Start() { Start(Setup{}); }
@@ -53,14 +57,20 @@ protected:
         tools::Driver::Options options;
         options.now = setup.now.value_or(Time::UtcNow().Date().AddHours(12));
         options.seed = setup.seed;
+        options.home = setup.home;
         options.lessons = setup.lessons;
+        options.newPlayer = setup.newPlayer;
         options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
         game.emplace(options);
         if (!setup.locale.empty())
             platform::Preferences::SetString("Locale", setup.locale);
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
-        game->WaitForBattle();
+        // The tutorial opens on a dialog before any enemy stands.
+        if (setup.newPlayer)
+            game->WaitForState(Game::kState::Game, 90);
+        else
+            game->WaitForBattle();
     }
 
     /// Closes whatever greets the player after the login.

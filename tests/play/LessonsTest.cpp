@@ -1,28 +1,21 @@
-#include "app/Game.h"
-#include "engine/widgets/Button.h"
-#include "guided/moments/TeachingMomentsManager.h"
-#include "guided/tutorial/TutorialPanel.h"
-#include "tests/play/ScreenTest.h"
+#include "screens/heroes/BarracksPanel.h"
+#include "screens/shop/ShopPanel.h"
+#include "tests/play/LessonSteps.h"
 
 using testing::ElementsAre;
 
 namespace {
 
 /// Plays the lessons that follow the tutorial, by touch, in the language of the test's parameter.
-class Lessons : public ScreenTest, public testing::WithParamInterface<const char*> {
+class Lessons : public LessonTest, public testing::WithParamInterface<const char*> {
 protected:
     void Begin(int round, std::vector<int> moments)
     {
-        ScreenTest::Begin({.round = round,
-                           .edit =
-                               [moments](backend::Account& account) {
-                                   account.topics["moments"] = {{"pending", moments}};
-                               },
-                           .lessons = true,
-                           .locale = GetParam()});
+        mLanguage = GetParam();
+        Setup setup = AccountAt(round, std::move(moments));
+        setup.locale = GetParam();
+        ScreenTest::Begin(setup);
     }
-
-    std::string Name(const std::string& what) const { return Format("lesson_{0}_{1}", what, GetParam()); }
 
     /// Waits for the track of milestones, looks at it and closes it.
     void CloseTrack(const std::string& what)
@@ -32,27 +25,6 @@ protected:
         Shot(Name(what));
         game->Tap("BossProgress(Clone)/BG/Bottom/But");
         game->WaitUntilGone("BossProgress(Clone)", 3);
-    }
-
-    /// Reads a dialog of so many texts to its end, and looks at its first text when it is named.
-    void ReadDialog(int texts, const std::string& what)
-    {
-        const auto canGoOn = [this] { return At("Dialog/BtnOK").Get<Button>()->Interactable(); };
-        for (int text = 0; text < texts; ++text) {
-            game->WaitUntil(canGoOn, 10, "the whole text");
-            if (text == 0 && !what.empty())
-                Shot(Name(what));
-            game->Tap("Dialog/BtnOK");
-            game->Run(0.2);
-        }
-        game->Run(1);
-    }
-
-    static std::vector<int> Pending() { return TeachingMomentsManager::self->MomentIDs(); }
-
-    std::vector<int> PendingOnTheServer()
-    {
-        return SavedAccount().topics["moments"]["pending"].get<std::vector<int>>();
     }
 };
 
@@ -164,4 +136,84 @@ TEST_P(Lessons, TheForcedPrestigeIsPlayedToItsEndAndCompletedOnTheServer)
     EXPECT_THAT(PendingOnTheServer(), ElementsAre(9));
     EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
     EXPECT_FALSE(TutorialPanel::self);
+}
+
+TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
+{
+    Begin(200, {1, 2, 3, 4, 5, 6, 7});
+    TheAccount().mCompletedBCPT = true;
+    const int gems = TheAccount().Gems();
+    StartTheLesson();
+
+    // The shop's half: only the menu, then the store, then one card at a time answers.
+    game->Tap("MenuBut");
+    game->Run(0.5);
+    Shot(Name("menu"));
+    game->Tap("MenuArea/Store");
+    game->Wait("ShopPanel", 3);
+    game->Run(0.5);
+    ReadDialog(6, "store");
+    game->Tap(Format("ChestsTab/{0}", kGoldChest));
+    game->Run(0.5);
+    EXPECT_FALSE(game->IsShown("ChestDetails/BG/Buts"));
+    BuyChestByTouch(kFreeChest, "free_chest");
+    ReadDialog(4, "free_chest_done");
+    EXPECT_EQ(TheAccount().Gems(), gems + 350);
+    PlayTheGoldChest();
+    EXPECT_EQ(TheAccount().Gems(), gems);
+
+    // The heroes screen's half, on the chest's hero.
+    PlayTheUnlock();
+    PlayTheGear();
+    PlayTheLevelAndTheTeam();
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    ExpectTheBattleHandedBack();
+}
+
+TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)
+{
+    Begin(200, {2, 3});
+    TheAccount().mCompletedBCPT = true;
+    const int gems = TheAccount().Gems();
+    StartTheLesson();
+    // Started at the gold chest, the lesson opens the shop itself and lends the chest's price.
+    game->Wait("ShopPanel", 3);
+    EXPECT_EQ(TheAccount().Gems(), gems + 350);
+    game->Backend().AnswerRequestsWith("complete-moment/2", 200,
+                                       R"({"data":{"powerups":{"3":1},"soulstones":{"16":70}}})");
+    BuyChestByTouch(kGoldChest, "");
+    EXPECT_EQ(TheAccount().SixthHeroId(), 16);
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_FALSE(TeachingMomentsManager::self->FakeGoldChest());
+    ReadDialog(2, "");
+}
+
+TEST_P(Lessons, RefusedHeroMomentsStillLeadBackToTheBattle)
+{
+    ScreenTest::Begin([] {
+        Setup setup = AccountAt(200, {6, 7});
+        setup.locale = GetParam();
+        const auto shape = setup.edit;
+        setup.edit = [shape](backend::Account& account) {
+            shape(account);
+            account.heroes[kLessonHero] = {};
+            account.topics["moments"]["hero"] = kLessonHero;
+        };
+        return setup;
+    }());
+    TheAccount().mCompletedBCPT = true;
+    game->Backend().AnswerRequestsWith("complete-moment/6", 500, "{}");
+    game->Backend().AnswerRequestsWith("complete-moment/7", 500, "{}");
+    StartTheLesson();
+    // Started at the level, the lesson opens the heroes screen itself.
+    game->Wait("BarracksPanel", 3);
+    PlayTheLevelAndTheTeam();
+
+    // The run is done with them; the next one offers them again.
+    EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_THAT(PendingOnTheServer(), ElementsAre(6, 7));
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_FALSE(TutorialPanel::self);
+    Slay();
 }

@@ -367,6 +367,13 @@ TEST_F(RoundsTest, TheRewardPopupListsOnlyWhatTheGameKnows)
     EXPECT_EQ(game->TextOf("hero(Clone)/Stone/Text"), "x5");
     EXPECT_FALSE(game->IsShown("0(Clone)/Text"));
     EXPECT_EQ(game->TextOf("RankBG/Gem/Text"), "x7");
+    EXPECT_FALSE(game->IsShown("PrestigeFanfare/NoRewards"));
+    game->Tap("PrestigeFanfare/OKBut");
+    game->WaitUntilGone("PrestigeFanfare");
+
+    // A prestige below the first bag brings nothing, and says so rather than show an empty box.
+    ThePlayer().PopulateRewardPopup(Json::object(), nullptr, nullptr, "UI/Popups/PrestigeFanfare");
+    game->Wait("PrestigeFanfare/NoRewards");
     game->Tap("PrestigeFanfare/OKBut");
     game->WaitUntilGone("PrestigeFanfare");
 }

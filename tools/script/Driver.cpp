@@ -224,6 +224,22 @@ Vec2 Driver::PointOf(const Node& node) const
     return Screen::FlipY(Vec2(Camera::Main()->WorldToScreenPoint(node.Position())));
 }
 
+std::vector<std::pair<std::string, Vec2>> Driver::Controls() const
+{
+    std::vector<std::pair<std::string, Vec2>> controls;
+    for (const Ref<RectTransform>& rect : Node::FindAllInScene<RectTransform>()) {
+        const Node& node = rect->GetNode();
+        if (!node.Peek<PointerClickHandler>() && !node.Peek<PointerDownHandler>())
+            continue;
+        const Vec2 point = rect->ScreenRect().Center();
+        const Ref<Node> top =
+            Rect{0, 0, Screen::kWidth, Screen::kHeight}.Contains(point) ? Pointers::HitTest(point) : nullptr;
+        if (top && top->IsInside(node))
+            controls.emplace_back(node.Path(), Screen::FlipY(point));
+    }
+    return controls;
+}
+
 std::string Driver::Tree(std::string_view path) const
 {
     std::string lines;

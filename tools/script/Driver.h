@@ -80,6 +80,8 @@ public:
     std::string TextOf(std::string_view path) const;
     /// The middle of a widget, or where a node of the world is seen.
     Vec2 PointOf(const Node& node) const;
+    /// Every control that a finger can reach now, by its path, with the point at its middle.
+    std::vector<std::pair<std::string, Vec2>> Controls() const;
     /// The nodes from `path` down; without one, those of the scene that are shown.
     std::string Tree(std::string_view path = {}) const;
 

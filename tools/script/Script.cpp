@@ -5,6 +5,7 @@
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "engine/core/Json.h"
+#include "guided/moments/TeachingMomentsManager.h"
 #include "platform/Preferences.h"
 #include "ui/UIMan.h"
 
@@ -67,6 +68,27 @@ void Prefer(const std::string& name, const std::string& value)
         platform::Preferences::SetString(name, value);
 }
 
+/// Asks for a lesson by its name, as the game's callers of the lessons that no round starts do.
+void StartLesson(const std::string& name)
+{
+    TeachingMomentsManager::self->Create(name);
+    TeachingMomentsManager::self->Execute(name);
+    if (!TeachingMomentsManager::self->IsExecuting())
+        throw StepFailed("the lesson " + name + " did not start");
+}
+
+/// Fails unless the server holds these moments, and only these, still to come.
+void ExpectMoments(Driver& game, const std::vector<std::string>& ids)
+{
+    backend::Account account = game.Backend().GetAccount(1);
+    const Json& pending = account.topics["moments"]["pending"];
+    std::vector<std::string> held;
+    for (const Json& id : pending)
+        held.push_back(id.dump());
+    if (held != ids)
+        throw StepFailed(Format("the server holds the moments [{0}]", Join(held, " ")));
+}
+
 using Command = std::function<void(const Arguments&)>;
 
 std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
@@ -75,6 +97,8 @@ std::map<std::string_view, Command> Commands(Driver& game, std::ostream& out)
     return {
         {"account", [&](Args a) { ShapeAccount(game, a.text); }},
         {"lessons", [&](Args) { game.KeepLessons(); }},
+        {"lesson", [](Args a) { StartLesson(a.Word(0)); }},
+        {"moments", [&](Args a) { ExpectMoments(game, a.words); }},
         {"prefer", [](Args a) { Prefer(a.Word(0), a.Word(1)); }},
         {"dismiss", [](Args) { UIMan::self->ClearMenuPopups(); }},
         {"state", [&](Args a) { game.WaitForState(a.State(), a.Seconds(1, 60)); }},

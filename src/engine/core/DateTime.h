@@ -39,6 +39,7 @@ struct TimeSpan {
     TimeSpan operator-() const { return {-ticks}; }
     TimeSpan operator+(TimeSpan other) const { return {ticks + other.ticks}; }
     TimeSpan operator-(TimeSpan other) const { return {ticks - other.ticks}; }
+    // NOLINTNEXTLINE(modernize-use-nullptr): the check mistakes the comparisons rewritten to this operator for pointers
     auto operator<=>(const TimeSpan&) const = default;
 };
 

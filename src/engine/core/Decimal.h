@@ -34,7 +34,7 @@ public:
     std::string ToString() const;
 
     /// Compares values, as 1.5 == 1.50.
-    bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
+    bool operator==(const Decimal& other) const { return std::is_eq(*this <=> other); }
     std::strong_ordering operator<=>(const Decimal& other) const;
 
 private:

@@ -211,7 +211,7 @@ std::strong_ordering CompareText(std::string_view a, std::string_view b)
         const auto order = std::lexicographical_compare_three_way(
             left.begin(), left.end(), right.begin(), right.end(),
             [level](const Weight& x, const Weight& y) { return x.*level <=> y.*level; });
-        if (order != 0)
+        if (std::is_neq(order))
             return order;
     }
     return a <=> b;

@@ -40,7 +40,7 @@ bool NaturalLess(std::string_view a, std::string_view b);
 std::strong_ordering CompareText(std::string_view a, std::string_view b);
 inline bool TextLess(std::string_view a, std::string_view b)
 {
-    return CompareText(a, b) < 0;
+    return std::is_lt(CompareText(a, b));
 }
 
 /// The number that the whole text spells, apart from white space around it.

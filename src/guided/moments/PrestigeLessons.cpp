@@ -4,6 +4,7 @@
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Player.h"
 #include "engine/widgets/Button.h"
+#include "guided/moments/LessonSupport.h"
 #include "guided/moments/TeachingMomentsFactory.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/BarracksPanelMB.h"
@@ -30,16 +31,7 @@ using enum LocaleIds::kStrings;
 
 constexpr int kForcePrestigeMoment = 8;
 constexpr int kVoluntaryPrestigeMoment = 9;
-constexpr int kMenuOrder = 202;
-constexpr int kHighOrder = 205;
 constexpr float kFirstTimeIgnoreSeconds = 4;
-
-/// Does nothing while the battle screen or its hook is gone.
-void OnBattleScreen(const std::function<void(GamePanelMB&)>& work)
-{
-    if (GamePanel::self && GamePanelMB::self)
-        work(*GamePanelMB::self);
-}
 
 void OnZoneMap(const std::function<void(ZonePanel&, ZonePanelMB&)>& work)
 {
@@ -50,18 +42,6 @@ void OnZoneMap(const std::function<void(ZonePanel&, ZonePanelMB&)>& work)
 Player* LocalPlayer()
 {
     return Profile::LocalPlayer();
-}
-
-/// The battle screen as the player left it: active, with the overlay gone.
-void HandBackTheBattle()
-{
-    UIMan::self->SetActivePanel(UIMan::kState::Game, false, false);
-    UIMan::self->DestroyPanel(UIMan::kState::Tutorial);
-}
-
-void RemoveMoment(int id)
-{
-    std::erase(TeachingMomentsManager::self->MomentIDs(), id);
 }
 
 class ForcePrestigeTMBuilder final : public ILessonBuilder {
@@ -128,45 +108,23 @@ void ForcePrestigeTM::Exit()
     OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
 }
 
-void NavigateToAchievementsStep::Enter()
+MenuNavigationStep::Way NavigateToAchievementsStep::GetWay() const
 {
-    TeachingMomentState::Enter();
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.ActivateUIBlocker();
-        hook.DisableInteractables();
-        hook.EnableHandPointer(UI::kMenuButtonHandPointer);
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
+    return {.button = UI::kPrestigeButton,
+            .pointer = UI::kPrestigeButtonHandPointer,
+            .target = Buttons::kAdventure,
+            .order = kHighOrder,
+            .locksTheBattle = true};
 }
 
-void NavigateToAchievementsStep::OnButtonClicked(int button)
+void NavigateToAchievementsStep::OnArrived()
 {
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.DisableInteractable(UI::kMenuButton);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.EnableInteractable(UI::kPrestigeButton);
-            hook.EnableHandPointer(UI::kPrestigeButtonHandPointer);
-            hook.HighlightTransform(UI::kPrestigeButton, kHighOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kAdventure)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kPrestigeButtonHandPointer);
-            hook.DisableInteractable(UI::kPrestigeButton);
-            hook.UnHighlightTransform(UI::kPrestigeButton);
-        });
-        OnZoneMap([](ZonePanel&, ZonePanelMB& hook) {
-            hook.DisableInteractable(Zone::SuperchargeButton);
-            hook.DisableInteractable(Zone::CloseButton);
-            hook.DisableBagsListScroll();
-        });
-        Complete();
-    }
+    OnZoneMap([](ZonePanel&, ZonePanelMB& hook) {
+        hook.DisableInteractable(Zone::SuperchargeButton);
+        hook.DisableInteractable(Zone::CloseButton);
+        hook.DisableBagsListScroll();
+    });
+    Complete();
 }
 
 void PrestigeAvailableDialogStep::Enter()
@@ -323,45 +281,6 @@ void ForcePrestigeStep::OnZoneMapClosed()
     OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
 }
 
-void FPNavigateToHeroesStep::Enter()
-{
-    TeachingMomentState::Enter();
-    if (GamePanel::self)
-        GamePanel::self->ButtonClicked.Add(this, [this](Buttons button) { OnButtonClicked(ToUnderlying(button)); });
-    OnBattleScreen([](GamePanelMB& hook) {
-        hook.EnableInteractable(UI::kMenuButton);
-        hook.EnableHandPointer(UI::kMenuButtonHandPointer);
-        hook.HighlightTransform(UI::kMenuButton, kMenuOrder);
-    });
-}
-
-void FPNavigateToHeroesStep::OnButtonClicked(int button)
-{
-    if (button == ToUnderlying(Buttons::kMenu)) {
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kMenuButtonHandPointer);
-            hook.EnableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.UnHighlightTransform(UI::kMenuButton);
-            hook.EnableInteractable(UI::kHeroesButton);
-            hook.HighlightTransform(UI::kHeroesButton, kMenuOrder);
-        });
-    } else if (button == ToUnderlying(Buttons::kHeroes)) {
-        GamePanel::self->ButtonClicked.RemoveAll(this);
-        OnBattleScreen([](GamePanelMB& hook) {
-            hook.DisableHandPointer(UI::kHeroesButtonHandPointer);
-            hook.DisableInteractable(UI::kHeroesButton);
-            hook.UnHighlightTransform(UI::kHeroesButton);
-        });
-        if (BarracksPanelMB::self) {
-            using Kind = BarracksPanelMB::ButtonTypes;
-            BarracksPanelMB::self->DisableInteractables(Kind::All, false);
-            BarracksPanelMB::self->EnableInteractables(Kind::UI, true);
-            BarracksPanelMB::self->DisableRosterListScroll();
-        }
-        Complete();
-    }
-}
-
 DialogStep::Script PrestigeItemEquipDialogStep::MakeScript() const
 {
     return {.lines = {{Force_Prestige_TM_Item_Reminder_1}, {Force_Prestige_TM_Item_Reminder_2}}, .systemPicture = true};
@@ -399,9 +318,7 @@ void PrestigeItemEquipDialogStep::OnUIBlockerDeactivated()
         // A refusal must not hold the battle: the next run's builder completes the moment, since the player has
         // prestiged.
         if (!reply.IsOK())
-            LogManager::Warning(LogTypes::TeachingMoments,
-                                Format("{0}::{1}\nMoment {2} failed: {3}", ClassName(), "OnUIBlockerDeactivated",
-                                       kForcePrestigeMoment, reply.Code()));
+            WarnRefusedMoment(ClassName(), "OnUIBlockerDeactivated", kForcePrestigeMoment, reply);
         Finish();
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guided/moments/DialogStep.h"
+#include "guided/moments/MenuNavigation.h"
 
 class Player;
 class UIPopup;
@@ -17,16 +18,17 @@ public:
     void Exit() override;
 };
 
-class NavigateToAchievementsStep : public TeachingMomentState {
+/// The way to the zone map, through its button in the menu.
+class NavigateToAchievementsStep : public MenuNavigationStep {
 public:
     NavigateToAchievementsStep(IState* parent, std::shared_ptr<IState> initialState)
-        : TeachingMomentState(parent, std::move(initialState), true)
+        : MenuNavigationStep(parent, std::move(initialState), true)
     {
     }
-    void Enter() override;
 
-private:
-    void OnButtonClicked(int button);
+protected:
+    Way GetWay() const override;
+    void OnArrived() override;
 };
 
 class PrestigeAvailableDialogStep : public DialogStep {
@@ -83,13 +85,9 @@ private:
     bool mCanFreeze = false;
 };
 
-class FPNavigateToHeroesStep : public TeachingMomentState {
+class FPNavigateToHeroesStep : public HeroesNavigationStep {
 public:
-    using TeachingMomentState::TeachingMomentState;
-    void Enter() override;
-
-private:
-    void OnButtonClicked(int button);
+    using HeroesNavigationStep::HeroesNavigationStep;
 };
 
 class PrestigeItemEquipDialogStep : public DialogStep {

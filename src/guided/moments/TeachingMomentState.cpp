@@ -53,6 +53,12 @@ void TeachingMomentState::CompleteMoment(int momentId, std::function<void(const 
         momentId);
 }
 
+void ContainerState::Enter()
+{
+    TeachingMomentState::Enter();
+    ExecuteChildren();
+}
+
 void CreateTutorialPanel::Enter()
 {
     TeachingMomentState::Enter();
@@ -61,15 +67,14 @@ void CreateTutorialPanel::Enter()
     Complete();
 }
 
-void Chain(States::IState& container, std::initializer_list<std::shared_ptr<States::IState>> states)
+void Chain(States::IState& container, std::span<const std::shared_ptr<States::IState>> states)
 {
-    const auto* first = states.begin();
-    if (first == states.end())
+    if (states.empty())
         return;
-    container.GetStateMachine()->SetInitialState(*first);
-    for (const auto* state = first; state + 1 != states.end(); ++state) {
-        const States::IState& completed = **state;
-        container.AddTransition(typeid(completed), *(state + 1));
+    container.GetStateMachine()->SetInitialState(states.front());
+    for (std::size_t next = 1; next < states.size(); ++next) {
+        const States::IState& completed = *states[next - 1];
+        container.AddTransition(typeid(completed), states[next]);
     }
 }
 

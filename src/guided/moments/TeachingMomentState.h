@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <typeindex>
 
 class WebRequest;
@@ -34,6 +35,13 @@ protected:
     void CompleteMoment(int momentId, std::function<void(const WebRequest&)> onReply);
 };
 
+/// A part of a lesson that runs its own machine of steps as it is entered.
+class ContainerState : public TeachingMomentState {
+public:
+    using TeachingMomentState::TeachingMomentState;
+    void Enter() override;
+};
+
 /// Opens the guided overlay with its blocker raised, and is done at once.
 class CreateTutorialPanel : public TeachingMomentState {
 public:
@@ -53,7 +61,11 @@ std::shared_ptr<T> MakeState(States::IState& parent, Args&&... args)
 }
 
 /// The first state becomes the initial state of `container`'s machine, and each leads to the next when it completes.
-void Chain(States::IState& container, std::initializer_list<std::shared_ptr<States::IState>> states);
+void Chain(States::IState& container, std::span<const std::shared_ptr<States::IState>> states);
+inline void Chain(States::IState& container, std::initializer_list<std::shared_ptr<States::IState>> states)
+{
+    Chain(container, std::span(states.begin(), states.size()));
+}
 
 /// A lesson's outer machine, with `root` as its initial state.
 std::shared_ptr<States::IStateMachine> LessonMachine(std::shared_ptr<States::IState> root);

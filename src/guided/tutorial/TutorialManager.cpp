@@ -107,4 +107,17 @@ void TutorialManager::SetComplete()
         Level::self->ZoneInit(1, 0, 0);
 }
 
+void TutorialManager::Restart()
+{
+    if (!mIsActive)
+        return;
+    if (mStateMachineTutorial) {
+        mReplacedMachines.push_back(std::exchange(mStateMachineTutorial, nullptr));
+        mReplacedMachines.back()->Clear();
+    }
+    mIsActive = false;
+    mIsRunning = false;
+    mBuilder = Registry<ITutorialBuilder>::Create("TutorialBuilder");
+}
+
 } // namespace Quorvane::Tutorial

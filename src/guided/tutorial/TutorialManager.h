@@ -39,6 +39,9 @@ public:
     void Execute();
     void Update(float deltaTime);
     void SetComplete();
+    /// A content reload takes the overlay and the battle down; the next login builds the tutorial again from the
+    /// modules that the server still lists, as a new run does.
+    void Restart();
 
     /// From a build that gave a machine until the end.
     bool IsActive() const { return mIsActive; }
@@ -133,6 +136,8 @@ private:
     std::shared_ptr<States::IStateMachine> mStateMachineTutorial;
     /// The finished machine. Its states are still on the call stack when they end it.
     std::shared_ptr<States::IStateMachine> mFinishedMachine;
+    /// Machines that a reload ended. Callbacks of their states may still be under way, so they stay for the run.
+    std::vector<std::shared_ptr<States::IStateMachine>> mReplacedMachines;
     bool mIsActive = false;
     bool mIsRunning = false;
 

@@ -3,6 +3,7 @@
 #include "app/LogManager.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
+#include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "metrics/MetricsManager.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 class Enemy;
+class Hero;
 class RosterHero;
 class WebRequest;
 
@@ -56,7 +57,7 @@ protected:
     void PresentHero(int heroID, bool onlyFirstName);
     void StartDeathDelay();
     /// The hero fighting for that slot of the local team; none in an empty slot.
-    static class Hero* HeroUnit(int index);
+    static Hero* HeroUnit(int index);
 
     /// Real time at which a death delay began; -1 while none runs.
     double mDeathDelayStart = -1;

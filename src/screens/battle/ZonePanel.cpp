@@ -176,8 +176,10 @@ void ZonePanel::_UpdateRewards(std::int64_t round)
 
 void ZonePanel::_UpdateHighest()
 {
-    mProgress["Details/Text"].SetText(
-        Format("{0} {1}", Tr(Str::Adventure_HighestStage), StageName(Account().HighestPrestigeRound())));
+    // No prestige is taken below the first stage's end, so such a round means there has been none yet.
+    const int highest = Account().HighestPrestigeRound();
+    const std::string stage = highest < kRoundsPerStage ? "0" : StageName(highest);
+    mProgress["Details/Text"].SetText(Format("{0} {1}", Tr(Str::Adventure_HighestStage), stage));
 }
 
 void ZonePanel::_OnBagBut(int round)

@@ -1,8 +1,10 @@
 #include "screens/events/EventRecords.h"
 
 #include "content/design/GameValues.h"
+#include "engine/animation/Animator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 using namespace EventPopups;
 

@@ -1,5 +1,6 @@
 #include "screens/events/HeroEventPopup.h"
 
+#include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 
 using namespace EventPopups;

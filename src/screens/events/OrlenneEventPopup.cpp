@@ -1,6 +1,7 @@
 #include "screens/events/OrlenneEventPopup.h"
 
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 
 using namespace EventPopups;
 

@@ -1,6 +1,8 @@
 #include "screens/events/PardaloEventPopup.h"
 
+#include "content/Locale.h"
 #include "content/design/GameValues.h"
+#include "engine/animation/Animator.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+class UIPopup;
 class WebRequest;
 
 /// The player's profile: name and icon, which can be changed, the VIP level with its benefits page by page, and a few

@@ -2,6 +2,7 @@
 
 #include "app/LogManager.h"
 #include "content/design/SQLiteService.h"
+#include "engine/core/Json.h"
 #include "engine/widgets/Button.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"

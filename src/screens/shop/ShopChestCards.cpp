@@ -1,7 +1,9 @@
 #include "screens/shop/ShopPanel.h"
 
 #include "app/LogManager.h"
+#include "app/OperationsManager.h"
 #include "content/design/GameValues.h"
+#include "engine/widgets/Button.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/ShopPanelMB.h"
 #include "profile/TicketsManager.h"

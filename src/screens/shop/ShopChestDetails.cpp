@@ -3,6 +3,7 @@
 #include "content/design/GameValues.h"
 #include "content/design/HeroValues.h"
 #include "content/design/ItemValues.h"
+#include "engine/core/Reversed.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopCommon.h"
@@ -181,9 +182,9 @@ void ShopPanel::_FillChestDetailed(const UIElement& dialog, const ChestDetails& 
             row["Stone/Mask/Hero"].SetSprite(portrait);
     };
     if (gacha) {
-        for (auto id = gacha->m_HeroIds.rbegin(); id != gacha->m_HeroIds.rend(); ++id) {
-            if (*id > 0)
-                heroRow(*id);
+        for (const int id : Reversed(gacha->m_HeroIds)) {
+            if (id > 0)
+                heroRow(id);
         }
     } else {
         for (const SQL::Heroes& hero : details.CandidateHeroes()) {
@@ -211,8 +212,8 @@ void ShopPanel::_FillChestPreview(const ChestDetails& details, const SQL::Chests
                 stars.push_back(hero);
         }
         if (gacha) {
-            for (auto id = gacha->m_HeroIds.rbegin(); id != gacha->m_HeroIds.rend(); ++id) {
-                if (const SpritePtr portrait = *id > 0 ? PortraitOf(*id) : nullptr)
+            for (const int id : Reversed(gacha->m_HeroIds)) {
+                if (const SpritePtr portrait = id > 0 ? PortraitOf(id) : nullptr)
                     portraits.push_back(portrait);
             }
         } else if (const SQL::Heroes* hero = RandomOf(stars)) {

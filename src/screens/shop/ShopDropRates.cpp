@@ -1,5 +1,6 @@
 #include "screens/shop/ShopPanel.h"
 
+#include "app/OperationsManager.h"
 #include "content/design/GameValues.h"
 #include "content/design/HeroValues.h"
 #include "content/design/ItemValues.h"

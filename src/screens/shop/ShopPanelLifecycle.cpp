@@ -1,5 +1,6 @@
 #include "screens/shop/ShopPanel.h"
 
+#include "engine/core/Reversed.h"
 #include "engine/core/Strings.h"
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/RectTransform.h"
@@ -128,9 +129,9 @@ void ShopPanel::_UpdateOfferTimers()
     if (!mSalesTab || !mSalesTab.IsShown() || !qualified)
         return;
     const auto cards = mSalesTab->Children();
-    for (auto card = cards.rbegin(); card != cards.rend(); ++card) {
-        const UIElement ribbon = UIElement(*card).Optional(kSaleRibbon);
-        const auto saleId = ParseNumber<int>((*card)->Name());
+    for (const auto& card : Reversed(cards)) {
+        const UIElement ribbon = UIElement(card).Optional(kSaleRibbon);
+        const auto saleId = ParseNumber<int>(card->Name());
         if (!ribbon || !saleId || !qualified->contains(*saleId))
             continue;
         if (const auto left = qualified->at(*saleId)->ValidatedRuleset().GetTimeLeft())

@@ -1,0 +1,126 @@
+#include "tests/play/LessonSteps.h"
+
+#include <csignal>
+#include <thread>
+
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using testing::ElementsAre;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Kills the client in the middle of the rewards lesson, twice, and plays on from where the server has it.
+class LessonKill : public LessonTest {
+protected:
+    void SetUp() override
+    {
+        void* shared =
+            mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(shared, MAP_FAILED);
+        mReached = new (shared) std::atomic<int>(0);
+    }
+
+    void TearDown() override { munmap(mReached, sizeof(std::atomic<int>)); }
+
+    /// Plays one life of the client in a process of its own, and kills it once it has played its part.
+    void Live(int life, const std::function<void()>& play)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            LiveInChild(life, play);
+        const auto deadline = std::chrono::steady_clock::now() + 240s;
+        int status = 0;
+        while (*mReached <= life && waitpid(child, &status, WNOHANG) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        if (*mReached > life || waitpid(child, &status, WNOHANG) == 0) {
+            kill(child, SIGKILL);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        ASSERT_EQ(*mReached, life + 1) << "life " << life << " did not play its part";
+        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+    }
+
+    /// A game that starts again keeps no lesson running, nor the battle frozen, nor gems it was only lent.
+    void ExpectAFreshStart(const std::vector<int>& pending)
+    {
+        EXPECT_FALSE(Game::self->Frozen());
+        EXPECT_FALSE(IsRunning());
+        EXPECT_FALSE(TutorialPanel::self);
+        EXPECT_EQ(TheAccount().Gems(), SavedAccount().gems);
+        EXPECT_EQ(Pending(), pending);
+        EXPECT_EQ(PendingOnTheServer(), pending);
+        OpenFromTheMenu("Heroes", "BarracksPanel");
+        game->Tap("BarracksPanel/CloseBut/But");
+        game->WaitUntilGone("BarracksPanel", 3);
+    }
+
+private:
+    [[noreturn]] void LiveInChild(int life, const std::function<void()>& play)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        try {
+            Setup setup = AccountAt(200, {1, 2, 3, 4, 5, 6, 7});
+            setup.home = mHome.Path();
+            setup.now = Time::UtcNow().Date().AddHours(12).AddMinutes(10 * life);
+            ScreenTest::Begin(setup);
+            TheAccount().mCompletedBCPT = true;
+            play();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+        std::fflush(stdout);
+        if (HasFailure())
+            std::_Exit(EXIT_FAILURE);
+        *mReached = life + 1;
+        for (;;)
+            std::this_thread::sleep_for(1s);
+    }
+
+    TempFolder mHome;
+    std::atomic<int>* mReached = nullptr;
+};
+
+TEST_F(LessonKill, TheLessonStartsAgainWhereTheServerHasItAndEndsOnce)
+{
+    // Killed with the gold chest's details open, the battle frozen and its gems lent.
+    Live(0, [this] {
+        StartTheLesson();
+        OpenFromTheMenu("Store", "ShopPanel");
+        ReadDialog(6, "");
+        BuyChestByTouch(kFreeChest, "");
+        ReadDialog(4, "");
+        game->Tap(Format("ChestsTab/{0}", kGoldChest));
+        game->Wait("ChestDetails/BG/Buts", 3);
+        EXPECT_TRUE(TeachingMomentsManager::self->FakeGoldChest());
+    });
+
+    // Killed with the new hero unlocked and its details open, the heroes screen locked.
+    Live(1, [this] {
+        ExpectAFreshStart({2, 3, 4, 5, 6, 7});
+        StartTheLesson();
+        EXPECT_TRUE(game->IsShown("ShopPanel"));
+        PlayTheGoldChest();
+        PlayTheUnlock();
+        game->Tap(Cell() + "/BG/But");
+        game->WaitUntil([] { return static_cast<bool>(TeachingMomentsManager::self->EquipItemTransform()); }, 3,
+                        "the item to build");
+    });
+
+    Live(2, [this] {
+        ExpectAFreshStart({5, 6, 7});
+        StartTheLesson();
+        EXPECT_TRUE(BarracksPanel::self);
+        PlayTheGear();
+        PlayTheLevelAndTheTeam();
+        ExpectTheBattleHandedBack();
+    });
+}
+
+} // namespace
