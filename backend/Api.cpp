@@ -100,6 +100,20 @@ void Api::RunCheckinHooks(Visit& visit) const
         hook(visit);
 }
 
+void Api::Tick()
+{
+    const std::size_t queued = mRealm.deferred.size();
+    try {
+        mRealm.accounts.Database().RunInTransaction([this] {
+            for (const auto& hook : mTickHooks)
+                hook(mRealm, engine::Time::UtcNow());
+        });
+    } catch (const std::exception& error) {
+        mRealm.DropDeferredFrom(queued);
+        engine::Log::Error(engine::Format("Backend: {0}", error.what()));
+    }
+}
+
 Visit Api::Begin(Account& account)
 {
     const engine::DateTime now = engine::Time::UtcNow();
@@ -110,6 +124,8 @@ Visit Api::Begin(Account& account)
 
 HttpAnswer Api::Run(Account& account, const std::function<Json(Visit&)>& work)
 {
+    // News of a request that is refused must not go out.
+    const std::size_t queued = mRealm.deferred.size();
     try {
         Require(!account.banned, ApiError::Banned);
         Json data;
@@ -125,8 +141,10 @@ HttpAnswer Api::Run(Account& account, const std::function<Json(Visit&)>& work)
             body["meta"] = std::move(meta);
         return {200, engine::json::Dump(body)};
     } catch (const Refusal& refusal) {
+        mRealm.DropDeferredFrom(queued);
         return Refuse(422, refusal.error);
     } catch (const std::exception& error) {
+        mRealm.DropDeferredFrom(queued);
         engine::Log::Error(engine::Format("Backend: {0}", error.what()));
         return {500, "{}"};
     }

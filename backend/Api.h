@@ -121,6 +121,10 @@ public:
     /// For what comes due while the player stays online.
     void OnCheckin(std::function<void(Visit&)> hook) { mCheckinHooks.push_back(std::move(hook)); }
     void RunCheckinHooks(Visit& visit) const;
+    /// For what comes due at a time, whoever is online: a hook edits and saves the accounts it touches itself.
+    void OnTick(std::function<void(Realm&, engine::DateTime now)> hook) { mTickHooks.push_back(std::move(hook)); }
+    /// Runs the tick hooks in one transaction.
+    void Tick();
 
     Account FindOrCreateAccount(const std::string& deviceId);
     /// Logs the account in, and gives the status and the body that the message server relays.
@@ -144,6 +148,7 @@ private:
     std::vector<std::function<void(Visit&, Json&)>> mDueHooks;
     std::vector<std::function<void(Visit&, Json&)>> mDataHooks;
     std::vector<std::function<void(Visit&)>> mCheckinHooks;
+    std::vector<std::function<void(Realm&, engine::DateTime)>> mTickHooks;
 };
 
 /// {"data": value}, the wrapping of a reply and of many members of the login data.

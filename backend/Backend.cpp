@@ -44,6 +44,36 @@ private:
     Json mPorts;
 };
 
+/// Runs the topics' tick hooks, and sends the news that wait for an answer to go out first.
+class Clock {
+public:
+    static constexpr auto kInterval = std::chrono::milliseconds(100);
+
+    Clock(Realm& realm, Api& api)
+        : mRealm(realm), mApi(api), mThread([this](const std::stop_token& stop) { Run(stop); })
+    {
+    }
+
+private:
+    void Run(const std::stop_token& stop)
+    {
+        // A message waits a whole interval, by which time the answer that it follows has been written.
+        std::vector<std::pair<std::uint32_t, Message>> due;
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(kInterval);
+            const std::scoped_lock lock(mRealm.mutex);
+            for (const auto& [account, message] : due)
+                mRealm.push(account, message);
+            due = std::exchange(mRealm.deferred, {});
+            mApi.Tick();
+        }
+    }
+
+    Realm& mRealm;
+    Api& mApi;
+    std::jthread mThread;
+};
+
 /// The settings' links, and the page of the content server that each one opens.
 constexpr std::pair<const char*, const char*> kLinkPages[] = {{"storePage", "store.html"},
                                                               {"privacy", "privacy.html"},
@@ -131,6 +161,7 @@ struct Backend::Servers {
                           identity,
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
+    Clock clock{realm, api};
     ResidentLife residents{realm};
 };
 
@@ -172,10 +203,28 @@ Account Backend::GetAccount(std::uint32_t id) const
     return mServers->realm.accounts.Find(id).value();
 }
 
+void Backend::OnNewAccount(std::function<void(Account&, Clubs&)> edit)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->api.OnNewAccount([edit = std::move(edit)](Visit& visit) { edit(visit.account, visit.realm.clubs); });
+}
+
+std::pair<int, std::string> Backend::AskAs(const std::string& deviceId, const std::string& path,
+                                           const std::vector<std::pair<std::string, std::string>>& form)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    const Account account = mServers->api.FindOrCreateAccount(deviceId);
+    HttpCall call{.method = form.empty() ? "GET" : "POST", .path = path, .authorization = "Bearer " + account.token};
+    for (const auto& [name, value] : form)
+        call.form.emplace_back(name, value);
+    const HttpAnswer answer = mServers->api.Handle(call);
+    return {answer.status, answer.body};
+}
+
 void Backend::EditRealm(const std::function<void(Realm&)>& edit)
 {
     const std::scoped_lock lock(mServers->realm.mutex);
-    edit(mServers->realm);
+    mServers->realm.accounts.Database().RunInTransaction([&] { edit(mServers->realm); });
 }
 
 std::vector<int> Backend::MatchServerProcesses() const

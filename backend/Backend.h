@@ -16,6 +16,8 @@ namespace backend {
 struct Realm;
 
 struct Account;
+class Clubs;
+struct Realm;
 
 struct Options {
     /// Where the accounts, the certificates and the ports are kept. Made when missing.
@@ -54,8 +56,15 @@ public:
     void OnNewAccount(std::function<void(Account&)> edit);
     /// Throws for an unknown id. The first account has id 1.
     Account GetAccount(std::uint32_t id) const;
-    /// Changes what the servers share, such as the clubs, under their lock.
+    /// Changes what the servers share, such as the clubs, the ladder or auctions, under their lock and in one
+    /// transaction of the accounts' database.
     void EditRealm(const std::function<void(Realm&)>& edit);
+
+    /// The same, with the club model at hand, to put each new account into a club.
+    void OnNewAccount(std::function<void(Account&, Clubs&)> edit);
+    /// Asks the web API as the account of a device would, and gives the status and the body.
+    std::pair<int, std::string> AskAs(const std::string& deviceId, const std::string& path,
+                                      const std::vector<std::pair<std::string, std::string>>& form = {});
 
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;

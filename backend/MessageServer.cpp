@@ -1,5 +1,6 @@
 #include "backend/MessageServer.h"
 
+#include "backend/Clubs.h"
 #include "backend/clubs/Chat.h"
 #include "engine/core/Time.h"
 
@@ -23,6 +24,9 @@ MessageServer::MessageServer(Realm& realm, Api& api, const Identity& identity, s
                                           .onClose = std::bind_front(&MessageServer::OnClose, this)})
 {
     mRealm.push = std::bind_front(&MessageServer::Push, this);
+    mRealm.isOnline = [this](std::uint32_t accountId) {
+        return std::ranges::count(mOnline, accountId, &decltype(mOnline)::value_type::second) > 0;
+    };
     mSockets.Start();
 }
 
@@ -116,8 +120,11 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
         mOnline[peer] = account.id;
     }
     mSockets.Send(peer, auth);
-    if (answer.status == 200)
+    if (answer.status == 200) {
         mRealm.clubs.SetConnected(account.id, true);
+        if (const std::optional<Message> lobbies = mRealm.lobbiesOf(ClubOf(mRealm, account)))
+            mSockets.Send(peer, *lobbies);
+    }
 }
 
 void MessageServer::OnClubLine(PeerId peer, Message& line)

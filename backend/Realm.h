@@ -35,6 +35,22 @@ struct Realm {
     std::mt19937 random{static_cast<std::mt19937::result_type>(engine::Time::UtcNow().UnixSeconds())};
     /// Sends a message to the account's client, if it is online.
     std::function<void(std::uint32_t accountId, const Message&)> push;
+    /// Whether the account's client is logged in to the message server.
+    std::function<bool(std::uint32_t accountId)> isOnline = [](std::uint32_t) { return false; };
+    /// The club's lobbies as one message for a member who logs in, or none when there are none.
+    std::function<std::optional<Message>(int club)> lobbiesOf = [](int) { return std::nullopt; };
+
+    /// Sends the message a moment later, once the answer to the request in hand has gone out: a client must see what
+    /// it asked for before the news that follow from it.
+    void PushAfterAnswer(std::uint32_t accountId, Message message)
+    {
+        deferred.emplace_back(accountId, std::move(message));
+    }
+    void DropDeferredFrom(std::size_t count)
+    {
+        deferred.erase(deferred.begin() + static_cast<std::ptrdiff_t>(count), deferred.end());
+    }
+    std::vector<std::pair<std::uint32_t, Message>> deferred;
     Clubs clubs{accounts, [this](std::uint32_t accountId, const Message& message) {
                     if (push)
                         push(accountId, message);

@@ -3,6 +3,7 @@
 #include <SDL_render.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 /// The draw calls of one frame as they reached SDL, to be made again with nothing of the engine around them.
@@ -14,6 +15,9 @@ public:
         SDL_BlendMode blendMode;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        /// Where a copy of the whole texture goes, for a copy rather than triangles.
+        std::optional<SDL_FRect> copyTarget;
+        SDL_Color tint;
     };
 
     /// Records what `draw` draws.

@@ -8,12 +8,14 @@
 #include "battle/units/Hero.h"
 #include "bench/BackendApart.h"
 #include "bench/BareReplay.h"
+#include "bench/FullClub.h"
 #include "bench/RealWindow.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Preferences.h"
 #include "screens/battle/GamePanel.h"
+#include "screens/shop/ShopPanel.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
 
@@ -34,7 +36,23 @@ constexpr int kBossRound = 99;
 constexpr int kFightingLevel = 30;
 /// Heroes of this level beat a boss in moments.
 constexpr int kOutclassingLevel = 1000;
-constexpr std::array kScreens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone};
+constexpr std::array kScreens{UIMan::kState::Barracks,   UIMan::kState::Inventory, UIMan::kState::Zone,
+                              UIMan::kState::Account,    UIMan::kState::Quest,     UIMan::kState::Settings,
+                              UIMan::kState::Achievement};
+/// The screens that the long session looks at every minute, as it has from the start, so that its peak stays
+/// comparable.
+constexpr std::array kLookedAtScreens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Zone};
+constexpr std::string_view kMemberRows = "GuildMemberList/Scroll/Viewport/Content";
+/// The places of a club at the highest club VIP level.
+constexpr int kFullClub = 50;
+/// The club screen's tabs, and those of its club's own view, in the order that a player finds them.
+constexpr std::array<std::string_view, 7> kClubTabs{"Tabs/btnSocial",
+                                                    "Tabs/btnAuctions",
+                                                    "Tabs/btnLadder",
+                                                    "Tabs/btnInfo",
+                                                    "Members/Header/InfoTabs/btnMembers",
+                                                    "Members/Header/InfoTabs/btnRequests",
+                                                    "Members/Header/InfoTabs/btnManage"};
 
 void Report(std::string_view name, double value)
 {
@@ -141,13 +159,14 @@ void MeasureFight(Driver& game)
             Frame::Step();
             batches = game.Window().BuildDrawList().Batches().size();
         });
-        const double drawing = Milliseconds([&] { game.Window().Present(); });
+        // The very calls that the timed draw made: a second draw would find the stretches that the first one kept.
+        double drawing = 0;
+        const BareReplay replay([&] { drawing = Milliseconds([&] { game.Window().Present(); }); });
         if (frame < 90 || !Level::self->IsEnemyBoss())
             continue;
         frames.push_back(building);
         calls.push_back(static_cast<double>(batches));
         whole += building + drawing;
-        const BareReplay replay([&] { game.Window().Present(); });
         bare += Milliseconds([&] { replay.Run(); });
     }
     Report("frame_ms_p50", Percentile(frames, 0.5));
@@ -156,20 +175,52 @@ void MeasureFight(Driver& game)
     Report("frame_over_bare", whole / bare);
 }
 
+/// The slowest of the frames from `open` on, until the screen has settled.
+double SlowestFrame(Driver& game, const std::function<void()>& open)
+{
+    double slowest = 0;
+    for (int frame = 0; frame < 45; ++frame) {
+        slowest = std::max(slowest, Milliseconds([&] {
+                               if (frame == 0)
+                                   open();
+                               Frame::Step();
+                               game.Window().BuildDrawList();
+                           }));
+    }
+    game.Window().Present();
+    return slowest;
+}
+
+/// Opens a view of the screen that is open by a touch of its tab, if the screen shows the tab.
+double OpenTab(Driver& game, std::string_view tab)
+{
+    if (!game.IsShown(tab))
+        return 0;
+    const Vec2 point = game.PointOf(*game.Find(tab));
+    return SlowestFrame(game, [&] {
+        game.Press(point);
+        game.Release(point);
+    });
+}
+
+/// Every screen, the shop in each of its tabs and the club screen in each of its views.
 void MeasureScreens(Driver& game)
 {
     double slowest = 0;
-    for (const auto screen : kScreens) {
-        for (int frame = 0; frame < 45; ++frame) {
-            slowest = std::max(slowest, Milliseconds([&] {
-                                   if (frame == 0)
-                                       UIMan::self->SetOverlayState(screen);
-                                   Frame::Step();
-                                   game.Window().BuildDrawList();
-                               }));
-        }
-        game.Window().Present();
-    }
+    const auto open = [&](UIMan::kState screen, int tab = -1) {
+        slowest = std::max(slowest, SlowestFrame(game, [&] { UIMan::self->SetOverlayState(screen, tab); }));
+    };
+    for (const auto screen : kScreens)
+        open(screen);
+    for (const int tab : {ShopPanel::kChestsTab, ShopPanel::kGemsTab, ShopPanel::kOffersTab})
+        open(UIMan::kState::Shop, tab);
+    open(UIMan::kState::Social);
+    for (const std::string_view tab : kClubTabs)
+        slowest = std::max(slowest, OpenTab(game, tab));
+    const Ref<Node> members = game.Find(kMemberRows);
+    if (!members || members->ChildCount() < kFullClub)
+        throw tools::StepFailed(Format("the club shows {0} members", members ? members->ChildCount() : 0));
+    UIMan::self->SetOverlayState(UIMan::kState::None);
     Report("screen_open_ms", slowest);
 }
 
@@ -180,6 +231,20 @@ void MeasureFrames(const std::filesystem::path& home)
     Driver game(Against(home, now));
     EnterBattle(game);
     MeasureFight(game);
+}
+
+/// The screens of a player who owns a club whose lists are full.
+void MeasureScreensOfAClub(const std::filesystem::path& home)
+{
+    constexpr const char* kDevice = "bench-club-owner";
+    const DateTime now = Time::UtcNow();
+    full_club::NameDevice(home, kDevice);
+    const BackendApart backend(home, now, [](backend::Backend& servers) {
+        AtTheBoss(kFightingLevel)(servers);
+        full_club::Found(servers, kDevice);
+    });
+    Driver game(Against(home, now));
+    EnterBattle(game);
     MeasureScreens(game);
 }
 
@@ -204,7 +269,7 @@ void MeasureMemory(const std::filesystem::path& home)
     };
     const int firstRound = Level::self->Round();
     for (int minute = 0; minute < 10; ++minute) {
-        for (const auto screen : kScreens) {
+        for (const auto screen : kLookedAtScreens) {
             UIMan::self->SetOverlayState(screen);
             play(1.5);
         }
@@ -305,9 +370,9 @@ struct Measurement {
 };
 
 constexpr std::array kMeasurements{
-    Measurement{"frames", MeasureFrames, "fight"}, Measurement{"start", MeasureWarmStart, "fight"},
-    Measurement{"window", MeasureWindow, "window"}, Measurement{"memory", MeasureMemory, "run"},
-    Measurement{"soak", MeasureSoak, "soak"}};
+    Measurement{"frames", MeasureFrames, "fight"},         Measurement{"start", MeasureWarmStart, "fight"},
+    Measurement{"screens", MeasureScreensOfAClub, "club"}, Measurement{"window", MeasureWindow, "window"},
+    Measurement{"memory", MeasureMemory, "run"},           Measurement{"soak", MeasureSoak, "soak"}};
 
 } // namespace
 

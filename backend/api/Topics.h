@@ -20,13 +20,16 @@ void AddTickets(Api& api);
 void AddStore(Api& api);
 void AddAds(Api& api);
 void AddClubs(Api& api);
+void AddLadder(Api& api);
+void AddAuctions(Api& api);
 void AddMoments(Api& api);
 void AddTutorial(Api& api);
 
 /// Hooks of one kind run in this order.
 inline constexpr std::array kTopics{
-    AddProfile,      AddCheckin, AddPrestige, AddHeroes, AddGear,  AddPowerups, AddQuests,  AddAchievements,
-    AddLoginRewards, AddTickets, AddStore,    AddAds,    AddClubs, AddTutorial, AddMoments,
+    AddProfile, AddCheckin,      AddPrestige,     AddHeroes,   AddGear,    AddPowerups,
+    AddQuests,  AddAchievements, AddLoginRewards, AddTickets,  AddStore,   AddAds,
+    AddClubs,   AddLadder,       AddAuctions,     AddTutorial, AddMoments,
 };
 
 } // namespace backend

@@ -238,6 +238,11 @@ void Clubs::AddPoints(int clubId, const std::map<std::uint32_t, int>& ladderPoin
     PushToClub(clubId, news);
 }
 
+void Clubs::SetStanding(int clubId, int ladderPoints, int tier)
+{
+    Database().Execute("UPDATE clubs SET ladder_points = ?, tier = ? WHERE id = ?;", {ladderPoints, tier, clubId});
+}
+
 int Clubs::AddClub(const Club& club)
 {
     ClubRow row{0, club.name, club.joinMode, club.languageId, club.playtime, club.motd, club.vipPoints, 0, 0, Now()};

@@ -89,6 +89,8 @@ public:
     std::vector<std::uint32_t> OnlineMembers(int clubId);
 
     void AddPoints(int clubId, const std::map<std::uint32_t, int>& ladderPointsByMember, std::int64_t vipPoints);
+    /// The club's place on the ladder, as the season's turn sets it; tier 0 is off the ladder.
+    void SetStanding(int clubId, int ladderPoints, int tier);
     void PushToClub(int clubId, const Message& message, std::optional<std::uint32_t> except = std::nullopt);
 
     // Changes of membership. Each pushes its news to the club's online members.

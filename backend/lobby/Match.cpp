@@ -1,7 +1,9 @@
 #include "backend/lobby/Match.h"
 
+#include "backend/Clubs.h"
 #include "backend/Rewards.h"
 #include "backend/api/Currencies.h"
+#include "backend/api/Ladder.h"
 #include "content/design/BossTiers.h"
 #include "engine/core/Math.h"
 
@@ -74,15 +76,20 @@ Json Reward(Visit& visit, int bossId, const Outcome& outcome)
 Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report)
 {
     Json data = Json::object();
+    int club = 0;
+    std::map<std::uint32_t, int> ladderPoints;
     for (const Match::Participant& participant : match.participants) {
         Account account = realm.accounts.Find(participant.account).value();
         Call call{{realm, realm.design, account, engine::Time::UtcNow()}, report};
         const Outcome outcome = ReadOutcome(call, match);
         const bool isOwner = &participant == &match.participants.front();
-        if (isOwner)
+        if (isOwner) {
             account.tickets = std::max(account.tickets - 1, 0);
+            club = ClubOf(realm, account);
+        }
         if (!outcome.departed.contains(account.id)) {
             Json& record = data[std::to_string(account.id)] = Reward(call, match.bossId, outcome);
+            ladderPoints[account.id] = json::Int(record, "points");
             if (isOwner && outcome.victory)
                 record["host_bonus"] = kHostBonus;
             if (outcome.victory)
@@ -90,6 +97,8 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
         }
         realm.accounts.Save(account);
     }
+    // The points of everyone who stayed go to the club in which the lobby was opened.
+    AddLadderPoints(realm, club, ladderPoints);
     return data;
 }
 

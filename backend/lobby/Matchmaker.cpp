@@ -1,5 +1,6 @@
 #include "backend/lobby/Matchmaker.h"
 
+#include "backend/Clubs.h"
 #include "backend/MessageServer.h"
 #include "platform/net/Crypto.h"
 
@@ -8,6 +9,10 @@ namespace {
 
 using namespace Protocols::Common;
 using namespace Protocols::Matchmaker;
+using Protocols::MessageServer::SV_LOBBY_CREATED;
+using Protocols::MessageServer::SV_LOBBY_DESTROYED;
+using Protocols::MessageServer::SV_LOBBY_INITIAL;
+using Protocols::MessageServer::SV_LOBBY_UPDATED;
 
 constexpr int kLeastPlayers = 2;
 constexpr int kDifficulty = 1;
@@ -28,6 +33,7 @@ Matchmaker::Matchmaker(Realm& realm, const Identity& identity, std::uint16_t por
                                .onClose = std::bind_front(&Matchmaker::OnClose, this)}),
       mManager(realm, std::move(managerConfig))
 {
+    mRealm.lobbiesOf = std::bind_front(&Matchmaker::Lobbies, this);
     mSockets.Start();
 }
 
@@ -36,6 +42,7 @@ Matchmaker::~Matchmaker()
 {
     const std::scoped_lock lock(mRealm.mutex);
     mIsClosing = true;
+    mRealm.lobbiesOf = [](int) { return std::nullopt; };
 }
 
 void Matchmaker::OnClose(PeerId peer)
@@ -88,7 +95,7 @@ Matchmaker::Verdict Matchmaker::OnHello(PeerId peer, Message& hello)
     if (account->banned)
         return MM_ERR_BANNED;
 
-    const Client& client = mClients[peer] = {.account = account->id, .club = ClubOf(*account)};
+    const Client& client = mClients[peer] = {.account = account->id, .club = ClubOf(mRealm, *account)};
     const int bossId = mRealm.design.BossOfTheDay(engine::Time::UtcNow());
     mSockets.Send(peer, Message(MMS_OK));
     mSockets.Send(peer, Message(MMS_AUTH_RESULT).WriteByte(MM_AUTH_OK));
@@ -121,8 +128,10 @@ Matchmaker::Verdict Matchmaker::OnSetHeroes(PeerId peer, Message& message)
     return kAnswered;
 }
 
-Matchmaker::Verdict Matchmaker::CheckFreeToEnter(const Client& client) const
+Matchmaker::Verdict Matchmaker::CheckFreeToEnter(Client& client)
 {
+    // The player may have joined or left a club since the greeting.
+    client.club = ClubOf(mRealm, mRealm.accounts.Find(client.account).value());
     const auto isSeated = [&client](const auto& other) {
         return other.second.account == client.account && other.second.lobbyId != 0;
     };
@@ -260,12 +269,13 @@ std::vector<Matchmaker::PeerId> Matchmaker::Dissolve(std::uint32_t lobbyId)
     for (const PeerId member : members)
         mClients.at(member).lobbyId = 0;
     SendToClub(lobby.club, Listing(lobbyId, lobby));
+    TellClub(lobby.club, Message(SV_LOBBY_DESTROYED).WriteVarUlong(lobbyId));
     return members;
 }
 
 void Matchmaker::Announce(std::uint32_t lobbyId)
 {
-    const Lobby& lobby = mLobbies.at(lobbyId);
+    Lobby& lobby = mLobbies.at(lobbyId);
     Message update(MMS_LOBBY_UPDATE);
     update.WriteByte(lobby.flags).WriteVarUlong(kDifficulty).WriteVarUlong(lobby.level).WriteVarUlong(lobby.bossId);
     for (const PeerId member : lobby.members) {
@@ -281,6 +291,45 @@ void Matchmaker::Announce(std::uint32_t lobbyId)
     for (const PeerId member : lobby.members)
         mSockets.Send(member, update);
     SendToClub(lobby.club, Listing(lobbyId, lobby));
+
+    const bool isNew = !std::exchange(lobby.isPublished, true);
+    Message news(isNew ? SV_LOBBY_CREATED : SV_LOBBY_UPDATED);
+    news.WriteVarUlong(lobbyId);
+    if (isNew)
+        news.WriteString(lobby.name);
+    for (const std::uint32_t account : Accounts(lobby))
+        news.WriteVarUlong(account);
+    TellClub(lobby.club, news);
+}
+
+std::vector<std::uint32_t> Matchmaker::Accounts(const Lobby& lobby) const
+{
+    std::vector<std::uint32_t> accounts;
+    for (const PeerId member : lobby.members)
+        accounts.push_back(mClients.at(member).account);
+    return accounts;
+}
+
+void Matchmaker::TellClub(int club, const Message& message)
+{
+    for (const std::uint32_t member : ClubMembers(mRealm, club))
+        mRealm.push(member, message);
+}
+
+std::optional<Message> Matchmaker::Lobbies(int club) const
+{
+    Message initial(SV_LOBBY_INITIAL);
+    bool any = false;
+    for (const auto& [id, lobby] : mLobbies) {
+        if (lobby.club != club || club == 0)
+            continue;
+        any = true;
+        const std::vector<std::uint32_t> accounts = Accounts(lobby);
+        initial.WriteVarUlong(id).WriteString(lobby.name).WriteByte(static_cast<std::uint8_t>(accounts.size()));
+        for (const std::uint32_t account : accounts)
+            initial.WriteVarUlong(account);
+    }
+    return any ? std::optional(std::move(initial)) : std::nullopt;
 }
 
 void Matchmaker::SendToClub(int club, const Message& message)

@@ -39,6 +39,8 @@ private:
         std::uint8_t flags = 0;
         std::vector<PeerId> members;
         bool isStarting = false;
+        /// The club has heard of it through the message server.
+        bool isPublished = false;
     };
 
     void OnMessage(PeerId peer, Message& message);
@@ -53,7 +55,7 @@ private:
     Verdict OnStart(PeerId peer);
     void OnServerReady(const Match& match, std::optional<std::uint16_t> port);
 
-    Verdict CheckFreeToEnter(const Client& client) const;
+    Verdict CheckFreeToEnter(Client& client);
     Lobby* OwnedLobby(const Client& client);
     void Leave(PeerId peer);
     /// Removes the lobby, and gives the members that it had.
@@ -61,6 +63,11 @@ private:
     /// Tells the members the lobby's state, and the club of its existence.
     void Announce(std::uint32_t lobbyId);
     void SendToClub(int club, const Message& message);
+    /// Through the message server, to every member whether or not they are at the matchmaker.
+    void TellClub(int club, const Message& message);
+    std::vector<std::uint32_t> Accounts(const Lobby& lobby) const;
+    /// What a member who logs in is told of the club's lobbies.
+    std::optional<Message> Lobbies(int club) const;
     static Message Listing(std::uint32_t lobbyId, const Lobby& lobby);
 
     Realm& mRealm;

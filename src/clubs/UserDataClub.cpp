@@ -321,7 +321,7 @@ void UserData::SetLadderData(const Json& rows)
     if (!rows.is_array())
         return;
     for (const Json& row : rows) {
-        mLadderList.push_back({json::String(row, "name"), json::Int(row, "points")});
+        mLadderList.push_back({json::String(row, "name"), json::Int(row, "points"), 0, json::String(row, "id")});
         if (mGuildID && json::AsString(json::Member(row, "id")) == mGuildID) {
             mLadderForPlayer = mLadderList.back();
             mGuildLadderPoints = mLadderList.back().mPoints;

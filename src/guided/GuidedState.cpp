@@ -111,11 +111,11 @@ void GuidedState::RegisterEventHandlers()
     if (TutorialPanel* overlay = Overlay(); overlay && overlay->GetDialog())
         overlay->GetDialog()->TextComplete.Add(this, [this](Str id) { Dialog_TextComplete(id); });
     if (TutorialPanelBlackFadeMB::self)
-        TutorialPanelBlackFadeMB::self->BlackFadeEvent.Add(this, &GuidedState::OnBlackFadeEvent);
+        TutorialPanelBlackFadeMB::self->BlackFadeEvent.Add(this, &GuidedState::TutorialPanel_BlackFadeEvent);
     if (TutorialPanelWhiteFadeMB::self)
-        TutorialPanelWhiteFadeMB::self->WhiteFadeEvent.Add(this, &GuidedState::OnWhiteFadeEvent);
+        TutorialPanelWhiteFadeMB::self->WhiteFadeEvent.Add(this, &GuidedState::TutorialPanel_WhiteFadeEvent);
     if (TutorialPanelUIBlockerMB::self)
-        TutorialPanelUIBlockerMB::self->UIBlockerEvent.Add(this, &GuidedState::OnBlockerEvent);
+        TutorialPanelUIBlockerMB::self->UIBlockerEvent.Add(this, &GuidedState::TutorialPanel_UIBlockerEvent);
 }
 
 void GuidedState::UnRegisterEventHandlers()
@@ -130,7 +130,7 @@ void GuidedState::UnRegisterEventHandlers()
         TutorialPanelUIBlockerMB::self->UIBlockerEvent.RemoveAll(this);
 }
 
-void GuidedState::OnBlockerEvent(const std::string& strEvent)
+void GuidedState::TutorialPanel_UIBlockerEvent(const std::string& strEvent)
 {
     if (strEvent == "OnFadeOutToUIBlocker")
         OnUIBlockerActivated();
@@ -138,7 +138,7 @@ void GuidedState::OnBlockerEvent(const std::string& strEvent)
         OnUIBlockerDeactivated();
 }
 
-void GuidedState::OnWhiteFadeEvent(const std::string& strEvent)
+void GuidedState::TutorialPanel_WhiteFadeEvent(const std::string& strEvent)
 {
     if (strEvent == "FadeInFromWhite")
         OnFadeInFromWhite();
@@ -146,7 +146,7 @@ void GuidedState::OnWhiteFadeEvent(const std::string& strEvent)
         OnFadeOutToWhite();
 }
 
-void GuidedState::OnBlackFadeEvent(const std::string& strEvent)
+void GuidedState::TutorialPanel_BlackFadeEvent(const std::string& strEvent)
 {
     if (strEvent == "FadeInFromBlack")
         OnFadeInFromBlack();
@@ -328,7 +328,7 @@ void GuidedState::HideSystemDialog()
         overlay->HideSystemDialog();
 }
 
-void GuidedState::EnableContinueButton(OKButtonHandler handler)
+void GuidedState::EnableContinueButton(OKButtonHandler okButtonHandler)
 {
     Log("EnableContinueButton");
     const Ref<TutorialPanelDialogMB> dialog = TutorialPanelDialogMB::self;
@@ -336,7 +336,7 @@ void GuidedState::EnableContinueButton(OKButtonHandler handler)
         return;
     dialog->BtnOK()->onClick.Clear();
     // The continue button outlives the states that it serves.
-    dialog->BtnOK()->onClick.Add(this, [this, handler = std::move(handler)] {
+    dialog->BtnOK()->onClick.Add(this, [this, handler = std::move(okButtonHandler)] {
         if (mIsCurrent)
             handler();
     });

@@ -91,7 +91,7 @@ protected:
     void SystemSpeaker() { SetDialogImage(IMG_SYSTEM), SetDialogBubbleImage(BUBBLE_SYSTEM); }
     void HideDialog();
     void HideSystemDialog();
-    void EnableContinueButton(OKButtonHandler handler);
+    void EnableContinueButton(OKButtonHandler okButtonHandler);
     void DisableContinueButton(bool clearDialogUIText);
     void StartWobbleText();
     void StopWobbleText();
@@ -122,9 +122,9 @@ private:
     /// Lifts the dialog above the highlights; false while this state has one up.
     bool MayRaiseDialog(std::string_view method);
     void ShowFormattedText(Str textID, std::span<const FormatArg> args);
-    void OnBlockerEvent(const std::string& strEvent);
-    void OnWhiteFadeEvent(const std::string& strEvent);
-    void OnBlackFadeEvent(const std::string& strEvent);
+    void TutorialPanel_UIBlockerEvent(const std::string& strEvent);
+    void TutorialPanel_WhiteFadeEvent(const std::string& strEvent);
+    void TutorialPanel_BlackFadeEvent(const std::string& strEvent);
 
     bool mIsCurrent = false;
 };

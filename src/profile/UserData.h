@@ -77,6 +77,8 @@ public:
         std::string mName;
         int mPoints = 0;
         int mRank = 0;
+        /// The club's id, which tells the player's own club from others of the same name.
+        std::string mId{};
     };
 
     using AuctionPtr = std::shared_ptr<Auction>;

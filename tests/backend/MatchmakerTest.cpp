@@ -1,6 +1,8 @@
+#include "backend/Realm.h"
 #include "backend/lobby/Match.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "tests/online/OnlineGame.h"
+#include "tests/support/ClubMembers.h"
 
 namespace {
 
@@ -11,11 +13,13 @@ TEST_F(Lobbies, OnlyAClubMemberWithATicketHostsAndNobodyStartsAlone)
 {
     StartBattle();
     MatchmakerClient& client = *MatchmakerClient::self;
-    const auto arrange = [&](int club, int tickets) {
+    const auto arrange = [&](const std::string& club, int tickets) {
         client.Disconnect(true);
-        game->Backend().EditAccount(kSelf, [&](backend::Account& account) {
-            backend::SetClub(account, club);
+        game->Backend().EditRealm([&](backend::Realm& realm) {
+            backend::Account account = realm.accounts.Find(kSelf).value();
+            JoinClub(realm.clubs, account, club);
             account.tickets = tickets;
+            realm.accounts.Save(account);
         });
     };
     const auto expectError = [&](kStrings text) {
@@ -23,17 +27,17 @@ TEST_F(Lobbies, OnlyAClubMemberWithATicketHostsAndNobodyStartsAlone)
         EXPECT_EQ(TakePopup("Error"), Say(text));
     };
 
-    arrange(0, 1);
+    arrange("", 1);
     client.ConnectAndCreateLobby();
     expectError(kStrings::Matchmaker_NoGuild);
 
-    arrange(7, 0);
+    arrange("Larks", 0);
     client.ConnectAndCreateLobby();
     expectError(kStrings::Matchmaker_NoTicket);
     client.JoinLobby(4040);
     expectError(kStrings::Matchmaker_JoinError);
 
-    arrange(7, 1);
+    arrange("Larks", 1);
     client.ConnectAndCreateLobby();
     Await([&] { return client.LobbyCount() == 1; });
     client.StartLobbyMatch();
@@ -41,7 +45,7 @@ TEST_F(Lobbies, OnlyAClubMemberWithATicketHostsAndNobodyStartsAlone)
     client.LeaveLobby();
     Await([&] { return !client.IsInLobby() && client.LobbyCount() == 0; });
 
-    arrange(7, 1);
+    arrange("Larks", 1);
     GameValues::self->m_APIToken = "forged";
     client.ConnectAndCreateLobby();
     expectError(kStrings::Matchmaker_BadAuth);

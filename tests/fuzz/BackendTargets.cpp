@@ -5,6 +5,9 @@
 #include "backend/Backend.h"
 #include "backend/net/HttpsServer.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Strings.h"
+#include "engine/core/Time.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 
@@ -21,6 +24,8 @@ namespace fuzz {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::DateTime;
+using engine::Time;
 
 /// The seeds' hellos carry this time, so that the servers take them.
 const DateTime kSeedTime = DateTime::FromUnixSeconds(1'798'804'800);

@@ -195,3 +195,14 @@ TEST_F(Guidance, AfterTheTutorialEachTouchIsReadOnce)
     game.Taps(1, Vec2(360, 600));
     EXPECT_EQ(SessionMetrics().mTapCount, 1);
 }
+
+TEST_F(Guidance, TheRewardsLessonIsBuiltOnlyWhenTheFirstPendingMomentIsOneOfItsOwn)
+{
+    TeachingMomentsManager& moments = *TeachingMomentsManager::self;
+    for (const std::vector<int>& pending : {std::vector<int>{}, std::vector<int>{8, 3}, std::vector<int>{10, 1}}) {
+        moments.MomentIDs() = pending;
+        moments.Create("Rewards", {false});
+        moments.Execute("Rewards");
+        EXPECT_FALSE(moments.IsExecuting()) << testing::PrintToString(pending);
+    }
+}

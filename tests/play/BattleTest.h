@@ -3,6 +3,7 @@
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "backend/Design.h"
+#include "backend/clubs/Clubs.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
@@ -30,6 +31,8 @@ protected:
         int heroLevel = 1;
         std::function<void(backend::Account&)> edit = {};
         std::uint32_t seed = 1;
+        /// Puts the player into a club, or more.
+        std::function<void(backend::Account&, backend::Clubs&)> join = {};
         /// The lessons that follow the tutorial stay pending; otherwise the player has been through them.
         bool lessons = false;
         /// A new account, with the tutorial ahead of it.
@@ -60,7 +63,11 @@ protected:
         options.home = setup.home;
         options.lessons = setup.lessons;
         options.newPlayer = setup.newPlayer;
-        options.arrange = [shape](backend::Backend& backend) { backend.OnNewAccount(shape); };
+        options.arrange = [shape, join = setup.join](backend::Backend& backend) {
+            backend.OnNewAccount(shape);
+            if (join)
+                backend.OnNewAccount(join);
+        };
         game.emplace(options);
         if (!setup.locale.empty())
             platform::Preferences::SetString("Locale", setup.locale);

@@ -130,7 +130,8 @@ void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> i
 
 } // namespace
 
-Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget) : mRenderer(&renderer), mPageBudget(pageBudget)
+Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget)
+    : mRenderer(&renderer), mPageBudget(pageBudget), mStretches(renderer)
 {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(mRenderer, &info);
@@ -142,6 +143,7 @@ void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
     mPages.DropUnloaded();
     mGreySprites.DropUnloaded();
     ++mDraws;
+    mStretches.Trim(mDraws);
     mPages.Trim(mPageBudget, mDraws > kRecentDraws ? mDraws - kRecentDraws : 0);
     UploadGlyphs(list.Glyphs());
 
@@ -193,6 +195,10 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
         indices = mIndices;
         if (texture)
             WidenEmptySources(mVertices, indices, SizeOf(texture));
+    }
+    if (mSoftware && texture && batch.brush.kind == Brush::Kind::Page) {
+        mStretches.Draw(*texture, batch.brush.sprite->texture, mVertices, indices, mDraws);
+        return;
     }
     SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),
                        static_cast<int>(indices.size()));

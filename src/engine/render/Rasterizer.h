@@ -2,6 +2,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Sdl.h"
+#include "engine/render/Stretches.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
     bool IsSoftware() const { return mSoftware; }
     /// What the decoded pages take.
     std::size_t PageBytes() const { return mPages.Bytes(); }
+    /// How many stretched copies of rectangles the software renderer keeps.
+    std::size_t StretchCount() const { return mStretches.Count(); }
 
     /// Draws into a part of the renderer's present target.
     void Draw(DrawList& list, const SDL_Rect& area);
@@ -110,6 +113,7 @@ private:
     bool mSoftware = false;
     Cache<Texture> mPages;
     Cache<Sprite> mGreySprites;
+    Stretches mStretches;
     TexturePtr mGlyphs;
     TexturePtr mOffscreen;
     std::vector<SDL_Vertex> mVertices;

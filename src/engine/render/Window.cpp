@@ -26,6 +26,8 @@ struct Video {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // A software renderer's picture goes straight to the window, rather than through a texture of OpenGL.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         CheckSdl(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, "Opening the display");
     }
     ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -51,6 +53,37 @@ SDL_Window* OpenWindow(const std::string& title)
     CheckSdl(window != nullptr, "Opening the window");
     SDL_SetWindowMinimumSize(window, Screen::kWidth / 4, Screen::kHeight / 4);
     return window;
+}
+
+/// Whether the renderer draws with OpenGL that runs on the processor, as Mesa does on a machine without a graphics
+/// card.
+bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !std::string_view(info.name).starts_with("opengl"))
+        return false;
+    constexpr unsigned kRendererName = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kRendererName) : nullptr;
+    if (!name)
+        return false;
+    const std::string_view text(reinterpret_cast<const char*>(name));
+    return std::ranges::any_of(
+        std::array{"llvmpipe", "softpipe", "Software Rasterizer"},
+        [&](std::string_view software) { return text.find(software) != std::string_view::npos; });
+}
+
+/// The renderer that SDL chooses, unless it would run OpenGL on the processor: SDL's own software renderer draws the
+/// same for a fraction of the work. A renderer named in SDL's settings is taken as it is.
+SDL_Renderer* OpenRenderer(SDL_Window* window)
+{
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer || SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !DrawsWithSoftwareOpenGl(renderer))
+        return renderer;
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
 }
 
 SurfacePtr ScreenSizedSurface(Uint32 format)
@@ -83,12 +116,17 @@ struct Window::Impl {
     /// The touch screen's own id of the finger that holds each of our finger ids.
     std::vector<std::optional<SDL_FingerID>> fingers;
 
+    glm::ivec2 OutputSize() const
+    {
+        glm::ivec2 size(0);
+        SDL_GetRendererOutputSize(renderer.get(), &size.x, &size.y);
+        return size;
+    }
+
     SDL_Rect OutputArea() const
     {
-        int width = 0;
-        int height = 0;
-        SDL_GetRendererOutputSize(renderer.get(), &width, &height);
-        return Letterbox(width, height);
+        const glm::ivec2 size = OutputSize();
+        return Letterbox(size.x, size.y);
     }
 
     bool Supersamples(const SDL_Rect& area) const { return area.h < Screen::kHeight && !rasterizer->IsSoftware(); }
@@ -173,7 +211,7 @@ Window::Window(const std::string& title, Kind kind) : mImpl(std::make_unique<Imp
     if (kind == Kind::Desktop) {
         mImpl->video.emplace();
         mImpl->window.reset(OpenWindow(title));
-        mImpl->renderer.reset(SDL_CreateRenderer(mImpl->window.get(), -1, SDL_RENDERER_TARGETTEXTURE));
+        mImpl->renderer.reset(OpenRenderer(mImpl->window.get()));
     } else {
         mImpl->picture = ScreenSizedSurface(SDL_PIXELFORMAT_RGB888);
         mImpl->renderer.reset(SDL_CreateSoftwareRenderer(mImpl->picture.get()));
@@ -219,7 +257,8 @@ void Window::Present()
         return;
     SDL_Renderer* renderer = mImpl->renderer.get();
     const SDL_Rect area = mImpl->OutputArea();
-    if (mImpl->window) {
+    // The picture covers its area whole, so only bars beside it need clearing.
+    if (mImpl->window && glm::ivec2(area.w, area.h) != mImpl->OutputSize()) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
     }

@@ -23,14 +23,19 @@ public:
     }
 };
 
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbPostTutorial>>
-    kPostTutorial("BreadCrumbPostTutorial");
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbRound25>> kRound25("BreadCrumbRound25");
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbRound50>> kRound50("BreadCrumbRound50");
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbRound100>> kRound100("BreadCrumbRound100");
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbRound150>> kRound150("BreadCrumbRound150");
-const Registry<ILessonBuilder>::Entry<BreadCrumbBuilder<BreadCrumbPostRewardLesson>>
-    kPostRewards("BreadCrumbPostRewardLesson");
+using BreadCrumbPostTutorialBuilder = BreadCrumbBuilder<BreadCrumbPostTutorial>;
+using BreadCrumbRound25Builder = BreadCrumbBuilder<BreadCrumbRound25>;
+using BreadCrumbRound50Builder = BreadCrumbBuilder<BreadCrumbRound50>;
+using BreadCrumbRound100Builder = BreadCrumbBuilder<BreadCrumbRound100>;
+using BreadCrumbRound150Builder = BreadCrumbBuilder<BreadCrumbRound150>;
+using BreadCrumbPostRewardsLessonBuilder = BreadCrumbBuilder<BreadCrumbPostRewardLesson>;
+
+const Registry<ILessonBuilder>::Entry<BreadCrumbPostTutorialBuilder> kPostTutorial("BreadCrumbPostTutorial");
+const Registry<ILessonBuilder>::Entry<BreadCrumbRound25Builder> kRound25("BreadCrumbRound25");
+const Registry<ILessonBuilder>::Entry<BreadCrumbRound50Builder> kRound50("BreadCrumbRound50");
+const Registry<ILessonBuilder>::Entry<BreadCrumbRound100Builder> kRound100("BreadCrumbRound100");
+const Registry<ILessonBuilder>::Entry<BreadCrumbRound150Builder> kRound150("BreadCrumbRound150");
+const Registry<ILessonBuilder>::Entry<BreadCrumbPostRewardsLessonBuilder> kPostRewards("BreadCrumbPostRewardLesson");
 
 /// Kept on the device at once, so that a restart does not show it again.
 void MarkPostTutorialSeen()

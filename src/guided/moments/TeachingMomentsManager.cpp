@@ -65,7 +65,7 @@ void TeachingMomentsManager::Create(const std::string& strTeachingMoment, const 
 {
     if (mTeachingMoments.contains(strTeachingMoment))
         return;
-    if (Lesson lesson = TeachingMomentsFactory().Create(strTeachingMoment, args))
+    if (Lesson lesson = mTeachingMomentsFactory.Create(strTeachingMoment, args))
         mTeachingMoments[strTeachingMoment] = std::move(lesson);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Prelude.h"
+#include "guided/moments/TeachingMomentsFactory.h"
 
 #include <any>
 #include <map>
@@ -20,8 +21,10 @@ class TeachingMomentsManager : public Tracked {
 public:
     static inline Lazy<TeachingMomentsManager> self;
 
+    using OnJoinedFacadeGuild = Event<>;
+
     /// Raised by every `SetHasJoinedFacadeGuild`.
-    Event<> JoinedFacadeGuild;
+    OnJoinedFacadeGuild JoinedFacadeGuild;
 
     /// Adds the ids of the login data's "moments" that are not yet pending.
     void PopulateData(const Json& joTeachingMoments);
@@ -95,6 +98,7 @@ public:
 private:
     using Lesson = std::shared_ptr<States::IStateMachine>;
 
+    TeachingMomentsFactory mTeachingMomentsFactory;
     /// Every lesson built in this run; null once it is complete.
     OrderedMap<std::string, Lesson> mTeachingMoments;
     /// A lesson completes itself from inside its own states, which go on running after the call.

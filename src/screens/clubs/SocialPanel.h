@@ -15,10 +15,14 @@
 #include <string>
 #include <vector>
 
-class Auction;
+struct Auction;
 class RosterHero;
 class UIPopup;
 class WebRequest;
+namespace SQL {
+struct CrateRewards;
+struct Tiers;
+} // namespace SQL
 namespace Quorvane::Text {
 class BadWordFilter;
 class FontFilter;
@@ -132,6 +136,8 @@ public:
     /// The club language of the device's language.
     static int DeviceLanguageId();
     static DateTime _UnixTimeStampToDateTime(std::int64_t seconds);
+    /// The time left until a moment in Unix seconds, by its largest units, or `Auction_Expired` once it has passed.
+    static std::string _TimeString(std::int64_t end);
     /// "3h 5m" and the like: how long ago a chat message was written.
     static std::string ChatAgeText(TimeSpan age);
     /// The age of a member's last check-in, by its largest unit.
@@ -159,6 +165,9 @@ public:
     void DeactivateLadderButton();
     void ActivateCloseButton();
     void DeactivateCloseButton();
+    /// The ladder lesson shows the list to a player whose club is not ranked.
+    void ActivateFacadeLadder();
+    void DeactivateFacadeLadder();
 
     Event<> PurchasedFacadeTicket;
     Event<> StartFacadeMatch;
@@ -249,20 +258,86 @@ protected:
                        const std::string& format, const std::array<int, kVIPLvls>& table, int clubLevel,
                        const std::string& bossName);
 
-    // The Play view's lobbies and boss header, the ladder and the auctions; each has a file of its own.
+    // The Play view's lobbies and boss panel (SocialPanelLobbies.cpp).
+    void _InitPlay();
     void _PlayInitLobbies();
+    void _SetupLobbyButton(const UIElement& row, std::uint64_t lobbyId, bool inLobby,
+                           const std::optional<std::string>& name);
+    void _SetupLobbyPlayerImages(const UIElement& row, const std::vector<std::uint32_t>& players);
+    void _JoinChatLobby(std::uint64_t lobbyId);
+    void _UpdateMatchmakingButs(const UIElement& button);
+    static void _CreateLobby();
+    void _CreateFacadeLobby();
+    void _StartFacadeLobby();
+    /// The boss of the player's lobby, or else the team battle boss of the day.
+    static int _ShownBossId();
+    static SpritePtr _BossBanner(int bossId);
+    static std::string _BossName(int bossId);
+
+    // The boss information popup (SocialPanelBossInfo.cpp).
+    void _CreateGameInfoPopup();
+    void _RefreshBossInfo(const Ref<UIPopup>& popup, int bossId);
+    void _PopulateBossRewards(const Ref<UIPopup>& popup, int bossId);
+    void _ShowCrateReward(const UIElement& items, const SQL::CrateRewards& reward);
+    void _PopulateBossSchedule(const Ref<UIPopup>& popup);
+    void _OnBossRewardsButtons(const std::string& name, const Ref<UIPopup>& popup);
+
+    // The ladder and its seasons (SocialPanelLadder.cpp).
     void LadderUpdateTime();
     void _LadderLoad();
+    static void _OnGuildLadderWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
+    void _InitLadder();
     void _LadderUpdateUI();
+    void _LadderRows();
+    static std::optional<SQL::Tiers> _GetTier(int tierId);
+    static std::string _GetTierString(int tierId);
+    void _OnLadderRewardsBut();
+    static void _OnLadderRewardWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
+    void _OnRewardsInfoBut(int tierId, int rank);
+    void _SetupDivisionRewards(const Ref<UIPopup>& popup, int tierId);
+
+    // The auctions view (SocialPanelAuctions.cpp) and its chest (SocialPanelAuctionChest.cpp).
+    enum class CardState { Winning, Outbid, Won, Lost };
+    void _InitAuction();
     void _AuctionUpdate();
+    void _AuctionBlur();
+    void _AuctionGLGSize(const UIElement& grid, const UIElement& card);
+    void _RefreshAuctions(const UIElement& grid, const UIElement& own, const UIElement& card);
+    void _FillAuctionCard(const UIElement& card, const Auction& auction, const RosterHero& hero, std::string_view icon);
+    void _SetCardState(const UIElement& card, CardState state);
+    void _SetupPlayerAuction(const UIElement& area, const std::shared_ptr<Auction>& auction, bool isRunning);
+    static std::string _OwnAuctionTimeText(std::int64_t end);
+    void _ConfirmOwnAuction(const std::shared_ptr<Auction>& auction);
+    void _HandleFinishedAuctions(const std::vector<std::string>& runningActive, const UIElement& card,
+                                 const UIElement& grid);
     void _ClearBidAndCreate();
     void _AuctionUpdateTimes();
     void _PointsEffect();
-    void _UpdateBidScreenTimes();
-    void _UpdateAuctionCreationPopup();
-    void _UpdateAuctionBidPopup();
-    void _UpdateAuctionChest();
     void _UpdateAuctionCreationLine();
+    void _RefreshAuctionChest();
+    void _UpdateAuctionChest();
+    void _BuyAuctionChest();
+
+    // The auction creation and bid screens (SocialPanelAuctionScreens.cpp).
+    void _AuctionCreationPopup();
+    void _SetupAuctionCreationPopup();
+    void _UpdateAuctionCreationPopup();
+    void _AddCreationStone(const RosterHero& hero);
+    void _RemoveCreationStone();
+    void _CreateAuction();
+    static void _OnCreateAuctionWeb(const WebRequest& request, int heroId, int stoneCount,
+                                    const Ref<SocialPanel>& panel);
+    void _AuctionBidPopup();
+    void _SetupAuctionBidPopup();
+    void _UpdateAuctionBidPopup();
+    void _OfferOneMore(const RosterHero& hero);
+    void _OfferOneFewer(int heroId);
+    void _BidOnAuction();
+    static void _OnBidAuctionWeb(const WebRequest& request, const std::shared_ptr<Auction>& auction, int stones,
+                                 const OrderedMap<int, int>& offer, const Ref<SocialPanel>& panel);
+    void _UpdateBidScreenTimes();
+    /// A long press of a plus or minus button starts its repeat, its release ends it.
+    void _StartHold(bool& held, bool isDown);
 
     kState mState = kState::Closed;
     bool mIsMoving = false;
@@ -367,7 +442,9 @@ protected:
     int mAuctionHeroId = 0;
     int mAuctionMax = 0;
     std::shared_ptr<Auction> mBidAuction;
-    std::map<int, int> mBidStones;
+    OrderedMap<int, int> mBidStones;
+    /// A rebuild of the auctions view is under way.
+    bool mIsRebuildingAuctions = false;
 
 private:
     static inline std::unique_ptr<LobbyData> mLobbyData;

@@ -263,34 +263,14 @@ void SocialPanel::_UpdateHoldRepeat()
     const float interval = mWaitTime > 4.0f ? 0.1f : mWaitTime > 1.5f ? 0.2f : 0.4f;
     const auto now = static_cast<float>(Time::Now());
     if (now > mHoldTimer + interval) {
-        if (mIsIncreaseHeldDown && mAuctionHero && mAuctionHero->SoulStones() > mAuctionStones &&
-            mAuctionStones < mAuctionMax) {
-            ++mAuctionStones;
-            mAuctionHeroId = mAuctionHero->Id();
-        }
-        if (mIsDecreaseHeldDown && --mAuctionStones <= 0)
-            mAuctionStones = mAuctionHeroId = 0;
-        if (mIsIncreaseHeldDown || mIsDecreaseHeldDown)
-            _UpdateAuctionCreationPopup();
-        if (mIsIncreaseBidHeldDown && mAuctionHero && mBidAuction &&
-            mAuctionStones + 1 <= 10 * mBidAuction->mQuantity) {
-            const int id = mAuctionHero->Id();
-            const auto offered = mBidStones.find(id);
-            const bool grows = offered == mBidStones.end() || mAuctionHero->SoulStones() > offered->second;
-            if (grows) {
-                ++mBidStones[id];
-                ++mAuctionStones;
-            }
-            _UpdateAuctionBidPopup();
-        }
-        if (mIsDecreaseBidHeldDown) {
-            if (const auto offered = mBidStones.find(mAuctionHeroId); offered != mBidStones.end()) {
-                if (--offered->second <= 0)
-                    mBidStones.erase(offered);
-                mAuctionStones = std::max(mAuctionStones - 1, 0);
-            }
-            _UpdateAuctionBidPopup();
-        }
+        if (mIsIncreaseHeldDown && mAuctionHero)
+            _AddCreationStone(*mAuctionHero);
+        if (mIsDecreaseHeldDown)
+            _RemoveCreationStone();
+        if (mIsIncreaseBidHeldDown && mAuctionHero)
+            _OfferOneMore(*mAuctionHero);
+        if (mIsDecreaseBidHeldDown)
+            _OfferOneFewer(mAuctionHeroId);
         mHoldTimer = now;
     }
     mWaitTime += Time::Delta();
@@ -352,8 +332,10 @@ void SocialPanel::_UpdateAuctionCreationLine()
     const UIElement creation = mAuctionRT.Optional("Top/Creation");
     const UIElement timer = mAuctionRT.Optional("Top/Timer");
     const TimeSpan left = mAuctionCooldown - Time::UtcNow();
-    const bool coolingDown = !mHasAuction && left > TimeSpan();
-    creation.Show(!mHasAuction && !coolingDown);
+    // An ended own auction that waits to be confirmed holds the place as a running one does.
+    const bool ownShown = mHasAuction || mAuctionRT.Optional("Top/PlayerAuction").IsShown();
+    const bool coolingDown = !ownShown && left > TimeSpan();
+    creation.Show(!ownShown && !coolingDown);
     timer.Show(coolingDown);
     if (coolingDown)
         timer.SetText(Format("Auction creation available in: {0:00}:{1:00}:{2:00}", left.Hours(), left.Minutes(),

@@ -86,5 +86,69 @@ TEST(Rasterizer, OverItsBudgetLetsTheLongestUndrawnPagesGoAndDecodesThemAgainWhe
     EXPECT_EQ(roomy.Decoded(), 1u);
 }
 
+/// A page whose texels all differ, in colour and in how opaque they are.
+SpritePtr Gradient(const TempFolder& folder)
+{
+    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888));
+    auto* texels = static_cast<Uint32*>(picture->pixels);
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) {
+            const auto alpha = static_cast<Uint32>(40 + (x * 5 + y * 3) % 216);
+            texels[y * picture->pitch / 4 + x] = alpha << 24u | Uint32(x * 7) << 16u | Uint32(y * 11) << 8u | 128u;
+        }
+    }
+    const std::filesystem::path file = folder.Path() / "gradient.png";
+    IMG_SavePNG(picture.get(), file.c_str());
+    return SpriteFromImageBytes(ReadFile(file).value());
+}
+
+TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePixelsWithThem)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    using Color = std::array<std::uint8_t, 4>;
+    const auto quad = [](Vec2 from, Vec2 to, Vec2 uvFrom, Vec2 uvTo, Color color) {
+        return std::array<DrawList::Vertex, 4>{{{from, color, uvFrom},
+                                                {{to.x, from.y}, color, {uvTo.x, uvFrom.y}},
+                                                {to, color, uvTo},
+                                                {{from.x, to.y}, color, {uvFrom.x, uvTo.y}}}};
+    };
+    constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+    constexpr Color kWhite{255, 255, 255, 255};
+    DrawList list;
+    const Brush plain{Brush::Kind::Page, page};
+    list.Add(plain, quad({0, 0}, Screen::kSize, {0, 0}, {1, 1}, kWhite), kQuad);
+    // Partly off the picture, which SDL stretches apart from the rest, then tinted.
+    list.Add(plain, quad({-150, -90}, {400, 610}, {0.3f, 0}, {1, 0.6f}, kWhite), kQuad);
+    list.Add(plain, quad({100, 200}, {500, 900}, {0.1f, 0.2f}, {0.7f, 0.9f}, {200, 100, 50, 180}), kQuad);
+    // A lone triangle takes the tint of the copy before it.
+    const std::array<DrawList::Vertex, 3> triangle{
+        {{{600, 100}, kWhite, {0, 0}}, {{700, 1200}, {90, 255, 90, 255}, {1, 0.5f}}, {{50, 1250}, kWhite, {0, 1}}}};
+    constexpr int kTriangle[] = {0, 1, 2};
+    list.Add(plain, triangle, kTriangle);
+    list.Add({Brush::Kind::Page, page, true}, quad({300, 500}, {720, 1100}, {0, 0}, {0.5f, 1}, kWhite), kQuad);
+
+    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
+    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(picture.get()));
+    Rasterizer rasterizer(*renderer);
+    const auto draw = [&] {
+        rasterizer.Draw(list, {0, 0, picture->w, picture->h});
+        const auto* bytes = static_cast<const std::uint8_t*>(picture->pixels);
+        return std::vector(bytes, bytes + std::ptrdiff_t{picture->pitch} * picture->h);
+    };
+    const std::vector<std::uint8_t> bySdl = draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 0u);
+    EXPECT_EQ(draw(), bySdl);
+    EXPECT_EQ(rasterizer.StretchCount(), 4u);
+    EXPECT_EQ(draw(), bySdl);
+
+    // A rectangle that changes its size lets its stretch go.
+    list.Clear();
+    list.Add(plain, quad({0, 0}, {360, 640}, {0, 0}, {1, 1}, kWhite), kQuad);
+    draw();
+    draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 1u);
+}
+
 } // namespace
 } // namespace engine

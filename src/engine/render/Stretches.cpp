@@ -1,0 +1,217 @@
+#include "engine/render/Stretches.h"
+
+#include <array>
+#include <optional>
+
+namespace engine {
+namespace {
+
+/// A rectangle of the texture that SDL copies in place of two triangles.
+struct Copy {
+    SDL_Rect source;
+    SDL_FRect target;
+    /// The colour of the second triangle's first corner, which tints the texture from then on.
+    SDL_Color color;
+};
+
+using Triangle = std::array<int, 3>;
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+/// The corner that is at or above and left of the two others, or at or below and right of them.
+int Extreme(std::span<const SDL_Vertex> vertices, const Triangle& corners, bool topLeft)
+{
+    const auto beyond = [&](int a, int b) {
+        const SDL_FPoint p = vertices[a].position;
+        const SDL_FPoint q = vertices[b].position;
+        return topLeft ? p.x <= q.x && p.y <= q.y : p.x >= q.x && p.y >= q.y;
+    };
+    const auto [k0, k1, k2] = corners;
+    if (beyond(k0, k1))
+        return beyond(k0, k2) ? k0 : k2;
+    return beyond(k1, k2) ? k1 : k2;
+}
+
+int Other(const Triangle& corners, int a, int b)
+{
+    for (const int k : corners) {
+        if (k != a && k != b)
+            return k;
+    }
+    return corners[2];
+}
+
+bool IsRightAngle(std::span<const SDL_Vertex> vertices, int a, int b, int c)
+{
+    const SDL_FPoint p = vertices[a].position;
+    const SDL_FPoint q = vertices[b].position;
+    const SDL_FPoint r = vertices[c].position;
+    return (p.x == r.x && q.y == r.y) || (p.y == r.y && q.x == r.x);
+}
+
+/// The test by which SDL's software path of SDL_RenderGeometry draws two triangles as one copy, step by step as it
+/// makes it, so that the copy is the very one that SDL would make.
+std::optional<Copy> AsCopy(std::span<const SDL_Vertex> vertices, const Triangle& previous, const Triangle& current,
+                           glm::ivec2 texels)
+{
+    const int shared = static_cast<int>(
+        std::ranges::count_if(previous, [&](int k) { return std::ranges::find(current, k) != current.end(); }));
+    if (shared != 2)
+        return std::nullopt;
+    const int a = Extreme(vertices, current, true);
+    const int b = Extreme(vertices, current, false);
+    const int c = Other(current, a, b);
+    const int c2 = Other(previous, a, b);
+    if (!IsRightAngle(vertices, a, b, c) || !IsRightAngle(vertices, a, b, c2))
+        return std::nullopt;
+    const SDL_Color color = vertices[a].color;
+    if (!SameColor(color, vertices[b].color) || !SameColor(color, vertices[c].color) ||
+        !SameColor(color, vertices[c2].color))
+        return std::nullopt;
+
+    const SDL_FPoint uv0 = vertices[a].tex_coord;
+    const SDL_FPoint uv1 = vertices[b].tex_coord;
+    const auto texelsX = static_cast<float>(texels.x);
+    const auto texelsY = static_cast<float>(texels.y);
+    Copy copy{};
+    copy.source.x = static_cast<int>(uv0.x * texelsX);
+    copy.source.y = static_cast<int>(uv0.y * texelsY);
+    copy.source.w = static_cast<int>(uv1.x * texelsX - static_cast<float>(copy.source.x));
+    copy.source.h = static_cast<int>(uv1.y * texelsY - static_cast<float>(copy.source.y));
+    const SDL_FPoint xy0 = vertices[a].position;
+    const SDL_FPoint xy1 = vertices[b].position;
+    copy.target = {xy0.x, xy0.y, xy1.x - xy0.x, xy1.y - xy0.y};
+    copy.color = vertices[current[0]].color;
+    return copy;
+}
+
+/// What SDL_RenderCopyF makes of a copy: the source within the texture and the target in whole pixels.
+std::optional<std::pair<SDL_Rect, SDL_Rect>> InPixels(const Copy& copy, glm::ivec2 texels)
+{
+    const SDL_Rect whole{0, 0, texels.x, texels.y};
+    SDL_Rect source{};
+    if (copy.source.w <= 0 || copy.source.h <= 0 || !SDL_IntersectRect(&copy.source, &whole, &source))
+        return std::nullopt;
+    const SDL_FRect& f = copy.target;
+    const SDL_Rect target{static_cast<int>(f.x), static_cast<int>(f.y), static_cast<int>(f.w), static_cast<int>(f.h)};
+    if (target.w <= 0 || target.h <= 0 || (source.w == target.w && source.h == target.h))
+        return std::nullopt;
+    return std::pair(source, target);
+}
+
+} // namespace
+
+bool Stretches::Key::operator==(const Key& other) const
+{
+    return art == other.art && SDL_RectEquals(&source, &other.source) && width == other.width && height == other.height;
+}
+
+std::size_t Stretches::KeyHash::operator()(const Key& key) const
+{
+    std::size_t hash = std::hash<const Texture*>()(key.art);
+    for (const int part : {key.source.x, key.source.y, key.source.w, key.source.h, key.width, key.height})
+        hash = hash * 31 + std::hash<int>()(part);
+    return hash;
+}
+
+void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
+                     std::span<const int> indices, std::uint64_t draw)
+{
+    glm::ivec2 texels(0);
+    SDL_QueryTexture(&page, nullptr, nullptr, &texels.x, &texels.y);
+    std::size_t pending = 0;
+    const auto drawPending = [&](std::size_t end) {
+        if (end > pending) {
+            SDL_RenderGeometry(mRenderer, &page, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data() + pending, static_cast<int>(end - pending));
+        }
+    };
+    std::optional<Triangle> previous;
+    for (std::size_t first = 0; first + 3 <= indices.size(); first += 3) {
+        const Triangle current{indices[first], indices[first + 1], indices[first + 2]};
+        if (!previous) {
+            previous = current;
+            continue;
+        }
+        const std::optional<Copy> copy = AsCopy(vertices, *previous, current, texels);
+        previous = copy ? std::nullopt : std::optional(current);
+        const auto rectangles = copy ? InPixels(*copy, texels) : std::nullopt;
+        SDL_Texture* stretch = rectangles ? Find(page, art, rectangles->first, rectangles->second, draw) : nullptr;
+        if (!stretch)
+            continue;
+        drawPending(first - 3);
+        pending = first + 3;
+        // Drawn later, the texture's other triangles take the tint of this copy, as they would have.
+        SDL_SetTextureColorMod(&page, copy->color.r, copy->color.g, copy->color.b);
+        SDL_SetTextureAlphaMod(&page, copy->color.a);
+        SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(&page, &blendMode);
+        SDL_SetTextureBlendMode(stretch, blendMode);
+        SDL_SetTextureColorMod(stretch, copy->color.r, copy->color.g, copy->color.b);
+        SDL_SetTextureAlphaMod(stretch, copy->color.a);
+        SDL_RenderCopyF(mRenderer, stretch, nullptr, &copy->target);
+    }
+    drawPending(indices.size());
+}
+
+SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
+                             const SDL_Rect& target, std::uint64_t draw)
+{
+    const Key key{art.get(), source, target.w, target.h};
+    const auto [entry, isNew] = mEntries.try_emplace(key, Entry{art, nullptr, draw});
+    Entry& found = entry->second;
+    if (!isNew && !found.stretch && found.lastDraw + 1 == draw)
+        found.stretch = Make(page, source, target.w, target.h);
+    found.lastDraw = draw;
+    return found.stretch.get();
+}
+
+TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width, int height)
+{
+    SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255;
+    Uint8 g = 255;
+    Uint8 b = 255;
+    Uint8 alpha = 255;
+    SDL_GetTextureBlendMode(&page, &blendMode);
+    SDL_GetTextureColorMod(&page, &r, &g, &b);
+    SDL_GetTextureAlphaMod(&page, &alpha);
+    Uint32 format = 0;
+    SDL_QueryTexture(&page, &format, nullptr, nullptr, nullptr);
+    TexturePtr stretch(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!stretch)
+        return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
+    if (SDL_SetRenderTarget(mRenderer, stretch.get()) == 0) {
+        // Plain, as SDL stretches the rectangle before it tints and blends it.
+        SDL_SetTextureBlendMode(&page, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(&page, 255, 255, 255);
+        SDL_SetTextureAlphaMod(&page, 255);
+        const bool copied = SDL_RenderCopy(mRenderer, &page, &source, nullptr) == 0;
+        SDL_SetRenderTarget(mRenderer, previous);
+        SDL_SetTextureBlendMode(&page, blendMode);
+        SDL_SetTextureColorMod(&page, r, g, b);
+        SDL_SetTextureAlphaMod(&page, alpha);
+        if (copied)
+            return stretch;
+    }
+    SDL_SetRenderTarget(mRenderer, previous);
+    return nullptr;
+}
+
+std::size_t Stretches::Count() const
+{
+    return static_cast<std::size_t>(
+        std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
+}
+
+void Stretches::Trim(std::uint64_t draw)
+{
+    std::erase_if(mEntries,
+                  [&](const auto& entry) { return entry.second.art.expired() || entry.second.lastDraw + 1 < draw; });
+}
+
+} // namespace engine

@@ -1,0 +1,395 @@
+// The club screen's boss lobbies, boss information, ladder and auctions, played by touch against the real backend.
+// Other members of the player's club act through the backend's web API, as their own games would.
+
+#include "backend/Realm.h"
+#include "backend/clubs/Clubs.h"
+#include "clubs/Auction.h"
+#include "online/wire/Protocols.h"
+#include "screens/ScreenCommon.h"
+#include "tests/play/ScreenTest.h"
+#include "tests/support/ClubMembers.h"
+
+namespace {
+
+using namespace Protocols::MessageServer;
+using Screens::LocalRoster;
+using Screens::Tag;
+using Screens::Tr;
+using Str = LocaleIds::kStrings;
+
+constexpr const char* kClub = "Larks";
+constexpr int kHero = 9;
+constexpr int kOtherHero = 11;
+/// Club VIP points of level 5, which opens the auctions.
+constexpr int kAuctionVipPoints = 31500;
+
+class ClubScreen : public ScreenTest {
+protected:
+    void Begin(const std::string& language = "en-US")
+    {
+        platform::Preferences::SetString("Locale", language);
+        ScreenTest::Begin({.round = 60,
+                           .edit =
+                               [](backend::Account& account) {
+                                   account.soulstones[kHero] = 30;
+                                   account.soulstones[kOtherHero] = 12;
+                                   account.vipPoints = 1000;
+                                   account.tickets = 2;
+                               },
+                           .join =
+                               [](backend::Account& account, backend::Clubs& clubs) {
+                                   JoinClub(clubs, account, kClub);
+                                   clubs.AddPoints(clubs.FindByName(kClub)->id, {}, kAuctionVipPoints);
+                               }});
+        mLanguage = language;
+    }
+
+    /// Other members of the player's club, whom every new account joins, with soulstones of the player's heroes.
+    void AddMembers(std::initializer_list<const char*> devices)
+    {
+        for (const char* device : devices) {
+            game->Backend().EditAccount(device, [](backend::Account& account) {
+                account.soulstones[kHero] = 40;
+                account.vipPoints = 1000;
+            });
+        }
+    }
+
+    std::string Ask(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
+    {
+        const auto [status, body] = game->Backend().AskAs(device, path, form);
+        EXPECT_EQ(status, 200) << path << " " << body;
+        return body;
+    }
+
+    void OpenClub()
+    {
+        game->Tap("ClubBut");
+        game->Wait("SocialPanel/Tabs/btnSocial");
+        game->Run(0.5);
+    }
+
+    void OpenTab(const std::string& tab)
+    {
+        game->Tap("SocialPanel/Tabs/" + tab);
+        game->Run(0.4);
+    }
+
+    void Shot(const std::string& name) { ScreenTest::Shot("clubs-" + name + "-" + mLanguage.substr(0, 2)); }
+
+    bool Exists(std::string_view path) const
+    {
+        try {
+            return static_cast<bool>(game->Find(path));
+        } catch (const tools::StepFailed&) {
+            return false;
+        }
+    }
+
+    /// Lets time pass on the servers' clock and the game's calendar, but not on its frame clock, which would take
+    /// the gap for a sleep of the device and log in again.
+    static void PassTime(double seconds) { Time::SetUtcNow(Time::UtcNow().AddSeconds(seconds)); }
+
+    std::string mLanguage = "en-US";
+};
+
+TEST_F(ClubScreen, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
+{
+    Begin();
+    AddMembers({"ann", "bo", "cy"});
+    OpenClub();
+    EXPECT_EQ(game->TextOf("PlayTabTest/Boss/Info/TicketButBG/TicketBut/Text"), Tr(Str::Lobby_Create));
+    EXPECT_THAT(game->TextOf("PlayTabTest/Boss/Header/Tickets"),
+                testing::HasSubstr(Format(">{0}</color>/{0}", TheAccount().TicketCap())));
+    Shot("play-empty");
+
+    // The others' lobbies, as the message server tells of them: one of a single member, and a full one.
+    const std::uint32_t ann = game->Backend().GetAccount(2).id;
+    game->Backend().Push(Message(SV_LOBBY_CREATED).WriteVarUlong(ann).WriteString("Ann's lobby").WriteVarUlong(ann));
+    game->Backend().Push(Message(SV_LOBBY_CREATED)
+                             .WriteVarUlong(3)
+                             .WriteString("Bo's lobby")
+                             .WriteVarUlong(3)
+                             .WriteVarUlong(2)
+                             .WriteVarUlong(4)
+                             .WriteVarUlong(999));
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("GLG/Lobby2"));
+    EXPECT_TRUE(game->IsShown("Lobby2/BG/0/Image"));
+    EXPECT_FALSE(game->IsShown("Lobby2/BG/1/Image"));
+    EXPECT_TRUE(game->IsShown("Lobby3/BG/3/Image"));
+    EXPECT_EQ(game->TextOf("Lobby3/BG/JoinBut/Text"), Tr(Str::Guild_Chat_Join));
+    Shot("play-lobbies");
+
+    // The lobby button opens the player's own lobby at the matchmaker; its row then leads the player's choices.
+    game->Tap("TicketBut");
+    game->Wait("GLG/Lobby1", 15);
+    EXPECT_EQ(game->TextOf("Lobby1/BG/Nameplate/Text"), Tr(Str::Guild_Chat_YourLobby));
+    game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Start); }, 15, "the lobby's owner");
+    Shot("play-own-lobby");
+    game->Tap("Lobby1/BG/JoinBut");
+    game->WaitUntil([&] { return !Exists("GLG/Lobby1"); }, 15, "the own lobby's row to go");
+    game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Create); }, 15, "the lobby left");
+    game->Backend().Push(Message(SV_LOBBY_DESTROYED).WriteVarUlong(3));
+    game->Run(0.5);
+    EXPECT_FALSE(Exists("GLG/Lobby3")) << "a lobby that is gone loses its row";
+
+    // The boss's information: its bands of levels, paged, and the week's schedule.
+    game->Tap("PlayTabTest/Boss/Header/InfoBut");
+    game->Wait("GameInfo/BG/Details", 3);
+    EXPECT_EQ(game->TextOf("GameInfo/BG/Details/Rewards/Dif"), Tr(Str::Social_Difficulty, 1, 9));
+    EXPECT_FALSE(game->IsShown("Rewards/LeftBut"));
+    Shot("boss-info");
+    game->Tap("Rewards/RightBut");
+    EXPECT_EQ(game->TextOf("GameInfo/BG/Details/Rewards/Dif"), Tr(Str::Social_Difficulty, 10, 49));
+    game->Tap("Rewards/LeftBut");
+    EXPECT_EQ(game->TextOf("GameInfo/BG/Details/Rewards/Dif"), Tr(Str::Social_Difficulty, 1, 9));
+    game->Tap("ScheduleBut");
+    game->Wait("GameInfo/BG/Schedule", 2);
+    Shot("boss-schedule");
+    EXPECT_TRUE(game->IsShown("Schedule/Scroll/Viewport/Content/" + Time::UtcNow().ToString("yyyy-MM-dd")));
+    game->Tap("GameInfo/BG/ExitBut");
+    game->WaitUntilGone("GameInfo", 2);
+}
+
+} // namespace
+
+namespace {
+
+std::int64_t NextSeasonEnd()
+{
+    // Seasons end on Mondays at 10:00 UTC.
+    DateTime end = Time::UtcNow().Date().AddHours(10);
+    while (end <= Time::UtcNow() || end.DayOfWeek() != 1)
+        end = end.AddDays(1);
+    return end.UnixSeconds();
+}
+
+TEST_F(ClubScreen, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
+{
+    Begin();
+    const int club = game->Backend().GetAccount(1).topics["club"].get<int>();
+    OpenClub();
+    OpenTab("btnLadder");
+    EXPECT_TRUE(game->IsShown("LadderTab/Blur")) << "a club that has not played is not on the ladder";
+    Shot("ladder-unranked");
+
+    AddMembers({"ann"});
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        backend::Account ann = realm.accounts.FindByDevice("ann").value();
+        JoinClub(realm.clubs, ann, "Owls");
+        realm.accounts.Save(ann);
+        realm.clubs.SetStanding(club, 120, 1);
+        realm.clubs.SetStanding(realm.clubs.FindByName("Owls")->id, 300, 1);
+    });
+    // A club that enters the ladder hears of its season's end, and the next opening of the view pulls the rows.
+    game->Backend().Push(Message(SV_BRACKETS).WriteTimestamp(NextSeasonEnd()));
+    game->Run(1);
+    OpenTab("btnSocial");
+    OpenTab("btnLadder");
+    game->Wait("LadderTab/List/Scroll/Viewport/Content/2", 5);
+    EXPECT_FALSE(game->IsShown("LadderTab/Blur"));
+    EXPECT_EQ(game->TextOf("Content/1/ClubText"), "Owls");
+    EXPECT_EQ(game->TextOf("Content/2/RankText"), "2");
+    EXPECT_TRUE(game->IsShown("Content/2/Highlight"));
+    EXPECT_THAT(game->TextOf("LadderTab/Top/Season/Timer"), testing::HasSubstr(Tr(Str::Guild_Ladder_SeasonEnd)));
+    Shot("ladder");
+
+    // The season ends: the reward of rank 2 in the lowest tier waits to be collected.
+    const int gems = TheAccount().Gems();
+    PassTime(static_cast<double>(NextSeasonEnd() - Time::UtcNow().UnixSeconds()) + 1);
+    game->WaitUntil([] { return TheAccount().HasLadderReward(); }, 10, "the season's reward");
+    OpenTab("btnSocial");
+    OpenTab("btnLadder");
+    EXPECT_THAT(game->TextOf("LadderTab/Top/Season/Timer"), testing::HasSubstr(Tr(Str::Guild_Ladder_SeasonRecap, 2)));
+    EXPECT_EQ(game->TextOf("Season/ButBG/But/Text"), Tr(Str::Guild_Ladder_Collect));
+    Shot("ladder-season-over");
+
+    ExpectRefusal("ladder-redeem-reward", [&] { game->Tap("Season/ButBG/But"); });
+    EXPECT_TRUE(TheAccount().HasLadderReward()) << "a refused claim leaves the reward waiting";
+    game->Tap("Season/ButBG/But");
+    game->Wait("LadderRewards", 5);
+    Shot("ladder-reward");
+    ClearPopups();
+    EXPECT_EQ(TheAccount().Gems(), gems + 20);
+    EXPECT_FALSE(TheAccount().HasLadderReward());
+    EXPECT_FALSE(game->Find("Season/ButBG/But")->Get<Button>()->Interactable());
+    EXPECT_EQ(game->Backend().GetAccount(1).gems, gems + 20) << "the server granted it once";
+}
+
+} // namespace
+
+namespace {
+
+/// The ladder in each of its nine tiers, with the rewards of the tier.
+class ClubLadderTiers : public ClubScreen, public testing::WithParamInterface<int> {};
+
+TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
+{
+    const int tier = GetParam();
+    platform::Preferences::SetString("Locale", tier == 5 ? "fr-FR" : "en-US");
+    mLanguage = tier == 5 ? "fr-FR" : "en-US";
+    ScreenTest::Begin({.round = 60, .join = [tier](backend::Account& account, backend::Clubs& clubs) {
+                           JoinClub(clubs, account, Format("Club of {0}", account.id));
+                           clubs.SetStanding(clubs.MembershipOf(account.id)->clubId, 100 * tier, tier);
+                       }});
+    game->Backend().EditAccount("ann", [](backend::Account&) {});
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        realm.clubs.SetStanding(realm.clubs.FindByName("Club of 2")->id, 100 * tier + 50, tier);
+    });
+    PassTime(61); // The ladder is pulled again a minute after the login.
+    OpenClub();
+    OpenTab("btnLadder");
+    game->Wait("LadderTab/List/Scroll/Viewport/Content/2", 5);
+    EXPECT_EQ(game->TextOf("LadderTab/Top/Division/Container/Rank"),
+              Tag("Guild_Ladder_Div{0}", (tier - 1) / 3) + Format(" {0}", 3 - (tier - 1) % 3));
+    EXPECT_TRUE(game->IsShown("Content/2/Highlight"));
+    Shot(Format("ladder-tier{0}", tier));
+
+    game->Tap("Division/Container/But");
+    game->Wait("SeasonRewards/BG/BG2", 3);
+    const int gems = 25 * tier;
+    EXPECT_EQ(game->TextOf("BG2/Scroll/Viewport/Content/2/CoinText"), std::to_string(gems * 8 / 10));
+    EXPECT_EQ(game->TextOf("BG2/Scroll/Viewport/Content/8/CoinText"), std::to_string(gems / 2));
+    if (tier == 5 || tier == 1) {
+        Shot(Format("season-rewards{0}", tier));
+        game->Tap("BG2/Title/But");
+        game->Wait("SeasonRewards/BG/Divisions", 2);
+        Shot(Format("season-tiers{0}", tier));
+        game->Tap("Divisions/Scroll/Viewport/Content/9");
+        EXPECT_EQ(game->TextOf("BG2/Scroll/Viewport/Content/1/CoinText"), "225");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTier, ClubLadderTiers, testing::Range(1, 10));
+
+} // namespace
+
+namespace {
+
+/// The id of the running auction of the member with this account id.
+std::string AuctionOf(std::uint32_t owner)
+{
+    for (const auto& auction : TheAccount().AuctionList()) {
+        if (auction->mUserId == owner)
+            return auction->mAuctionId;
+    }
+    throw tools::StepFailed(Format("no auction of {0}", owner));
+}
+
+TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
+{
+    Begin();
+    AddMembers({"ann", "bo"});
+    Ask("ann", "create-auction/9/1");
+    Ask("bo", "create-auction/9/1");
+    OpenClub();
+    OpenTab("btnAuctions");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the club's auctions");
+    game->Run(0.5);
+    const std::string annAuction = AuctionOf(2);
+    const std::string boAuction = AuctionOf(3);
+    const std::string annCard = "Bottom/Scroll/Viewport/Content/" + annAuction;
+    EXPECT_EQ(game->TextOf(annCard + "/BidBut/Text"), Tr(Str::Auction_BidNow));
+    EXPECT_TRUE(game->IsShown(annCard + "/NewNotif"));
+    Shot("auctions");
+
+    // Two of the player's soulstones on Ann's auction: the player leads.
+    game->Tap(annCard + "/BidBut");
+    game->Wait("AuctionTab/BidScreen", 2);
+    game->Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+    game->Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+    EXPECT_THAT(game->TextOf("BidScreen/Cards/MyBid/Text"), testing::HasSubstr(">2</color>"));
+    Shot("auction-bid");
+    ExpectRefusal("bid-auction", [&] { game->Tap("BidScreen/Cards/MyBid/ConfirmBut"); });
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 30) << "a refused bid takes nothing";
+    game->Tap("BidScreen/Cards/MyBid/ConfirmBut");
+    game->WaitUntilGone("AuctionTab/BidScreen", 3);
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 28);
+    // The card leads once the server's news of the new top bid follows its answer.
+    game->WaitUntil([&] { return game->TextOf(annCard + "/Description") == Tr(Str::Auction_Winning); }, 5, "the lead");
+    Shot("auction-winning");
+
+    // Bo outbids the player, whose stones come back.
+    Ask("bo", "bid-auction", {{"soulstones[9]", "3"}, {"auction_id", annAuction}});
+    game->WaitUntil([&] { return game->TextOf(annCard + "/Description") == Tr(Str::Auction_Outbid); }, 5, "outbid");
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 30);
+    EXPECT_TRUE(game->IsShown(annCard + "/DiscardBut"));
+    Shot("auction-outbid");
+
+    // The player's own auction of one soulstone, on which Ann bids eight.
+    game->Tap("Top/Creation/CreateBut");
+    game->Wait("AuctionTab/CreateScreen", 2);
+    game->Tap(Format("CreateScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+    EXPECT_TRUE(game->IsShown(Format("CreateScreen/Cards/Scroll/Viewport/Content/{0}/Screen", kOtherHero)));
+    Shot("auction-create");
+    game->Tap("CreateScreen/Bid/HeroDetails/ConfirmBut");
+    game->Wait("Top/PlayerAuction", 5);
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 29);
+    const std::string own = AuctionOf(1);
+    Ask("ann", "bid-auction", {{"soulstones[9]", "8"}, {"auction_id", own}});
+    game->WaitUntil([] { return TheAccount().GetOwnedAuction()->mBidQuantity == 8; }, 5, "Ann's bid");
+    game->Run(0.5);
+    EXPECT_EQ(game->TextOf("Top/PlayerAuction/Image/Text"), "<sprite=2> 50");
+    Shot("auction-own");
+
+    // The player leads on Bo's auction, and everything ends.
+    game->Tap("Bottom/Scroll/Viewport/Content/" + boAuction + "/BidBut");
+    game->Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kOtherHero));
+    game->Tap("BidScreen/Cards/MyBid/ConfirmBut");
+    game->WaitUntilGone("AuctionTab/BidScreen", 3);
+    PassTime(6 * 3600 + 60);
+    game->WaitUntil([] { return TheAccount().AuctionList().empty(); }, 10, "the auctions' end");
+    game->Run(1);
+    EXPECT_EQ(game->TextOf(annCard + "/Description"), Tr(Str::Auction_Lost));
+    EXPECT_EQ(game->TextOf("Bottom/Scroll/Viewport/Content/" + boAuction + "/Description"), Tr(Str::Auction_Won));
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 29 + 1) << "the stones won";
+    EXPECT_EQ(LocalRoster().GetHero(kOtherHero)->SoulStones(), 11) << "the stones paid";
+    EXPECT_TRUE(game->IsShown("Top/PlayerAuction/ConfirmBut"));
+    EXPECT_FALSE(game->IsShown("Top/Creation"));
+    EXPECT_FALSE(game->IsShown("Top/Timer"));
+    Shot("auctions-ended");
+
+    // Confirming the own auction releases its 50 points; with the 5 of the win they buy the chest.
+    game->Tap("Top/PlayerAuction/ConfirmBut");
+    game->Run(3);
+    EXPECT_EQ(game->TextOf("Top/PointsText"), "55");
+    EXPECT_EQ(game->TextOf("Bottom/Chest/Text"), "<sprite=2> 50/50");
+    Shot("auction-chest-ready");
+    game->Tap("Bottom/Chest/ChestBut");
+    game->Run(1);
+    ClearPopups();
+    EXPECT_EQ(TheAccount().AuctionPoints(), 5);
+    game->Tap(annCard + "/DiscardBut");
+    game->Run(0.5);
+    EXPECT_FALSE(Exists(annCard));
+
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.auctionPoints, 5);
+    EXPECT_EQ(saved.soulstones.at(kHero), 30);
+    EXPECT_EQ(saved.soulstones.at(kOtherHero), 11);
+    EXPECT_EQ(game->Backend().GetAccount(3).soulstones.at(kHero), 40 - 1 - 3 + 1) << "Bo auctioned one and won Ann's";
+}
+
+TEST_F(ClubScreen, InFrenchAndBelowTheAuctionsLevel)
+{
+    Begin("fr-FR");
+    AddMembers({"ann"});
+    Ask("ann", "create-auction/9/1");
+    OpenClub();
+    Shot("play-empty");
+    OpenTab("btnAuctions");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the club's auctions");
+    game->Run(0.5);
+    Shot("auctions");
+    game->Tap("Bottom/Scroll/Viewport/Content/" + AuctionOf(2) + "/BidBut");
+    Shot("auction-bid");
+    game->Tap("SocialPanel/CloseBut/But");
+    game->Tap("SocialPanel/CloseBut/But");
+    game->WaitUntilGone("SocialPanel", 3);
+    OpenClub();
+    OpenTab("btnLadder");
+    Shot("ladder-unranked");
+}
+
+} // namespace
