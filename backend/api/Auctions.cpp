@@ -265,7 +265,8 @@ Json PlaceBid(Call& call)
 {
     Account& account = call.account;
     const std::map<int, int> offer = ReadOffer(call);
-    int total = 0;
+    // Wide enough that no sum of offered counts wraps around into a bid within the bounds.
+    std::int64_t total = 0;
     for (const auto& [hero, count] : offer)
         total += count;
 
@@ -286,7 +287,7 @@ Json PlaceBid(Call& call)
         ReturnHeld(call.realm, &call, *auction);
     for (const auto& [hero, count] : offer)
         auction->held[hero] += count;
-    auction->bid = total;
+    auction->bid = static_cast<int>(total);
     auction->bidder = account.id;
     auction->lastChange = call.Seconds();
 

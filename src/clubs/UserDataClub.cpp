@@ -207,7 +207,7 @@ std::vector<std::pair<std::uint64_t, UserData::GuildMember>> UserData::GuildMemb
         };
         if (keys(x.second) != keys(y.second))
             return keys(x.second) > keys(y.second);
-        return CompareText(x.second.mUsername, y.second.mUsername) > 0;
+        return std::is_gt(CompareText(x.second.mUsername, y.second.mUsername));
     });
     return sorted;
 }

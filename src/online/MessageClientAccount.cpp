@@ -17,6 +17,7 @@
 #include "profile/ProfileOperations.h"
 #include "profile/QuestManager.h"
 #include "profile/Roster.h"
+#include "store/Store.h"
 
 using namespace Protocols::MessageServer;
 using LocaleIds::kStrings;
@@ -117,6 +118,21 @@ std::function<void()> ReadQuest(Message& message)
     };
 }
 
+/// What a gift grants, in the form of a reward; none for a kind that the account keeps no count of.
+Json GiftReward(int type, int resource, double quantity)
+{
+    const std::string id = std::to_string(resource);
+    switch (type) {
+    case Store::REWARD_TYPE_GEMS: return {{"gems", ToInt(quantity)}};
+    case Store::REWARD_TYPE_TICKETS: return {{"tickets", ToInt(quantity)}};
+    case Store::REWARD_TYPE_GOLD: return {{"gold", quantity}};
+    case Store::REWARD_TYPE_HERO_FRAGMENTS: return {{"soulstones", {{id, ToInt(quantity)}}}};
+    case Store::REWARD_TYPE_ITEM_FRAGMENTS: return {{"fragments", {{id, ToInt(quantity)}}}};
+    case Store::REWARD_TYPE_POWERUPS: return {{"powerups", {{id, ToInt(quantity)}}}};
+    default: return Json::object();
+    }
+}
+
 std::function<void()> ReadGift(Message& message)
 {
     const std::uint32_t sender = message.ReadVarUint();
@@ -125,6 +141,8 @@ std::function<void()> ReadGift(Message& message)
     const double quantity = message.ReadDouble();
     return [=, id = message.ReadString()] {
         OperationsManager::self->Enqueue<GiftOperation>(id, type, resource, quantity, sender);
+        // The server has granted it already, and tells of each gift once: the popup only shows it.
+        Account()->SetRewardData(GiftReward(type, resource, quantity), UserData::kRewardSource::Purchase, "", false);
         Account()->AddGiftsReceived(id);
     };
 }

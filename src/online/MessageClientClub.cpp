@@ -207,7 +207,8 @@ MessageClient::Action MessageClient::ReadGuildJoined(Message& message)
     join.mRank = flags & GUILDJOIN_RANK_MASK;
     join.mUsername = message.ReadString();
     const std::string guildName = message.ReadString();
-    const std::string motd = flags & GUILDJOIN_MOTD ? message.ReadString() : "";
+    // A club without a message has none, so that the screen shows the default for the player's rank at once.
+    const auto motd = flags & GUILDJOIN_MOTD ? std::optional(message.ReadString()) : std::nullopt;
     const auto seasonEnd = flags & GUILDJOIN_EXPIRY ? std::optional(message.ReadTimestamp()) : std::nullopt;
 
     return [=, this] {

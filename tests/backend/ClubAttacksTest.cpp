@@ -3,7 +3,9 @@
 // clubs, the accounts and the chat exactly as they were.
 
 #include "backend/MessageServer.h"
+#include "backend/Shared.h"
 #include "backend/clubs/Chat.h"
+#include "engine/core/Strings.h"
 #include "online/wire/Protocols.h"
 #include "online/wire/ServiceClient.h"
 #include "online/wire/Session.h"
@@ -23,11 +25,31 @@ using namespace std::chrono_literals;
 /// A connection to the message server that logs in as a device and keeps every message that comes back.
 class Peer final : public ServiceClient {
 public:
-    /// Without a device id it never says hello.
-    Peer(std::uint16_t port, std::string deviceId = {}) : mDeviceId(std::move(deviceId))
+    /// Without a hello it says nothing of itself.
+    explicit Peer(std::uint16_t port, std::optional<Message> hello = std::nullopt) : mHello(std::move(hello))
     {
         const auto lock = Lock();
         InitSession(MakeSession(true), kLoopback, port);
+    }
+
+    /// The message server's greeting, as a device gives it.
+    static Message DeviceHello(const std::string& deviceId)
+    {
+        Message hello(CL_HELLO);
+        hello.WriteByte(VERSION).WriteBuffer(kGameId);
+        for (int part = 0; part < 4; ++part)
+            hello.WriteVarUlong(1);
+        hello.WriteString(deviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
+        return hello;
+    }
+
+    /// The matchmaker's greeting, with the account's token.
+    static Message PlayerHello(const std::string& token)
+    {
+        namespace Lobby = Protocols::Matchmaker;
+        Message hello(Lobby::MMC_HELLO);
+        hello.WriteByte(Lobby::VERSION).WriteBuffer(kGameId).WriteString(token).WriteByte(Lobby::MM_TYPE_PLAYER);
+        return hello;
     }
     ~Peer() override { DropSession(); }
 
@@ -87,14 +109,8 @@ private:
         mSession->Receive();
         mOpen = true;
         mChanged.notify_all();
-        if (mDeviceId.empty())
-            return;
-        Message hello(CL_HELLO);
-        hello.WriteByte(VERSION).WriteBuffer(kGameId);
-        for (int part = 0; part < 4; ++part)
-            hello.WriteVarUlong(1);
-        hello.WriteString(mDeviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
-        Send(hello);
+        if (mHello)
+            Send(*mHello);
     }
     void OnDisconnect() override
     {
@@ -109,7 +125,7 @@ private:
         mChanged.notify_all();
     }
 
-    std::string mDeviceId;
+    std::optional<Message> mHello;
     std::vector<Message> mReceived;
     std::size_t mSeen = 0;
     bool mOpen = false;
@@ -139,11 +155,13 @@ protected:
         std::string token;
     };
 
-    Player Make(const std::string& device, int gems = 200)
+    Player Make(const std::string& device, int gems = 200, std::map<int, int> soulstones = {})
     {
-        const std::uint32_t id = servers.EditAccount(device, [gems](Account& account) {
+        const std::uint32_t id = servers.EditAccount(device, [&](Account& account) {
             PastTheTutorial(account);
             account.gems = gems;
+            account.soulstones = soulstones;
+            account.vipPoints = 5000;
         });
         return {device, id, servers.GetAccount(id).token};
     }
@@ -159,7 +177,7 @@ protected:
             std::this_thread::sleep_for(1ms);
         }
         const std::string status = request.Header("STATUS").value_or("");
-        const auto code = status.size() > 12 ? ParseNumber<int>(status.substr(9, 3)) : std::nullopt;
+        const auto code = status.size() > 12 ? engine::ParseNumber<int>(status.substr(9, 3)) : std::nullopt;
         return {code.value_or(0), request.Body()};
     }
 
@@ -193,6 +211,7 @@ protected:
                 record["applicants"] = realm.clubs.Applicants(club);
                 record["chat"] = ClubChat::History(realm, club);
             }
+            state["auctions"] = *Shared(realm, "auctions");
             for (const Player& player : players) {
                 Json account = ToJson(realm.accounts.Find(player.id).value());
                 // Only the message server's presence moves these, and no attempt is a check-in.
@@ -358,10 +377,9 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     Does(mate, "guild-apply/" + club);
     watchedClubs = {club, rivals};
 
-    Peer ownerLine(settings.production.messagePort, owner.device),
-        mateLine(settings.production.messagePort, mate.device);
-    Peer rivalLine(settings.production.messagePort, rival.device),
-        lonerLine(settings.production.messagePort, loner.device);
+    const std::uint16_t port = settings.production.messagePort;
+    Peer ownerLine(port, Peer::DeviceHello(owner.device)), mateLine(port, Peer::DeviceHello(mate.device));
+    Peer rivalLine(port, Peer::DeviceHello(rival.device)), lonerLine(port, Peer::DeviceHello(loner.device));
     for (Peer* peer : {&ownerLine, &mateLine, &rivalLine, &lonerLine})
         ASSERT_TRUE(peer->Await(SV_AUTH));
     const Json before = State(watchedClubs, {});
@@ -378,7 +396,7 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     EXPECT_EQ(refusal->ReadByte(), ERROR_NOGUILD);
 
     // The frame names no club. Whatever a sender adds after the text ends the connection, and no line.
-    Peer forger(settings.production.messagePort, rival.device);
+    Peer forger(settings.production.messagePort, Peer::DeviceHello(rival.device));
     ASSERT_TRUE(forger.Await(SV_AUTH));
     forger.Post(Message(CL_GUILD_MSG).WriteString("into your hall").WriteString(club).WriteVarUlong(owner.id));
     EXPECT_TRUE(forger.AwaitClosed());
@@ -401,6 +419,128 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     const Json theirs = Does(rival, "guild-messages");
     ASSERT_EQ(theirs.size(), 1u);
     EXPECT_EQ(json::String(theirs[0], "message"), "to my own");
+}
+
+TEST_F(ClubAttacks, NobodyBidsWithStonesTheyLackOrOnAnAuctionOutsideTheirClub)
+{
+    const Player owner = Make("owner", 200, {{1, 10}}), bidder = Make("bidder", 200, {{9, 5}, {12, 1}});
+    const Player rival = Make("rival", 200, {{9, 50}}), loner = Make("loner", 200, {{9, 50}});
+    const std::string club = Found(owner, "Market Hall");
+    const std::string rivals = Found(rival, "Rival Market");
+    Does(bidder, "guild-apply/" + club);
+    // Club VIP level 5, from which its members may hold auctions.
+    servers.EditRealm([&](Realm& realm) { realm.clubs.AddPoints(std::stoi(club), {}, 40000); });
+    Does(owner, "create-auction/1/1");
+    std::string auction;
+    servers.EditRealm(
+        [&](Realm& realm) { auction = json::String(Shared(realm, "auctions")->at("running").at(0), "id"); });
+    watchedClubs = {club, rivals};
+    watchedPlayers = {owner, bidder, rival, loner};
+    const auto bid = [&](const platform::HttpFields& stones, const std::string& on = {}) {
+        platform::HttpFields form{{"auction_id", on.empty() ? auction : on}};
+        form.insert(form.end(), stones.begin(), stones.end());
+        return form;
+    };
+
+    Refused(ApiError::NotEnoughSoulstones, bidder, "bid-auction", bid({{"soulstones[9]", "6"}}));
+    Refused(ApiError::NotEnoughSoulstones, bidder, "bid-auction",
+            bid({{"soulstones[9]", "5"}, {"soulstones[12]", "2"}}));
+    Refused(ApiError::NotEnoughSoulstones, bidder, "bid-auction", bid({{"soulstones[15]", "1"}}));
+    for (const char* count : {"0", "-3", "2.5", "1e1", "", "99999999999"})
+        Refused(ApiError::Invalid, bidder, "bid-auction", bid({{"soulstones[9]", count}}));
+    // Past the buyout, and a sum that would wrap around to a small bid.
+    Refused(ApiError::Invalid, bidder, "bid-auction", bid({{"soulstones[9]", "11"}}));
+    Refused(ApiError::Invalid, bidder, "bid-auction",
+            bid({{"soulstones[9]", "2147483647"}, {"soulstones[12]", "2147483647"}, {"soulstones[15]", "4"}}));
+    Refused(ApiError::Invalid, owner, "bid-auction", bid({{"soulstones[1]", "2"}}));
+    Refused(ApiError::NotAvailable, rival, "bid-auction", bid({{"soulstones[9]", "2"}}));
+    Refused(ApiError::NotAvailable, loner, "bid-auction", bid({{"soulstones[9]", "2"}}));
+    Refused(ApiError::NotAvailable, bidder, "bid-auction", bid({{"soulstones[9]", "2"}}, "A999"));
+    // Nor does anyone put up stones they lack.
+    Refused(ApiError::NotEnoughSoulstones, bidder, "create-auction/1/1");
+    Refused(ApiError::NotAvailable, loner, "create-auction/9/1");
+
+    Does(bidder, "bid-auction", bid({{"soulstones[9]", "2"}}));
+    EXPECT_EQ(servers.GetAccount(bidder.id).soulstones.at(9), 3);
+}
+
+TEST_F(ClubAttacks, NobodyClaimsARewardThatIsNotTheirs)
+{
+    const Player owner = Make("owner"), member = Make("member"), rival = Make("rival");
+    const std::string club = Found(owner, "Winning Hall");
+    const std::string rivals = Found(rival, "Losing Hall");
+    Does(member, "guild-apply/" + club);
+    // The season has ended for the member's club, and owes its members a reward.
+    const Json reward = {
+        {"rewards", {{"gems", 300}, {"soulstones", {{"9", 20}}}}}, {"bonus", Json::object()}, {"rank", 1}};
+    for (const Player& winner : {owner, member})
+        servers.EditAccount(winner.id, [&](Account& account) { account.topics["ladder"]["reward"] = reward; });
+    watchedClubs = {club, rivals};
+    watchedPlayers = {owner, member, rival};
+
+    Refused(ApiError::NotAvailable, rival, "ladder-redeem-reward");
+    Refused(ApiError::NotAvailable, rival, "ladder-redeem-reward?user_id=" + std::to_string(member.id));
+    Refused(ApiError::NotEnoughCurrency, rival, "auction-chest");
+    // A quest is claimed from one's own list only, whoever else has finished it.
+    servers.EditAccount(member.id, [](Account& account) { account.quests[1] = 1e9; });
+    const Json before = State(watchedClubs, watchedPlayers);
+    EXPECT_EQ(Ask(rival, "complete-quest/1").status, 422);
+    EXPECT_EQ(State(watchedClubs, watchedPlayers), before);
+
+    const int gems = servers.GetAccount(member.id).gems;
+    Does(member, "ladder-redeem-reward");
+    EXPECT_EQ(servers.GetAccount(member.id).gems, gems + 300);
+    Refused(ApiError::NotAvailable, member, "ladder-redeem-reward");
+}
+
+TEST_F(ClubAttacks, NobodyEntersOrStartsAnotherClubsLobby)
+{
+    namespace Lobby = Protocols::Matchmaker;
+    const Player host = Make("host"), mate = Make("mate"), rival = Make("rival"), loner = Make("loner");
+    for (const Player& player : {host, mate, rival, loner})
+        servers.EditAccount(player.id, [](Account& account) { account.tickets = 2; });
+    const std::string club = Found(host, "Boss Hall");
+    Found(rival, "Other Bosses");
+    Does(mate, "guild-apply/" + club);
+
+    const std::uint16_t port = settings.production.matchmakerPort;
+    const auto greet = [&](const Player& player) {
+        auto peer = std::make_unique<Peer>(port, Peer::PlayerHello(player.token));
+        EXPECT_TRUE(peer->Await(Lobby::MMS_AUTH_RESULT));
+        const Account account = servers.GetAccount(player.id);
+        Message heroes(Lobby::MMC_SETHEROES);
+        for (int slot = 0; slot < Account::kTeamSize; ++slot)
+            heroes.WriteVarUlong(static_cast<std::uint64_t>(account.teams.at(0).at(static_cast<std::size_t>(slot))));
+        peer->Post(heroes);
+        EXPECT_TRUE(peer->Await(Lobby::MMS_HERO_RESULT));
+        return peer;
+    };
+    const auto refusal = [](Peer& peer) {
+        auto error = peer.Await(Lobby::MMS_ERROR);
+        return error ? static_cast<int>(error->ReadByte()) : -1;
+    };
+    auto hostLine = greet(host);
+    hostLine->Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(0));
+    ASSERT_TRUE(hostLine->Await(Lobby::MMS_OK));
+    auto rivalLine = greet(rival), lonerLine = greet(loner), mateLine = greet(mate);
+
+    rivalLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    EXPECT_EQ(refusal(*rivalLine), Lobby::MM_ERR_NOLOBBY);
+    lonerLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    EXPECT_EQ(refusal(*lonerLine), Lobby::MM_ERR_NOGUILD);
+    // A member who is seated in the lobby still cannot start it, nor set its slots: only its host can.
+    mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    ASSERT_TRUE(mateLine->Await(Lobby::MMS_OK));
+    mateLine->Post(Message(Lobby::MMC_LOBBY_START));
+    EXPECT_EQ(refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    mateLine->Post(Message(Lobby::MMC_LOBBY_SLOTFLAGS).WriteByte(15));
+    EXPECT_EQ(refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    rivalLine->Post(Message(Lobby::MMC_LOBBY_START));
+    EXPECT_EQ(refusal(*rivalLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    // A forged token is no player at all.
+    Peer forger(port, Peer::PlayerHello("forged"));
+    EXPECT_EQ(refusal(forger), Lobby::MM_ERR_AUTH);
+    EXPECT_EQ(servers.GetAccount(host.id).tickets, 2);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ using engine::DateTime;
 using engine::Time;
 
 /// The seeds' hellos carry this time, so that the servers take them.
-const DateTime kSeedTime = DateTime::FromUnixSeconds(1'798'804'800);
+const engine::DateTime kSeedTime = engine::DateTime::FromUnixSeconds(1'798'804'800);
 /// The account that the seeds name.
 constexpr const char* kDevice = "fuzz";
 
@@ -95,7 +95,7 @@ public:
     {
         // A server that hangs up while the rest of an input is still being written.
         std::signal(SIGPIPE, SIG_IGN);
-        Time::SetUtcNow(kSeedTime);
+        engine::Time::SetUtcNow(kSeedTime);
         mBackend.EditAccount(kDevice, [](backend::Account& account) { account.token = kDevice; });
         mBackend.WriteClientSettings(mHome);
         mSettings = platform::Settings::Load(mHome / platform::Settings::kFileName);
@@ -125,7 +125,7 @@ class WebRequests : public Target {
 public:
     WebRequests()
     {
-        Time::SetUtcNow(kSeedTime);
+        engine::Time::SetUtcNow(kSeedTime);
         mRealm.push = [](std::uint32_t, const Message&) {};
     }
 

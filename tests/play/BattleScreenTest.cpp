@@ -3,6 +3,7 @@
 #include "content/Locale.h"
 #include "content/design/ConstValues.h"
 #include "engine/render/Screen.h"
+#include "engine/widgets/Button.h"
 #include "metrics/MetricsManager.h"
 #include "multiplayer/NetHeroMsg.h"
 #include "multiplayer/NetPlayer.h"

@@ -4,10 +4,14 @@
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
 #include "clubs/Auction.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "online/wire/Protocols.h"
+#include "platform/Http.h"
 #include "screens/ScreenCommon.h"
 #include "tests/play/ScreenTest.h"
 #include "tests/support/ClubMembers.h"
+#include "ui/Gfx.h"
 
 namespace {
 
@@ -244,6 +248,9 @@ TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
     EXPECT_EQ(game->TextOf("LadderTab/Top/Division/Container/Rank"),
               Tag("Guild_Ladder_Div{0}", (tier - 1) / 3) + Format(" {0}", 3 - (tier - 1) % 3));
     EXPECT_TRUE(game->IsShown("Content/2/Highlight"));
+    const SpritePtr icon = Gfx::TryLoad<Sprite>(Format("UI/Sprites/LadderIcons/{0}", tier - 1));
+    EXPECT_TRUE(icon) << "each tier has an icon of its own";
+    EXPECT_EQ(game->Find("Division/Container/Icon")->Get<Image>()->GetSprite(), icon);
     Shot(Format("ladder-tier{0}", tier));
 
     game->Tap("Division/Container/But");

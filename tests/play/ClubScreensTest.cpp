@@ -3,8 +3,10 @@
 #include "backend/Realm.h"
 #include "content/design/GameValues.h"
 #include "engine/input/Input.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
+#include "screens/ScreenCommon.h"
 #include "tests/play/ScreenTest.h"
 
 namespace {
@@ -73,6 +75,8 @@ TEST_F(ClubScreens, AFounderPaysFiftyGemsAndRunsTheClubFromItsScreen)
     game->Wait(row, 3);
     EXPECT_EQ(TextOf(row + "/Title"), "Owner");
     EXPECT_EQ(TextOf("Info/Header/Text"), "Owl Court Info");
+    EXPECT_EQ(TextOf("Info/MotD/Text"), Screens::Tr(LocaleIds::kStrings::Guild_Info_MotD_Default_Officer))
+        << "a new club has no message";
 
     // The owner's settings go to the server, and come back to every member through it.
     game->Tap("Members/Header/InfoTabs/btnManage");

@@ -1,5 +1,6 @@
 // Two club members find each other on the club screen's Play view, by touch, and fight the boss together.
 
+#include "content/Locale.h"
 #include "screens/clubs/SocialPanel.h"
 #include "tests/play/TeamMatch.h"
 

@@ -3,6 +3,7 @@
 #include "app/LocalNotificationManager.h"
 #include "app/audio/AudioManager.h"
 #include "battle/flow/World.h"
+#include "content/Locale.h"
 #include "content/design/GameValues.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"

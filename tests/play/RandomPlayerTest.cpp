@@ -268,8 +268,11 @@ TEST_F(RandomPlayerTest, MeetsNoFaultAndNoDeadEnd)
     std::string seen;
     for (const std::string& name : mSeen)
         seen += (seen.empty() ? "" : ", ") + name;
-    std::cout << Format("Reach of {0}: round {1}, {2} tutorial modules left, {3} moments pending; seen {4}\n", story,
-                        Level::self->Round(), account.tutorial.size(),
+    std::string modules;
+    for (const int module : account.tutorial)
+        modules += Format(" {0}", module);
+    std::cout << Format("Reach of {0}: round {1}, tutorial modules left:{2}, {3} moments pending; seen {4}\n", story,
+                        Level::self->Round(), modules.empty() ? std::string(" none") : modules,
                         json::Array(json::Object(account.topics, "moments"), "pending").size(), seen);
 }
 

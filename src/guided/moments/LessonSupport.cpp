@@ -1,5 +1,6 @@
 #include "guided/moments/LessonSupport.h"
 
+#include "app/LogManager.h"
 #include "app/Prelude.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Player.h"

@@ -3,6 +3,7 @@
 #include "guided/moments/RewardsLesson.h"
 
 #include "battle/flow/BattleContext.h"
+#include "engine/core/Json.h"
 #include "guided/moments/LessonSupport.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/GamePanelMB.h"

@@ -2,6 +2,7 @@
 
 #include "screens/clubs/SocialPanel.h"
 
+#include "engine/core/Json.h"
 #include "engine/widgets/TextField.h"
 #include "online/WebAPI.h"
 #include "online/WebRequest.h"

@@ -2,6 +2,7 @@
 
 #include "screens/clubs/SocialPanel.h"
 
+#include "engine/animation/Animator.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
 #include "profile/RewardPopups.h"

@@ -5,6 +5,7 @@
 
 #include "clubs/Auction.h"
 #include "clubs/AuctionsManager.h"
+#include "content/design/GameValues.h"
 #include "engine/widgets/Layout.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"

@@ -1,6 +1,7 @@
 // The club screen's frame: setting up, sliding in and out, and the work of each frame.
 
 #include "screens/clubs/SocialPanel.h"
+#include "screens/clubs/SocialPanelMB.h"
 
 #include "clubs/Auction.h"
 #include "profile/RosterHero.h"
@@ -22,6 +23,7 @@
 using namespace Screens;
 
 REGISTER_PANEL(SocialPanel);
+REGISTER_COMPONENT(SocialPanelMB);
 
 namespace {
 
