@@ -1,9 +1,22 @@
 #include "screens/shop/ShopCommon.h"
 
 #include "battle/units/Numeric.h"
+#include "content/design/GameValues.h"
 #include "screens/ScreenCommon.h"
+#include "store/Store.h"
 #include "store/sales/SalesManager.h"
 #include "ui/Gfx.h"
+
+using namespace Screens;
+
+namespace {
+
+std::string Quantity(int quantity, const std::string& what)
+{
+    return Format("{0} {1}", quantity, what);
+}
+
+} // namespace
 
 namespace Shop {
 
@@ -48,6 +61,44 @@ std::string FreePullText(TimeSpan left, bool onTwoLines)
     const std::string pattern = onTwoLines ? "{3}\n{0: 00}:{1: 00}:{2: 00}" : "{3}{0: 00}:{1: 00}:{2: 00}";
     return Format(pattern, left.Hours(), left.Minutes(), left.Seconds(),
                   Screens::Tr(Screens::Str::Shop_FreePullFormat));
+}
+
+void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int quantity)
+{
+    const auto plain = [&](SpritePtr sprite, const std::string& text) {
+        const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
+        row["Image/Mask"].Hide();
+        row["Image/Star"].Hide();
+        if (sprite)
+            row["Image"].SetSprite(sprite);
+        row["Text"].SetText(text);
+    };
+    switch (rewardTypeId) {
+    case Store::REWARD_TYPE_HERO_FRAGMENTS: {
+        const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
+        if (const auto portrait = Gfx::TryLoad<Sprite>(Format("UI/Sales/reward_hero_{0}", resourceId)))
+            row["Image/Mask/Hero"].SetSprite(portrait);
+        row["Text"].SetText(Quantity(quantity, Tr(Str::Barracks_HFrags)));
+        break;
+    }
+    case Store::REWARD_TYPE_ITEM_FRAGMENTS:
+        plain(Gfx::TryLoad<Sprite>(Format("UI/ItemIcons/{0}", resourceId)),
+              Quantity(quantity, Tag("DisplayName_Items{0}", resourceId)));
+        break;
+    case Store::REWARD_TYPE_TICKETS:
+        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"),
+              Quantity(quantity, Tr(quantity == 1 ? Str::Shop_OneTicket : Str::Tickets)));
+        break;
+    case Store::REWARD_TYPE_GEMS:
+        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_coin_05"), Quantity(quantity, Tr(Str::Coins)));
+        break;
+    case Store::REWARD_TYPE_POWERUPS:
+        if (const auto powerup = GameValues::self->GetPowerup(resourceId))
+            plain(PowerupSprite(powerup->PowerupTypeId),
+                  Quantity(quantity, Tag("DisplayName_Powerups{0}", resourceId)));
+        break;
+    default: break;
+    }
 }
 
 } // namespace Shop

@@ -24,6 +24,10 @@ SalesEventPtr BestSale(int itemTypeId, int resourceId);
 /// The ruleset under which the sale qualified, or -1 without a sale.
 int RulesetOf(const SalesEventPtr& sale);
 
+/// One row of an offer's rewards, from the row template of the sale details; none for a reward of a kind that the
+/// list does not show.
+void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int quantity);
+
 /// The time until a free pull, hours, minutes and seconds after the caption; whole days are left out.
 std::string FreePullText(TimeSpan left, bool onTwoLines);
 

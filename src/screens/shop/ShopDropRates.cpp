@@ -138,16 +138,16 @@ void ShopPanel::_OnDropRateGuildChestBut(const SQL::GuildChests& chest)
 
 void ShopPanel::_OnBuyGCBut()
 {
-    const UIElement panel = UIElement(mObj)["GuildChestDetails"];
-    const UIElement dialog = panel["BG"];
+    const UIElement rtChestDetails = UIElement(mObj)["GuildChestDetails"];
+    const UIElement dialog = rtChestDetails["BG"];
     const auto today = GameValues::self->GetTodayGuildChest();
     if (!today)
         return;
     const int cost = today->Cost;
-    dialog["ExitBut"].OnClick([panel] { panel.Hide(); });
+    dialog["ExitBut"].OnClick([rtChestDetails] { rtChestDetails.Hide(); });
     const UIElement buy = dialog["Buts/Buy1/Buy1But"];
-    buy.OnClick(Guard(this, [this, panel, cost] {
-        panel.Hide();
+    buy.OnClick(Guard(this, [this, rtChestDetails, cost] {
+        rtChestDetails.Hide();
         _BuyGuildChest(cost);
     }));
     buy["Text"].SetText(cost < 1 ? Tr(Str::Shop_Free) : Shop::GemPrice(cost));
@@ -161,7 +161,7 @@ void ShopPanel::_OnBuyGCBut()
         const std::size_t at = static_cast<std::size_t>(index);
         RosterHero* hero = at < heroIds.size() ? LocalRoster().FindHero(heroIds[at]) : nullptr;
         const auto design = hero ? HeroValues::self->Get(hero->Id()) : std::nullopt;
-        const UIElement slot = panel["ChestArea"][index];
+        const UIElement slot = rtChestDetails["ChestArea"][index];
         const UIElement row = dialog["Scroll/Viewport/Content"][index];
         // An id that names no hero of the roster would show an empty portrait with a name of nobody.
         slot.Show(design.has_value());
@@ -175,7 +175,7 @@ void ShopPanel::_OnBuyGCBut()
             Format("{0} <sprite=0> {1}", Tag("DisplayName_Heroes{0}", hero->Id()), Tr(Str::Soulstones)));
         row["Image"].SetSprite(SkillStarsSprite(design->BaseStarLevel));
     }
-    panel.Show();
+    rtChestDetails.Show();
 }
 
 void ShopPanel::_BuyGuildChest(int cost)

@@ -26,49 +26,6 @@ std::string HeroShards(int heroId)
     return Format("30 {0} {1}", Tag("DisplayName_Heroes{0}", heroId), Tr(Str::Barracks_HFrags));
 }
 
-std::string Quantity(int quantity, const std::string& what)
-{
-    return Format("{0} {1}", quantity, what);
-}
-
-/// One row of the offer's rewards; none for a reward of a kind that the list does not show.
-void AddRewardRow(const UIElement& list, const SQL::PurchasableStepRewards& reward)
-{
-    const auto plain = [&](SpritePtr sprite, const std::string& text) {
-        const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
-        row["Image/Mask"].Hide();
-        row["Image/Star"].Hide();
-        if (sprite)
-            row["Image"].SetSprite(sprite);
-        row["Text"].SetText(text);
-    };
-    switch (reward.RewardTypeId) {
-    case Store::REWARD_TYPE_HERO_FRAGMENTS: {
-        const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
-        if (const auto portrait = Gfx::TryLoad<Sprite>(Format("UI/Sales/reward_hero_{0}", reward.ResourceId)))
-            row["Image/Mask/Hero"].SetSprite(portrait);
-        row["Text"].SetText(Quantity(reward.Quantity, Tr(Str::Barracks_HFrags)));
-        break;
-    }
-    case Store::REWARD_TYPE_ITEM_FRAGMENTS:
-        plain(Gfx::TryLoad<Sprite>(Format("UI/ItemIcons/{0}", reward.ResourceId)),
-              Quantity(reward.Quantity, Tag("DisplayName_Items{0}", reward.ResourceId)));
-        break;
-    case Store::REWARD_TYPE_TICKETS:
-        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"), Quantity(reward.Quantity, Tr(Str::Tickets)));
-        break;
-    case Store::REWARD_TYPE_GEMS:
-        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_coin_05"), Quantity(reward.Quantity, Tr(Str::Coins)));
-        break;
-    case Store::REWARD_TYPE_POWERUPS:
-        if (const auto powerup = GameValues::self->GetPowerup(reward.ResourceId))
-            plain(PowerupSprite(powerup->PowerupTypeId),
-                  Quantity(reward.Quantity, Tag("DisplayName_Powerups{0}", reward.ResourceId)));
-        break;
-    default: break;
-    }
-}
-
 } // namespace
 
 void ShopPanel::_IAPFirstBuyerPack(int rulesetID)
@@ -135,7 +92,11 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
         const UIElement body = card[kBody];
         body["lblTitle"].SetText(product->localizedTitle);
         body["Ribbon/lblText"].SetText(Tag("Saleid_14_Subtitle"));
-        body["lblPrice"].SetText(Format("{0} {1}", product->isoCurrencyCode, product->localizedPriceString));
+        // Some stores already name the currency in the price.
+        const std::string& price = product->localizedPriceString;
+        body["lblPrice"].SetText(price.find(product->isoCurrencyCode) == std::string::npos
+                                     ? Format("{0} {1}", product->isoCurrencyCode, price)
+                                     : price);
         card.OnClick(Guard(this, [this, item, product = *product] {
             if (const SalesEventPtr best = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id))
                 OnSaleDetails(item, product, best, Shop::RulesetOf(best));
@@ -181,7 +142,7 @@ void ShopPanel::OnSaleDetails(const SQL::Purchasables& purchasable, const platfo
                 continue;
             if (const auto steps = Store::self->GetPurchasableSteps(offered->Id); !steps.empty()) {
                 for (const auto& reward : Store::self->GetPurchasableStepRewards(steps.front().Id))
-                    AddRewardRow(list, reward);
+                    Shop::AddRewardRow(list, reward.RewardTypeId, reward.ResourceId, reward.Quantity);
             }
             if (offered->VipPoints >= 1) {
                 const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));

@@ -8,6 +8,7 @@
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopCommon.h"
 #include "store/PurchasingManager.h"
+#include "store/Store.h"
 #include "ui/Gfx.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
@@ -171,6 +172,11 @@ void ShopPanel::_IAPSubscription(const SQL::Purchasables& item, const platform::
     legal.Optional("TOUBut").OnClick([] { OpenLink("terms"); });
     legal.Optional("TOUBut/Text").SetText(Tr(Str::Subscription_TermsOfUse));
     dialog.Optional("InfoBut").Hide();
+    // What the pass brings each day, so that the player knows it before the terms.
+    if (const UIElement perks = dialog.Optional("Rewards/List")) {
+        for (const SQL::PurchasableDailyRewards& daily : Store::self->GetPurchasableDailyRewards(item.Id))
+            Shop::AddRewardRow(perks, daily.RewardTypeId, daily.ResourceId, daily.Quantity);
+    }
     dialog["YesBut"].OnClick(Guard(this, [this, popup, dialog, item, salesEvent, rulesetID, itemTypeId, itemId] {
         const UIElement legal = dialog["Legal"];
         if (!legal.IsShown()) {
