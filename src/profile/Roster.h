@@ -111,6 +111,18 @@ public:
     std::vector<std::string> GetAllBonuses() const;
     /// Announces each bonus earned since the total was `oldPower`.
     void BonusLevelCheck(int oldPower) const;
+    /// While one lives, the bonus announcements wait, and all that they would have said comes in one when it goes:
+    /// purchases made together earn one toast.
+    class BonusNoticeBatch {
+    public:
+        explicit BonusNoticeBatch(Roster& roster);
+        ~BonusNoticeBatch();
+        BonusNoticeBatch(const BonusNoticeBatch&) = delete;
+        BonusNoticeBatch& operator=(const BonusNoticeBatch&) = delete;
+
+    private:
+        Roster& mRoster;
+    };
     void CalcTalentBonuses();
     static int GetHighestQualifiedTalent(const Hero* hero);
     double GetTalentBonus(Hero::kStat stat) const;
@@ -155,4 +167,7 @@ private:
     int mTHLBonusCount = 1;
     std::optional<BonusTable> mTotalHeroLevelsBonuses;
     Hero::StatTable mTalentBonuses{};
+    /// While a batch lives: whether one is open, and the lowest total that an announcement held back started from.
+    bool mIsBatchingNotices = false;
+    mutable std::optional<int> mHeldNoticePower;
 };

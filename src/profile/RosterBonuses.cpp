@@ -145,13 +145,29 @@ std::vector<std::string> Roster::GetAllBonuses() const
     return texts;
 }
 
+Roster::BonusNoticeBatch::BonusNoticeBatch(Roster& roster) : mRoster(roster)
+{
+    mRoster.mIsBatchingNotices = true;
+}
+
+Roster::BonusNoticeBatch::~BonusNoticeBatch()
+{
+    mRoster.mIsBatchingNotices = false;
+    if (const auto held = std::exchange(mRoster.mHeldNoticePower, std::nullopt))
+        mRoster.BonusLevelCheck(*held);
+}
+
 void Roster::BonusLevelCheck(int oldPower) const
 {
+    if (mIsBatchingNotices) {
+        mHeldNoticePower = std::min(mHeldNoticePower.value_or(oldPower), oldPower);
+        return;
+    }
     const int first = BonusProgress(oldPower).Count();
     const int earned = BonusProgress(CalcRosterTotalUnlockedHeroLevels()).Count();
     if (first >= earned)
         return;
-    // One toast for all that one purchase earns, each kind once with its count: spending a fortune at once would
+    // One toast for all that a purchase earns, each kind once with its count: spending a fortune at once would
     // otherwise queue a toast for minutes.
     std::vector<int> counts(kBonusCount);
     std::vector<int> kinds;

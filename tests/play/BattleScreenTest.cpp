@@ -373,13 +373,22 @@ TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
     EXPECT_EQ(game->TextOf("LowerBG/BarBG/Bar/Text"), "50%");
 }
 
-TEST_F(BattleScreen, TheGoldHoardOffersNoUseWithoutOne)
+TEST_F(BattleScreen, TheGoldHoardOffersItsUseOnlyWithOneToUse)
 {
-    Begin({});
-    game->Tap("XP/XPBut");
-    game->Wait("InstantGold/Background/YesBut");
-    EXPECT_EQ(game->TextOf("InstantGold/Background/MidPanel/Image/Text"), "x0");
-    EXPECT_TRUE(At("InstantGold/Background/YesBut").Get<Button>()->LooksDisabled());
+    static constexpr int kInstantGold = 15;
+    Begin({.round = 55, .edit = [](backend::Account& account) { account.powerups.erase(kInstantGold); }});
+    ClearPopups();
+    for (const int owned : {0, 1}) {
+        TheAccount().ModifyPowerupQty(kInstantGold, owned - TheAccount().QtyPowerup(kInstantGold));
+        game->Tap("XP/XPBut");
+        game->Wait("InstantGold");
+        EXPECT_EQ(game->TextOf("InstantGold/Background/MidPanel/Image/Text"), Format("x{0}", owned));
+        const Ref<Button> use = At("InstantGold/Background/YesBut").Get<Button>();
+        EXPECT_EQ(use->Interactable(), owned > 0) << owned;
+        EXPECT_EQ(use->LooksDisabled(), owned == 0) << owned;
+        game->Tap("InstantGold/Background/ExitBut");
+        game->WaitUntilGone("InstantGold");
+    }
 }
 
 TEST_F(BattleScreen, BrokenDesignRowsAreShownAsUnknownOrPassedOver)

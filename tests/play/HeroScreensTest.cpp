@@ -174,6 +174,31 @@ TEST_F(HeroScreens, TheMultiplierAndSpendAllBuyWhatTheGoldCovers)
     EXPECT_EQ(game->TextOf(Slot(0) + "/BG/CostButBG/CostBut/Text"), price);
 }
 
+TEST_F(HeroScreens, AFortuneSpentAtOnceEarnsOneToastThatKeepsNoButtonFromTheFinger)
+{
+    BeginRich();
+    ClearPopups();
+    TheAccount().SetGold(1e30);
+    GamePanel::self->RefreshGold();
+    OpenFromMenu("Heroes");
+    game->Tap("SpendAllBut");
+
+    // The toasts that follow, each once; quests that the levels finish may have their own.
+    std::vector<std::string> bonuses;
+    Ref<Node> last;
+    for (int step = 0; step < 80; ++step) {
+        if (step == 10)
+            Close();
+        game->Run(0.1);
+        const Ref<Node> toast = game->IsShown("Achievement") ? game->Find("Achievement") : Ref<Node>();
+        if (toast && toast != std::exchange(last, toast) && game->TextOf("Achievement/Text").starts_with("+"))
+            bonuses.push_back(game->TextOf("Achievement/Text"));
+    }
+    EXPECT_FALSE(game->IsShown("BarracksPanel")) << "the close button took its tap";
+    // Each kind of bonus is named once with its count, and the rest are summed up.
+    EXPECT_THAT(bonuses, ElementsAre(testing::MatchesRegex(R"(.+ x[0-9]+, .+ x[0-9]+, .+, \.\.\.)")));
+}
+
 TEST_F(HeroScreens, TheDetailNamesWhatAPressPaysAndNoPriceForALockedHero)
 {
     BeginRich();

@@ -115,6 +115,7 @@ void BarracksPanel::_SpendAllGold()
     std::ranges::transform(heroes, std::back_inserter(levels), &RosterHero::Level);
 
     const auto price = [&heroes](std::size_t hero, int level) { return heroes[hero]->CalcNextLevelCost(level); };
+    const Roster::BonusNoticeBatch oneToast(LocalRoster());
     for (const PlannedLevels& entry : PlanSpending(levels, LocalPlayer().Gold(), price))
         BuyLevels(*heroes[entry.hero], entry.count);
 
