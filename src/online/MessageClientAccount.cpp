@@ -7,6 +7,7 @@
 #include "battle/flow/PlayerMan.h"
 #include "content/Locale.h"
 #include "content/design/GameValues.h"
+#include "engine/core/Json.h"
 #include "online/LoginResponse.h"
 #include "online/RelogOperation.h"
 #include "online/ServerOperations.h"

@@ -24,8 +24,6 @@ namespace fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-using engine::DateTime;
-using engine::Time;
 
 /// The seeds' hellos carry this time, so that the servers take them.
 const engine::DateTime kSeedTime = engine::DateTime::FromUnixSeconds(1'798'804'800);

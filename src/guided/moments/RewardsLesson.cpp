@@ -236,6 +236,11 @@ void UnlockingHero::SetupPrerequisites()
     OnBattleScreen([](GamePanelMB& hook) { hook.ActivateUIBlocker(); });
 }
 
+void HeroesScreenContainer::BeforeSteps()
+{
+    LockTheHeroesScreen();
+}
+
 void EquippingItem::SetupPrerequisites()
 {
     OpenOverlay(UIMan::kState::Barracks, -1);
@@ -244,35 +249,14 @@ void EquippingItem::SetupPrerequisites()
         BarracksPanel::self->Detail().Init(*hero, false);
 }
 
-void EquippingItem::Enter()
-{
-    TeachingMomentState::Enter();
-    LockTheHeroesScreen();
-    ExecuteChildren();
-}
-
 void LevelingUpHero::SetupPrerequisites()
 {
     OpenOverlay(UIMan::kState::Barracks, -1);
 }
 
-void LevelingUpHero::Enter()
-{
-    TeachingMomentState::Enter();
-    LockTheHeroesScreen();
-    ExecuteChildren();
-}
-
 void ReplacingHero::SetupPrerequisites()
 {
     OpenOverlay(UIMan::kState::Barracks, -1);
-}
-
-void ReplacingHero::Enter()
-{
-    TeachingMomentState::Enter();
-    LockTheHeroesScreen();
-    ExecuteChildren();
 }
 
 } // namespace Quorvane::TeachingMoments

@@ -169,24 +169,30 @@ public:
     void SetupPrerequisites() override;
 };
 
-class EquippingItem : public ContainerState {
+/// A part of the lesson on the heroes screen, whose own buttons stay locked while its steps run.
+class HeroesScreenContainer : public ContainerState {
 public:
     using ContainerState::ContainerState;
-    void Enter() override;
+
+protected:
+    void BeforeSteps() override;
+};
+
+class EquippingItem : public HeroesScreenContainer {
+public:
+    using HeroesScreenContainer::HeroesScreenContainer;
     void SetupPrerequisites() override;
 };
 
-class LevelingUpHero : public ContainerState {
+class LevelingUpHero : public HeroesScreenContainer {
 public:
-    using ContainerState::ContainerState;
-    void Enter() override;
+    using HeroesScreenContainer::HeroesScreenContainer;
     void SetupPrerequisites() override;
 };
 
-class ReplacingHero : public ContainerState {
+class ReplacingHero : public HeroesScreenContainer {
 public:
-    using ContainerState::ContainerState;
-    void Enter() override;
+    using HeroesScreenContainer::HeroesScreenContainer;
     void SetupPrerequisites() override;
 };
 

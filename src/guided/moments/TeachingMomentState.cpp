@@ -56,6 +56,7 @@ void TeachingMomentState::CompleteMoment(int momentId, std::function<void(const 
 void ContainerState::Enter()
 {
     TeachingMomentState::Enter();
+    BeforeSteps();
     ExecuteChildren();
 }
 

@@ -40,6 +40,10 @@ class ContainerState : public TeachingMomentState {
 public:
     using TeachingMomentState::TeachingMomentState;
     void Enter() override;
+
+protected:
+    /// What the container readies once it has entered, before its first step runs.
+    virtual void BeforeSteps() {}
 };
 
 /// Opens the guided overlay with its blocker raised, and is done at once.
