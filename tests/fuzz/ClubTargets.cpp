@@ -115,6 +115,9 @@ private:
          .onMessage = [](auto, Message&) {}}};
 };
 
+/// A screen of a club's owner that `Open` shows as the first byte picks, touched on the controls that the next two
+/// bytes pick, with each request that it sends meanwhile, as many as the fourth byte says, answered with the status
+/// that the fifth picks and the rest as the body.
 class ScreenAnswers : public InGame {
 public:
     ScreenAnswers() { EnterClub(mGame); }
@@ -124,15 +127,10 @@ public:
         constexpr std::size_t kHead = 5;
         if (input.size() < kHead)
             return;
-        constexpr UIMan::kState kScreens[] = {UIMan::kState::Social,  UIMan::kState::Shop,
-                                              UIMan::kState::Quest,   UIMan::kState::Achievement,
-                                              UIMan::kState::Account, UIMan::kState::Settings};
         constexpr int kStatuses[] = {200, 200, 422, 500};
-        const UIMan::kState screen = kScreens[input[0] % std::size(kScreens)];
         mGame.Backend().AnswerRequestsWith("", kStatuses[input[4] % std::size(kStatuses)],
                                            std::string(AsText(input.subspan(kHead))), 1 + input[3] % 4);
-        UIMan::self->SetOverlayState(screen, input[0] / std::size(kScreens) % 3);
-        mGame.Run(0.3);
+        Open(input[0]);
         for (const std::uint8_t choice : {input[1], input[2]}) {
             const auto controls = mGame.Controls();
             if (!controls.empty())
@@ -142,6 +140,17 @@ public:
         UIMan::self->SetOverlayState(UIMan::kState::None);
         mGame.Run(0.1);
         Settle();
+    }
+
+protected:
+    /// The club screen, the shop or a meta screen, on one of its first tabs.
+    virtual void Open(std::uint8_t choice)
+    {
+        constexpr UIMan::kState kScreens[] = {UIMan::kState::Social,  UIMan::kState::Shop,
+                                              UIMan::kState::Quest,   UIMan::kState::Achievement,
+                                              UIMan::kState::Account, UIMan::kState::Settings};
+        UIMan::self->SetOverlayState(kScreens[choice % std::size(kScreens)], choice / std::size(kScreens) % 3);
+        mGame.Run(0.3);
     }
 };
 
@@ -237,31 +246,10 @@ private:
     }
 };
 
-/// The club screen of a club's owner, on the view that the first byte picks, with every request answered as in
-/// ScreenAnswers.
-class ClubAnswers : public InGame {
-public:
-    ClubAnswers() { EnterClub(mGame); }
-
-    void Feed(Input input) override
-    {
-        constexpr std::size_t kHead = 5;
-        if (input.size() < kHead)
-            return;
-        constexpr int kStatuses[] = {200, 200, 422, 500};
-        mGame.Backend().AnswerRequestsWith("", kStatuses[input[4] % std::size(kStatuses)],
-                                           std::string(AsText(input.subspan(kHead))), 1 + input[3] % 4);
-        ShowClubView(mGame, input[0]);
-        for (const std::uint8_t choice : {input[1], input[2]}) {
-            const auto controls = mGame.Controls();
-            if (!controls.empty())
-                mGame.Tap(controls[choice % controls.size()].second);
-            mGame.Run(0.3);
-        }
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-        mGame.Run(0.1);
-        Settle();
-    }
+/// The club screen on the view that the first byte picks, answered and touched as ScreenAnswers is.
+class ClubAnswers : public ScreenAnswers {
+protected:
+    void Open(std::uint8_t choice) override { ShowClubView(mGame, choice); }
 };
 
 } // namespace
