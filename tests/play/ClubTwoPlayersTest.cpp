@@ -30,11 +30,18 @@ constexpr std::uint32_t kGuest = 2;
 /// How soon news must reach the other player.
 constexpr double kNewsSeconds = 2.5;
 
+/// Where the backend's clock stands: at noon until the test moves it.
+DateTime BackendClock(const Notes& notes)
+{
+    return notes.Has("clock") ? DateTime::FromUnixSeconds(std::stod(notes.Read("clock"))) : notes.noon;
+}
+
 /// One player's game, by touch.
 class Member {
 public:
     Member(const Notes& notes, const std::string& name)
-        : game({.home = notes.folder / name, .now = notes.noon, .ownBackend = false, .realTime = true}), mNotes(notes)
+        : game({.home = notes.folder / name, .now = BackendClock(notes), .ownBackend = false, .realTime = true}),
+          mNotes(notes)
     {
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
@@ -471,6 +478,8 @@ TEST_F(ClubTwoPlayers, OneAuctionsSoulstonesTheOtherAndASimulatedMemberBidAndBot
     notes.Read("buyer-quit");
     EXPECT_EQ(Balances(servers->GetAccount(kSeller)), notes.Read("seller-balances"));
     EXPECT_EQ(Balances(servers->GetAccount(kGuest)), notes.Read("buyer-balances"));
+    // The games that start again agree with the backend's clock, as a device's would.
+    notes.Write("clock", std::to_string(Time::UtcNow().UnixSeconds()));
     notes.Write("restart");
     AwaitPlayers();
 }
