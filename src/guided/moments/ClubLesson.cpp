@@ -59,6 +59,29 @@ std::shared_ptr<UIPopup> ShowLessonPopup(std::string_view name)
     return held;
 }
 
+/// A control of the club screen that a step leaves to the player: how it is armed and disarmed, and the event of its
+/// use.
+struct ClubControl {
+    void (SocialPanel::*arm)();
+    void (SocialPanel::*disarm)();
+    Event<> SocialPanel::*used;
+};
+
+/// Arms the control until the club screen raises its event; then disarms it and calls `then`.
+void ArmUntilUsed(TeachingMomentState& step, ClubControl control, std::function<void()> then)
+{
+    OnClubScreen([&step, control, &then](SocialPanel& club) {
+        (club.*control.arm)();
+        (club.*control.used).Add(&step, [&step, control, then = std::move(then)] {
+            OnClubScreen([&step, control](SocialPanel& used) {
+                (used.*control.disarm)();
+                (used.*control.used).RemoveAll(&step);
+            });
+            then();
+        });
+    });
+}
+
 DialogStep::Script Texts(std::initializer_list<LocaleIds::kStrings> ids)
 {
     DialogStep::Script script;
@@ -202,18 +225,14 @@ void GiveTicketStep::Enter()
 void SpendTicketStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateTicketButton();
-        club.PurchasedFacadeTicket.Add(this, &SpendTicketStep::OnLobbyCreated);
-    });
+    ArmUntilUsed(
+        *this,
+        {&SocialPanel::ActivateTicketButton, &SocialPanel::DeactivateTicketButton, &SocialPanel::PurchasedFacadeTicket},
+        [this] { OnLobbyCreated(); });
 }
 
 void SpendTicketStep::OnLobbyCreated()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateTicketButton();
-        club.PurchasedFacadeTicket.RemoveAll(this);
-    });
     TheAccount().SetTickets(TheAccount().Tickets() - 1);
     OnClubScreen([](SocialPanel& club) { club.ChatUpdate(); });
     Complete();
@@ -233,18 +252,14 @@ void StartMultiplayerMatchPreDialogStep::OnUIBlockerDeactivated()
 void StartMultiplayerMatchStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateTicketButton();
-        club.StartFacadeMatch.Add(this, &StartMultiplayerMatchStep::OnMatchStarted);
-    });
+    ArmUntilUsed(
+        *this,
+        {&SocialPanel::ActivateTicketButton, &SocialPanel::DeactivateTicketButton, &SocialPanel::StartFacadeMatch},
+        [this] { OnMatchStarted(); });
 }
 
 void StartMultiplayerMatchStep::OnMatchStarted()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateTicketButton();
-        club.StartFacadeMatch.RemoveAll(this);
-    });
     if (!Level::self)
         return;
     Level::self->StartMP.Add(this, &StartMultiplayerMatchStep::OnBattleBegun);
@@ -366,19 +381,9 @@ void EndMultiplayerMatchStep::CompleteOnceBothAreDown()
 void NavigateToGVIPBar::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateInfoButton();
-        club.InfoButton_Clicked.Add(this, &NavigateToGVIPBar::OnInfoOpened);
-    });
-}
-
-void NavigateToGVIPBar::OnInfoOpened()
-{
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateInfoButton();
-        club.InfoButton_Clicked.RemoveAll(this);
-    });
-    Complete();
+    ArmUntilUsed(
+        *this, {&SocialPanel::ActivateInfoButton, &SocialPanel::DeactivateInfoButton, &SocialPanel::InfoButton_Clicked},
+        [this] { Complete(); });
 }
 
 DialogStep::Script GVIPDialogStep::MakeScript() const
@@ -389,19 +394,15 @@ DialogStep::Script GVIPDialogStep::MakeScript() const
 void NavigateToRankTabStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateLadderButton();
-        club.TournamentButton_Clicked.Add(this, &NavigateToRankTabStep::OnLadderOpened);
-    });
+    ArmUntilUsed(*this,
+                 {&SocialPanel::ActivateLadderButton, &SocialPanel::DeactivateLadderButton,
+                  &SocialPanel::TournamentButton_Clicked},
+                 [this] { OnLadderOpened(); });
 }
 
 void NavigateToRankTabStep::OnLadderOpened()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateFacadeLadder();
-        club.DeactivateLadderButton();
-        club.TournamentButton_Clicked.RemoveAll(this);
-    });
+    OnClubScreen([](SocialPanel& club) { club.ActivateFacadeLadder(); });
     Complete();
 }
 
