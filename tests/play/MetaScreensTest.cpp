@@ -473,8 +473,8 @@ TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 5 benefits");
     const std::vector<std::string> page5 = BenefitRows();
     ASSERT_GE(page5.size(), 6u);
-    EXPECT_EQ(page5[0], "+• 4 more battle tickets to buy each day");
-    EXPECT_EQ(page5[1], "+• 4 more soulstones from each auction");
+    EXPECT_EQ(page5[0], "+• Battle tickets to buy each day: +4");
+    EXPECT_EQ(page5[1], "+• Soulstones from each auction: +4");
     EXPECT_EQ(page5[2], "• 30 minutes less between auctions") << "no more than at level 3";
     for (int i = 0; i < 8; ++i)
         game->Tap(Benefits() + "NextBut");
