@@ -269,3 +269,36 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     EXPECT_FALSE(TutorialPanel::self);
     Slay();
 }
+
+namespace {
+
+/// The club lesson meets a search that found no club, or failed.
+class ClubLessonSearch : public LessonTest, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(EmptyOrFailed, ClubLessonSearch, testing::Values(200, 500),
+                         [](const auto& info) { return info.param == 200 ? "Empty" : "Failed"; });
+
+TEST_P(ClubLessonSearch, StillOffersTheFacadeClubWhoseJoinEndsTheStep)
+{
+    ScreenTest::Begin(AccountAt(10, {}));
+    TheAccount().mCompletedBCPT = true;
+    game->Backend().AnswerRequestsWith("guild-search", GetParam(), R"({"data":[]})");
+    TeachingMomentsManager::self->Create("Club");
+    TeachingMomentsManager::self->Execute("Club");
+    ReadDialog(1, "");
+
+    game->Tap("ClubBut");
+    game->Wait("SocialPanel", 3);
+    if (GetParam() != 200) {
+        game->Wait("Error", 3);
+        game->Tap(Vec2(360, 640));
+        game->WaitUntilGone("Error", 3);
+    }
+    const std::string row = "NoGuildTab/List/Scroll/Viewport/Content/GLG/My Fake Club";
+    game->Tap(row + "/ApplyBut");
+    game->WaitUntil([] { return TeachingMomentsManager::self->HasJoinedFacadeGuild(); }, 3, "the join");
+    ReadDialog(2, "");
+    EXPECT_TRUE(game->IsShown("PlayTabTest"));
+}
