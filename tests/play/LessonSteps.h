@@ -145,8 +145,8 @@ protected:
         game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
     }
 
-    /// From round 600 through the zone map, its bag and the prestige to the heroes screen, which it closes.
-    void PlayTheForcedPrestige()
+    /// From round 600 through the zone map and its bag to the prestige.
+    void PlayToThePrestige()
     {
         TheAccount().mCompletedBCPT = true;
         Slay();
@@ -185,7 +185,12 @@ protected:
         // The prestige has closed the zone map, which the lesson no longer touches.
         EXPECT_FALSE(ZonePanel::self);
         EXPECT_TRUE(IsRunning());
+    }
 
+    /// From round 600 through the zone map, its bag and the prestige to the heroes screen, which it closes.
+    void PlayTheForcedPrestige()
+    {
+        PlayToThePrestige();
         OpenFromTheMenu("Heroes", "BarracksPanel");
         ReadDialog(2, "gear_reminder");
         game->Tap("BarracksPanel/CloseBut/But");
