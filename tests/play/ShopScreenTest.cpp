@@ -261,15 +261,27 @@ TEST_F(ShopScreen, AStepGachaBannerOpensItsDetailsOnceAndNotAfterTheNextPurchase
     EXPECT_EQ(game->TextOf("ChestDetails/BG/Title"), "Wooden Chest");
 }
 
-TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
+TEST_F(ShopScreen, ARefusedPurchaseShowsItsErrorAndSpendsNothing)
 {
-    BeginWith(5000);
+    BeginWith(5000, [](backend::Account& account) {
+        account.tickets = 0;
+        account.lastTicketRefill = Time::UtcNow().UnixSeconds();
+    });
+    JoinClub(kClubChestVipPoints);
     OpenShop();
     OpenDetails(kSilverChest);
     ExpectRefusal("chest/", [this] { game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But"); });
+    game->Tap("ChestsTab/GuildChest");
+    game->Wait("GuildChestDetails/BG/Buts");
+    ExpectRefusal("guild-chest-purchase", [this] { game->Tap("GuildChestDetails/BG/Buts/Buy1/Buy1But"); });
+    ExpectRefusal("purchase-ticket", [this] { game->Tap("ChestsTab/Ticket"); });
+
     EXPECT_EQ(TheAccount().Gems(), 5000);
+    EXPECT_EQ(TheAccount().Tickets(), 0);
     EXPECT_FALSE(RewardsShowing());
-    EXPECT_EQ(SavedAccount().gems, 5000);
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.gems, 5000);
+    EXPECT_EQ(saved.tickets, 0);
 }
 
 TEST_F(ShopScreen, TicketsAreBoughtUpToTheDaysLimitAndNotBeyondTheCap)
