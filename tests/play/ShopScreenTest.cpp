@@ -1,6 +1,8 @@
 #include "app/GameSave.h"
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
+#include "content/design/SQLiteService.h"
+#include "engine/core/Json.h"
 #include "engine/widgets/Button.h"
 #include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
@@ -12,6 +14,7 @@
 
 namespace {
 
+constexpr int kWoodenChest = 11;
 constexpr int kSilverChest = 12;
 constexpr int kGoldChest = 13;
 constexpr int kSilverCost = 99;
@@ -219,6 +222,42 @@ TEST_F(ShopScreen, TheLanternStepsAreShownBoughtAndMovedOnByTouch)
     EXPECT_TRUE(game->IsShown(steps + "1/Current"));
     EXPECT_EQ(TheAccount().Gems(), 1000 - kLanternStepCost);
     EXPECT_EQ(SavedAccount().gems, 1000 - kLanternStepCost);
+}
+
+TEST_F(ShopScreen, AStepGachaBannerOpensItsDetailsOnceAndNotAfterTheNextPurchase)
+{
+    constexpr int kFirstLanternSale = 19;
+    BeginWith(1000, {}, DuringOccasion(kLanternNight));
+    // The first lantern's offer of long ago runs again; the sales are read anew, as at a start.
+    ChangeDesign(Format("UPDATE store_rulesets SET starts_at = '{0}', ends_at = '{1}' WHERE sale_id = {2};",
+                        Time::UtcNow().AddDays(-1).ToString("yyyy-MM-dd"),
+                        Time::UtcNow().AddDays(1).ToString("yyyy-MM-dd"), kFirstLanternSale));
+    Store::self->Init(SQLiteService::Connection());
+    SalesManager::self->Init(SQLiteService::Connection());
+    game->Run(0.5);
+    const Json salesData = SalesManager::self->JoPlayerSalesData();
+    SalesManager::self->LoadSales(&salesData, true);
+    game->WaitUntil([] { return SalesManager::self->FindQualified(kFirstLanternSale) != nullptr; }, 5, "the offer");
+
+    OpenShop();
+    const std::string banner = Format("BannerArea/sale_{0}", kFirstLanternSale);
+    for (int swipe = 0; swipe < 8 && !game->IsShown(banner); ++swipe)
+        game->Drag(Vec2(560, 440), Vec2(160, 440));
+    ASSERT_TRUE(game->IsShown(banner));
+    // The carousel settles on the banner before it takes a touch.
+    game->Run(0.5);
+    game->Tap("BannerArea/Swiper");
+    game->Wait("ChestDetails/BG/Buts");
+    EXPECT_EQ(game->TextOf("ChestDetails/BG/Title"), "Lantern Chest I");
+    EXPECT_TRUE(game->IsShown("ChestsTab"));
+    game->Tap("ChestDetails/BG/ExitBut");
+
+    // The free wooden chest rebuilds the cards, and the lantern's details stay closed.
+    OpenDetails(kWoodenChest);
+    game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But");
+    WaitForRewards();
+    EXPECT_FALSE(game->IsShown("ChestDetails"));
+    EXPECT_EQ(game->TextOf("ChestDetails/BG/Title"), "Wooden Chest");
 }
 
 TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
