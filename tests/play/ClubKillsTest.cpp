@@ -8,6 +8,7 @@
 #include "backend/Backend.h"
 #include "backend/Realm.h"
 #include "battle/flow/BattleContext.h"
+#include "battle/flow/Player.h"
 #include "clubs/Auction.h"
 #include "content/design/GameValues.h"
 #include "online/MessageClient.h"

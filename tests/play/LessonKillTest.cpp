@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testing::ElementsAre;
 
 namespace {
 
