@@ -22,3 +22,10 @@ private:
     std::uint64_t mId;
     UserData::GuildMember mMember;
 };
+
+/// Comes after the operations of a member list, to redraw the club screen once their members are all in: lines of
+/// the chat wait for their senders, and so do the member rows.
+class GuildMembersAddedOperation : public Operation {
+public:
+    void Execute() override;
+};

@@ -41,6 +41,17 @@ DateTime NextPlaytime(int utcHour)
     return now.Date().AddDays(now.Hour() < utcHour ? 0 : 1).AddHours(utcHour);
 }
 
+/// The club's play hour, language and join mode, where the club object has them.
+void ReadGuildSettings(UserData& account, const Json& guild)
+{
+    if (HasNumber(guild, "playtime")) {
+        account.SetGuildPlaytimeIndex(json::Int(guild, "playtime"));
+        account.SetGuildPlaytime(NextPlaytime(account.GuildPlaytimeIndex()));
+    }
+    account.SetGuildLanguageID(json::Int(guild, "language_id", account.GuildLanguageID()));
+    account.SetGuildJoinMode(json::Int(guild, "join_mode", account.GuildJoinMode()));
+}
+
 UserData::GuildMember ReadMember(const Json& row)
 {
     return {.mUsername = json::String(row, "username"),
@@ -87,6 +98,13 @@ void CreateGuildMemberOperation::Execute()
         mAccount->GuildMemberOnline(mId, true);
 }
 
+void GuildMembersAddedOperation::Execute()
+{
+    mIsDone = true;
+    SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerLobbyUpdate);
+    SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerUpdateGuild);
+}
+
 void UserData::_ReadGuild(const Json& data)
 {
     SetGuildName(std::nullopt);
@@ -109,12 +127,7 @@ void UserData::_ReadGuild(const Json& data)
     mGuildTier = json::Int(guild, "tier_id", mGuildTier);
     if (HasNumber(guild, "s"))
         SetGuildSeasonTimer(json::Long(guild, "s"));
-    if (HasNumber(guild, "playtime")) {
-        mGuildPlaytimeIndex = json::Int(guild, "playtime");
-        SetGuildPlaytime(NextPlaytime(mGuildPlaytimeIndex));
-    }
-    mGuildLanguageID = json::Int(guild, "language_id", mGuildLanguageID);
-    mGuildJoinMode = json::Int(guild, "join_mode", mGuildJoinMode);
+    ReadGuildSettings(*this, guild);
     if (auto motd = json::AsString(json::Member(guild, "motd")))
         mGuildMessageOfTheDay = std::move(motd);
 
@@ -233,6 +246,9 @@ void UserData::PullMemberList()
 void UserData::_OnGuildListWeb(const WebRequest& request)
 {
     if (request.IsOK()) {
+        // A club joined live is told of by the join news, which leaves out its settings; its list brings them.
+        ReadGuildSettings(*this, request.GetJSONData());
+        SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerUpdateGuild);
         _PopulateGuildMemberList(request.GetJSONData());
         return;
     }
@@ -252,6 +268,7 @@ void UserData::_PopulateGuildMemberList(const Json& data)
     queueRows("members", mGuildMembers, ReadMember);
     queueRows("former", mFormerMembers, ReadFormerMember);
     SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerLobbyUpdate);
+    OperationsManager::self->Enqueue<GuildMembersAddedOperation>();
 }
 
 void UserData::AddGuildMember(std::uint64_t accountID, std::uint64_t iconID, std::uint8_t rank,

@@ -7,10 +7,13 @@
 #include "battle/flow/AnimEffect.h"
 #include "battle/units/Numeric.h"
 #include "content/SpriteManager.h"
+#include "engine/widgets/Text.h"
 #include "multiplayer/NetMan.h"
 #include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
 #include "ui/buttons/UIHoldBut.h"
+
+#include <algorithm>
 
 namespace Screens {
 namespace {
@@ -55,6 +58,14 @@ SpritePtr RaritySprite(int rarity)
 SpritePtr PowerupSprite(int typeId)
 {
     return OrQuestionMark(SpriteManager::self->GetSprite(Format("UI/Powerups/{0}", typeId)));
+}
+
+void ShowTheirWords(const UIElement& element, std::string words)
+{
+    if (const Ref<Text> text = element.Get<Text>()) {
+        std::ranges::replace(words, '\n', ' ');
+        text->SetPlainText(std::move(words));
+    }
 }
 
 bool MenuPopupShowing()

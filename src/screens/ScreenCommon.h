@@ -59,6 +59,10 @@ SpritePtr SkillStarsSprite(int starLevel);
 SpritePtr RaritySprite(int rarity);
 SpritePtr PowerupSprite(int typeId);
 
+/// Shows words that another player chose as they stand and on one line: no tag of theirs takes effect, and no
+/// line break of theirs pushes the rest of a row out of its place. Later texts of the element are shown alike.
+void ShowTheirWords(const UIElement& element, std::string words);
+
 bool MenuPopupShowing();
 void QueueError(Str text);
 

@@ -1,17 +1,25 @@
 // The club screen, played by touch against the real local backend.
 
 #include "backend/Realm.h"
+#include "backend/clubs/Chat.h"
+#include "backend/clubs/Clubs.h"
 #include "content/design/GameValues.h"
 #include "engine/input/Input.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
 #include "screens/ScreenCommon.h"
+#include "screens/clubs/SocialPanel.h"
 #include "tests/play/ScreenTest.h"
+#include "tests/support/ClubMembers.h"
 
 namespace {
 
+using Screens::Tag;
+using Screens::Tr;
+using testing::ElementsAre;
 using testing::HasSubstr;
+using Str = LocaleIds::kStrings;
 
 class ClubScreens : public ScreenTest {
 protected:
@@ -48,6 +56,27 @@ protected:
     }
 
     static int Self() { return static_cast<int>(GameValues::self->m_UserID); }
+
+    /// A club founded by another player, with these settings.
+    static int FoundElsewhere(backend::Realm& realm, backend::Club club)
+    {
+        backend::Account owner = realm.accounts.Create(club.name + " owner", [](backend::Account&) {});
+        const int id = realm.clubs.Create(club, owner);
+        realm.accounts.Save(owner);
+        return id;
+    }
+
+    /// The texts of the chat's message rows, top to bottom.
+    std::vector<std::string> ChatLines() const
+    {
+        std::vector<std::string> lines;
+        for (Node* row : At("Social/Chat/Scroll/Viewport/Content/GLG")->Children()) {
+            const Ref<Text> text = row->TryFind<Text>("Container/Text");
+            if (row->IsActiveSelf() && text)
+                lines.push_back(text->GetText());
+        }
+        return lines;
+    }
 };
 
 TEST_F(ClubScreens, AFounderPaysFiftyGemsAndRunsTheClubFromItsScreen)
@@ -131,6 +160,148 @@ TEST_F(ClubScreens, WithoutEnoughGemsNoClubIsFoundedAndARefusalChangesNothing)
     game->Wait("Error", 3);
     EXPECT_THAT(TextOf("Error/Text"), HasSubstr("not have enough gems"));
     EXPECT_FALSE(TheAccount().GuildID());
+}
+
+TEST_F(ClubScreens, TheSearchPagesThroughTheClubsButNeverAsksForAPageBeforeTheFirst)
+{
+    Begin();
+    // Two pages of open clubs at least, beside the residents'.
+    game->Backend().EditRealm([](backend::Realm& realm) {
+        for (int i = 0; i < 12; ++i)
+            FoundElsewhere(realm, {.name = Format("Paging Club {0}", i)});
+    });
+    OpenClub();
+    const std::string page = "NoGuildTab/List/Header/Page/";
+    game->WaitUntil([&] { return game->IsShown(page + "NextPageBut"); }, 5, "a second page");
+    EXPECT_FALSE(game->IsShown(page + "BackPageBut"));
+    game->Tap(page + "NextPageBut");
+    game->WaitUntil([&] { return TextOf(page + "Text") == Tr(Str::Guild_Page, 2); }, 3, "page 2");
+
+    // A failed request leaves page 2 drawn, its Back button too; pressing it again asks for page 1 once more.
+    ExpectRefusal("guild-search", [&] { game->Tap(page + "BackPageBut"); });
+    game->Backend().TakeRequests();
+    game->Tap(page + "BackPageBut");
+    game->WaitUntil([&] { return TextOf(page + "Text") == Tr(Str::Guild_Page, 1); }, 3, "page 1");
+    EXPECT_FALSE(game->IsShown(page + "BackPageBut"));
+    EXPECT_FALSE(game->IsShown("Error"));
+    std::vector<std::string> asked;
+    for (const backend::RecordedRequest& request : game->Backend().TakeRequests()) {
+        for (const auto& [name, value] : request.form) {
+            if (request.target.find("guild-search") != std::string::npos && name == "page")
+                asked.push_back(value);
+        }
+    }
+    EXPECT_THAT(asked, ElementsAre("1"));
+}
+
+TEST_F(ClubScreens, AClubJoinedWhileTheGameRunsShowsItsPlayHourLanguageAndJoinModeAtOnce)
+{
+    Begin();
+    game->Backend().EditRealm([](backend::Realm& realm) {
+        const int club = FoundElsewhere(realm, {.name = "Night Owls",
+                                                .joinMode = static_cast<int>(backend::JoinMode::Closed),
+                                                .languageId = 3,
+                                                .playtime = 20});
+        realm.clubs.Invite(club, static_cast<std::uint32_t>(Self()), realm.clubs.Members(club).front().accountId);
+    });
+    OpenClub();
+    game->Tap("Tabs/btnAuctions");
+    game->Tap("InvitesTab/Invitations/Scroll/Viewport/Content/VLG/0/AcceptBut");
+    game->WaitUntil([] { return TheAccount().GuildRank() == 1; }, 3, "the join");
+    game->WaitUntil([] { return TheAccount().GuildLanguageID() == 3; }, 3, "the club's language");
+    EXPECT_EQ(TheAccount().GuildPlaytimeIndex(), 20);
+    EXPECT_EQ(TheAccount().GuildJoinMode(), 3);
+    game->Tap("Tabs/btnInfo");
+    game->Run(0.5);
+    EXPECT_THAT(TextOf("Info/ExtraInfo/Time"),
+                HasSubstr(Tag("Guild_Create_TimeChoice{0}", SocialPanel::LocalHour(20))));
+    EXPECT_THAT(TextOf("Info/ExtraInfo/Lang"), HasSubstr(Tag("Guild_Create_Language3")));
+}
+
+TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsThem)
+{
+    Begin();
+    std::uint32_t mate = 0;
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        const int club = FoundElsewhere(realm, {.name = "Heron Hall"});
+        mate = realm.clubs.Members(club).front().accountId;
+        backend::Account me = realm.accounts.Find(static_cast<std::uint32_t>(Self())).value();
+        realm.clubs.Join(club, me, backend::ClubRank::Member);
+        realm.accounts.Save(me);
+    });
+    game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 2; }, 5, "the club's members");
+    OpenClub();
+    game->Backend().EditRealm([&](backend::Realm& realm) {
+        backend::ClubChat::Post(realm, mate, "second");
+        backend::ClubChat::Post(realm, mate, "third");
+    });
+    game->WaitUntil([&] { return ChatLines() == std::vector<std::string>{"second", "third"}; }, 3, "the live lines");
+
+    // The history, newest first, puts older lines before them: one of somebody who never was a member, whose
+    // line shows nowhere, and an older one of the mate's.
+    const std::int64_t now = Time::UtcNow().UnixSeconds();
+    const auto line = [](std::uint32_t sender, const char* text, std::int64_t at) {
+        return Json{{"user_id", sender}, {"message", text}, {"timestamp", at}};
+    };
+    const Json history = {line(mate, "third", now), line(mate, "second", now - 10), line(mate, "first", now - 20),
+                          line(999'999, "a stranger's", now - 30)};
+    game->Backend().AnswerRequestsWith("guild-messages", 200, Json{{"data", history}}.dump());
+    // As a new connection to the message server does, the client lets go of the chat and pulls its history.
+    MessageClient::self->ClearGuildMessages();
+    game->WaitUntil([&] { return ChatLines().size() == 3; }, 3, "the history");
+    game->Run(0.3);
+    EXPECT_THAT(ChatLines(), ElementsAre("first", "second", "third"));
+}
+
+TEST_F(ClubScreens, TheClubVipPopupAddsUpEachBenefitToThePageAndMarksWhatTheClubHasYetToReach)
+{
+    // 45000 club VIP points reach level 7.
+    ScreenTest::Begin({.round = 55, .join = [](backend::Account& account, backend::Clubs& clubs) {
+                           JoinClub(clubs, account, "Owl Court");
+                           clubs.AddPoints(clubs.FindByName("Owl Court")->id, {}, 45'000);
+                       }});
+    OpenClub();
+    game->Tap("Tabs/btnInfo");
+    game->Tap("Info/InfoBG/InfoBut");
+    const std::string popup = "AcctVIPRewards(Clone)/BG/";
+    game->Wait(popup + "Title", 3);
+    EXPECT_THAT(TextOf(popup + "Title"), HasSubstr("7"));
+    for (int page = 8; page <= 10; ++page)
+        game->Tap(popup + "NextBut");
+    game->Run(0.3);
+
+    const SpritePtr toCome = At(popup + "Scroll/Viewport/New0/Icon").Get<Image>()->GetSprite();
+    std::vector<std::pair<std::string, bool>> rows;
+    for (Node* row : At(popup + "Scroll/Viewport/Content")->Children())
+        rows.emplace_back(row->Find<Text>("Text")->GetText(), row->Find<Image>("Icon")->GetSprite() == toCome);
+    const auto boss = [](int id) { return Tag("DisplayName_Bosses{0}", id); };
+    // A benefit is still to come when the page's own level adds to it: the club size grew at levels 8 and 9 only.
+    const std::vector<std::pair<std::string, bool>> benefits{{Tr(Str::Guild_VIP_BonusGems, 15), true},
+                                                             {Tr(Str::Guild_VIP_Gifting, 1), false},
+                                                             {Tr(Str::Guild_VIP_GuildSize, 25), false},
+                                                             {Tr(Str::Guild_VIP_OfflineDmg, 10), true},
+                                                             {Tr(Str::Guild_VIP_BossStats, 10, boss(35)), false},
+                                                             {Tr(Str::Guild_VIP_BossStats, 5, boss(9)), false},
+                                                             {Tr(Str::Guild_VIP_BossStats, 5, boss(3)), false},
+                                                             {Tr(Str::Guild_VIP_BossStats, 10, boss(36)), true},
+                                                             {Tr(Str::Guild_VIP_BossStats, 5, boss(37)), false},
+                                                             {Tr(Str::Guild_VIP_BossStats, 5, boss(38)), false},
+                                                             {Tr(Str::Guild_VIP_BossStats, 10, boss(19)), false}};
+    ASSERT_EQ(rows.size(), benefits.size() + 10) << "and one row for each level's text, 10 down to 1";
+    EXPECT_EQ(std::vector(rows.begin(), rows.begin() + std::ssize(benefits)), benefits);
+    for (int level = 10; level >= 1; --level) {
+        const auto& [text, isToCome] = rows[benefits.size() + static_cast<std::size_t>(10 - level)];
+        EXPECT_THAT(text, HasSubstr(Tag("Guild_VIP_{0}", level)));
+        EXPECT_EQ(isToCome, level > 7) << level;
+    }
+    Shot("club_vip_level10");
+
+    // The pages end at 1 and 21.
+    for (int press = 0; press < 12; ++press)
+        game->Tap(popup + "PrevBut");
+    EXPECT_THAT(TextOf(popup + "Title"), HasSubstr(">1<"));
+    game->Tap(popup + "ExitBut");
+    game->WaitUntilGone("AcctVIPRewards(Clone)", 3);
 }
 
 } // namespace

@@ -21,8 +21,10 @@
 namespace {
 
 constexpr std::uint32_t kGuest = 2;
-/// How soon news must reach the other player.
-constexpr double kNewsSeconds = 2.5;
+/// How soon news must reach the other player. A push takes a second or two on a quiet machine and several on a
+/// loaded one; the bound stays far below the 60 s keep-alive and the 120 s check-in, so news that only a poll or a
+/// new login would bring still fails.
+constexpr double kNewsSeconds = 10;
 
 /// One player's game, by touch.
 class Member {

@@ -2,6 +2,7 @@
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
 #include "engine/widgets/Button.h"
+#include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
 #include "store/Store.h"
@@ -129,6 +130,25 @@ TEST_F(ShopScreen, OpensFromTheMenuAndTheGemsSwitchesTabsAndSlidesAway)
     game->WaitUntil([] { return static_cast<bool>(ShopPanel::self); }, 2, "the shop");
     game->Run(0.5);
     EXPECT_TRUE(game->IsShown("GemsTab"));
+}
+
+TEST_F(ShopScreen, OpensFromTheSalesPopupOnTheDealItShows)
+{
+    Start({.edit = [](backend::Account& account) { account.logins = 1, account.gems = 1000; }});
+    platform::Preferences::DeleteKey("DoNotShowSalesPopupDate");
+    game->Wait("SalesPopup(Clone)/BG/BannerArea/1");
+    game->Run(2);
+    game->Tap("SalesPopup(Clone)/BG/Swiper");
+    game->WaitUntil([] { return ShopPanel::self && ShopPanel::self->State() == ShopPanel::kState::Full; }, 2,
+                    "the shop");
+    game->Run(0.4);
+    EXPECT_FALSE(SalesManager::self->GetSalesPopup());
+    // The first deal of a new player is the newcomer's pack, which has a popup of its own on the gems tab.
+    EXPECT_TRUE(game->IsShown("GemsTab"));
+    game->Wait("FirstTimeBuyerPack");
+    EXPECT_THAT(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Timer"), testing::HasSubstr("2d"));
+    // The soulstones that the pack gives, and no others.
+    EXPECT_EQ(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Content/1/Text"), "40 Sir Tolliver Soulstones");
 }
 
 TEST_F(ShopScreen, OneChestAndTenAreBoughtAndCountedUpOnce)
@@ -279,6 +299,7 @@ TEST_F(ShopScreen, TheClubChestOpensAtClubVipFifteenAndGivesSoulstones)
 TEST_F(ShopScreen, ClosingWhileAChestIsBoughtLosesNothing)
 {
     BeginWith(5000);
+    JoinClub(kClubChestVipPoints);
     OpenShop();
     OpenDetails(kSilverChest);
     // Both in one frame, so that the answer comes to a closing shop.
@@ -287,7 +308,60 @@ TEST_F(ShopScreen, ClosingWhileAChestIsBoughtLosesNothing)
     game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
     WaitForRewards();
     EXPECT_EQ(TheAccount().Gems(), 5000 - kSilverCost);
-    EXPECT_EQ(SavedAccount().gems, 5000 - kSilverCost);
+
+    OpenShop();
+    game->Tap("ChestsTab/GuildChest");
+    game->Wait("GuildChestDetails/BG/Buts");
+    ClickNow("GuildChestDetails/BG/Buts/Buy1/Buy1But");
+    ClickNow("ShopPanel/CloseBut/But");
+    game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
+    WaitForRewards();
+    EXPECT_EQ(TheAccount().Gems(), 5000 - kSilverCost - kClubChestCost);
+    EXPECT_EQ(SavedAccount().gems, 5000 - kSilverCost - kClubChestCost);
+}
+
+TEST_F(ShopScreen, BrokenDesignRowsLeaveThePopupsWhole)
+{
+    BeginWith(1000);
+    JoinClub(kClubChestVipPoints);
+    ChangeDesign("UPDATE chest_rewards SET weight = 0 WHERE chest_id = 12;");
+    ChangeDesign("DELETE FROM chest_rewards WHERE chest_id = 13;");
+    ChangeDesign("UPDATE guild_chest_rewards SET resource_id = 999 WHERE rowid IN "
+                 "(SELECT MIN(rowid) FROM guild_chest_rewards GROUP BY guild_chest_id);");
+    ChangeDesign("DELETE FROM purchasable_step_rewards WHERE step_id = 3;");
+    // The store keeps no hold on the database it was given, which the change has replaced.
+    Store::self->Init(SQLiteService::Connection());
+    OpenShop();
+
+    const std::string rows = "ChestDropRates(Clone)/BG/BG2/Scroll/Viewport/Content/";
+    game->Tap(Card(kSilverChest) + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    EXPECT_EQ(game->TextOf(rows + "1/Chance"), "0.00%") << "weights that add up to nothing";
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+    game->WaitUntilGone("ChestDropRates");
+    game->Tap(Card(kGoldChest) + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    EXPECT_FALSE(game->IsShown(rows + "1")) << "a chest without rewards";
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+    game->WaitUntilGone("ChestDropRates");
+
+    // A reward of nobody on the roster gives neither a portrait nor a row.
+    game->Tap("ChestsTab/GuildChest");
+    game->Wait("GuildChestDetails/BG/Buts");
+    EXPECT_FALSE(game->IsShown("GuildChestDetails/ChestArea/0"));
+    EXPECT_FALSE(game->IsShown("GuildChestDetails/BG/Scroll/Viewport/Content/0"));
+    EXPECT_TRUE(game->IsShown("GuildChestDetails/ChestArea/1"));
+    EXPECT_TRUE(game->IsShown("GuildChestDetails/BG/Scroll/Viewport/Content/1"));
+    game->Tap("GuildChestDetails/BG/ExitBut");
+
+    // A bundle without contents offers no gems and no bonus.
+    game->Tap("btnGems");
+    Shot("debug_gems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    EXPECT_EQ(game->TextOf("MidPanel/Gems"), "0");
+    EXPECT_EQ(game->TextOf("MidPanel/VIP"), "+ 0");
+    EXPECT_EQ(game->TextOf("MidPanel/Total"), "= 0");
 }
 
 TEST_F(ShopScreen, ThePassIsBoughtOnTheSecondPressAndThenShowsItsDays)

@@ -11,6 +11,7 @@
 #include "guided/tutorial/TutorialManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/UserData.h"
+#include "screens/battle/BossRewards.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/clubs/SocialPanel.h"
 #include "ui/UIMan.h"
@@ -26,6 +27,7 @@ using StatePtr = std::shared_ptr<States::IState>;
 
 /// The boss of the club's match, fought with computer-controlled club mates.
 constexpr int kFacadeBoss = 19;
+constexpr int kFacadeRewardTier = 1;
 constexpr float kFullTimer = 200;
 /// Where the lesson's popups stand while its dialog speaks of them: under the dialog, above the blockers.
 constexpr int kUnderTheDialog = 199;
@@ -37,14 +39,17 @@ void OnClubScreen(const std::function<void(SocialPanel&)>& work)
         work(*SocialPanel::self);
 }
 
+/// A popup is drawn in its screen's order unless it has a canvas of its own, which it is given here.
 void MoveCanvas(const std::shared_ptr<UIPopup>& popup, engine::SortingLayer layer, int order)
 {
-    if (!popup || popup->IsDestructed())
+    if (!popup || popup->IsDestructed() || !popup->PopupObj())
         return;
-    if (const auto canvas = ScreenHooks::On<engine::Canvas>(popup->PopupObj())) {
-        canvas->SetSortingLayer(layer);
-        canvas->SetSortingOrder(order);
-    }
+    const Ref<Node>& root = popup->PopupObj();
+    const auto canvas = root->GetOrAdd<engine::Canvas>();
+    root->GetOrAdd<engine::Raycaster>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingLayer(layer);
+    canvas->SetSortingOrder(order);
 }
 
 /// Shows a popup of the lesson, which any of its buttons closes.
@@ -57,6 +62,41 @@ std::shared_ptr<UIPopup> ShowLessonPopup(std::string_view name)
     auto held = std::static_pointer_cast<UIPopup>(popup->shared_from_this());
     MoveCanvas(held, engine::SortingLayer::UI, kUnderTheDialog);
     return held;
+}
+
+/// The victory's title is drawn in English; other languages have it written.
+void WriteTheVictory(UIPopup& popup)
+{
+    if (Locale::self->IsEnglish())
+        return;
+    ScreenHooks::Show(popup.Find("Image"), false);
+    ScreenHooks::Show(popup.Find("TextBG"), true);
+    const std::string victory = Locale::self->GetString(Multiplayer_Victory);
+    popup.SetText(victory, "TextBG");
+    popup.SetText(victory, "TextBG/Text");
+}
+
+/// A control of the club screen that a step leaves to the player: how it is armed and disarmed, and the event of its
+/// use.
+struct ClubControl {
+    void (SocialPanel::*arm)();
+    void (SocialPanel::*disarm)();
+    Event<> SocialPanel::*used;
+};
+
+/// Arms the control until the club screen raises its event; then disarms it and calls `then`.
+void ArmUntilUsed(TeachingMomentState& step, ClubControl control, std::function<void()> then)
+{
+    OnClubScreen([&step, control, &then](SocialPanel& club) {
+        (club.*control.arm)();
+        (club.*control.used).Add(&step, [&step, control, then = std::move(then)] {
+            OnClubScreen([&step, control](SocialPanel& used) {
+                (used.*control.disarm)();
+                (used.*control.used).RemoveAll(&step);
+            });
+            then();
+        });
+    });
 }
 
 DialogStep::Script Texts(std::initializer_list<LocaleIds::kStrings> ids)
@@ -202,18 +242,14 @@ void GiveTicketStep::Enter()
 void SpendTicketStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateTicketButton();
-        club.PurchasedFacadeTicket.Add(this, &SpendTicketStep::OnLobbyCreated);
-    });
+    ArmUntilUsed(
+        *this,
+        {&SocialPanel::ActivateTicketButton, &SocialPanel::DeactivateTicketButton, &SocialPanel::PurchasedFacadeTicket},
+        [this] { OnLobbyCreated(); });
 }
 
 void SpendTicketStep::OnLobbyCreated()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateTicketButton();
-        club.PurchasedFacadeTicket.RemoveAll(this);
-    });
     TheAccount().SetTickets(TheAccount().Tickets() - 1);
     OnClubScreen([](SocialPanel& club) { club.ChatUpdate(); });
     Complete();
@@ -233,18 +269,14 @@ void StartMultiplayerMatchPreDialogStep::OnUIBlockerDeactivated()
 void StartMultiplayerMatchStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateTicketButton();
-        club.StartFacadeMatch.Add(this, &StartMultiplayerMatchStep::OnMatchStarted);
-    });
+    ArmUntilUsed(
+        *this,
+        {&SocialPanel::ActivateTicketButton, &SocialPanel::DeactivateTicketButton, &SocialPanel::StartFacadeMatch},
+        [this] { OnMatchStarted(); });
 }
 
 void StartMultiplayerMatchStep::OnMatchStarted()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateTicketButton();
-        club.StartFacadeMatch.RemoveAll(this);
-    });
     if (!Level::self)
         return;
     Level::self->StartMP.Add(this, &StartMultiplayerMatchStep::OnBattleBegun);
@@ -293,13 +325,12 @@ void MultiplayerRewardsDialogStep::OnMatchEnded()
     mRewardsSelectionPopup = ShowLessonPopup("Lobby/RewardSelection");
     if (mRewardsSelectionPopup) {
         UIPopup& popup = *mRewardsSelectionPopup;
-        if (!Locale::self->IsEnglish()) {
-            ScreenHooks::Show(popup.Find("Image"), false);
-            ScreenHooks::Show(popup.Find("TextBG"), true);
-            const std::string victory = Locale::self->GetString(Multiplayer_Victory);
-            popup.SetText(victory, "TextBG");
-            popup.SetText(victory, "TextBG/Text");
-        }
+        // What the boss's crate holds, as after a real match; the made-up match has one tier only.
+        ShowBossRewards(popup, kFacadeBoss, kFacadeRewardTier);
+        popup.SetText(Locale::self->GetString(Confirm), "BG/SelectBut/Text");
+        for (const char* arrow : {"BG/LeftBut", "BG/RightBut"})
+            ScreenHooks::Show(popup.Find(arrow), false);
+        WriteTheVictory(popup);
         popup.Destructed.Add(this, [this](UIPopup& closed) { closed.Destructed.RemoveAll(this); });
     }
     mRaising = true;
@@ -329,9 +360,16 @@ void EndMultiplayerMatchStep::Enter()
     TutorialManager::self->SetTeamInvincible(false);
     ClubDialogStep::Enter();
     mRewardsReviewPopup = ShowLessonPopup("TeamBattleFanfare");
-    if (mRewardsReviewPopup)
-        mRewardsReviewPopup->Destructed.Add(this, &EndMultiplayerMatchStep::OnFanfareClosed);
-    else
+    if (mRewardsReviewPopup) {
+        // The made-up match earns nothing: no points and no list of rewards.
+        UIPopup& fanfare = *mRewardsReviewPopup;
+        WriteTheVictory(fanfare);
+        for (const char* number : {"Points/Numbers/Points", "Points/TotalBG/Text"})
+            fanfare.SetText("0", number);
+        for (const char* empty : {"Points/Numbers/HostBonus", "Points/Labels/HostBonus", "Scroll"})
+            fanfare.SetActive(false, empty);
+        fanfare.Destructed.Add(this, &EndMultiplayerMatchStep::OnFanfareClosed);
+    } else
         mFanfareClosed = true;
 }
 
@@ -342,6 +380,8 @@ DialogStep::Script EndMultiplayerMatchStep::MakeScript() const
 
 void EndMultiplayerMatchStep::OnScriptDone()
 {
+    // The dialog no longer speaks of the fanfare, which must stay above the club screen for the player to close it.
+    MoveCanvas(mRewardsReviewPopup, engine::SortingLayer::UIPopup, kPopupOrder);
     SocialPanel::Opened.Add(this, [this] { SocialPanel::Opened.RemoveAll(this); });
     UIMan::self->SetOverlayState(UIMan::kState::Social);
     mDialogDown = true;
@@ -366,19 +406,9 @@ void EndMultiplayerMatchStep::CompleteOnceBothAreDown()
 void NavigateToGVIPBar::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateInfoButton();
-        club.InfoButton_Clicked.Add(this, &NavigateToGVIPBar::OnInfoOpened);
-    });
-}
-
-void NavigateToGVIPBar::OnInfoOpened()
-{
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateInfoButton();
-        club.InfoButton_Clicked.RemoveAll(this);
-    });
-    Complete();
+    ArmUntilUsed(
+        *this, {&SocialPanel::ActivateInfoButton, &SocialPanel::DeactivateInfoButton, &SocialPanel::InfoButton_Clicked},
+        [this] { Complete(); });
 }
 
 DialogStep::Script GVIPDialogStep::MakeScript() const
@@ -389,19 +419,15 @@ DialogStep::Script GVIPDialogStep::MakeScript() const
 void NavigateToRankTabStep::Enter()
 {
     TeachingMomentState::Enter();
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateLadderButton();
-        club.TournamentButton_Clicked.Add(this, &NavigateToRankTabStep::OnLadderOpened);
-    });
+    ArmUntilUsed(*this,
+                 {&SocialPanel::ActivateLadderButton, &SocialPanel::DeactivateLadderButton,
+                  &SocialPanel::TournamentButton_Clicked},
+                 [this] { OnLadderOpened(); });
 }
 
 void NavigateToRankTabStep::OnLadderOpened()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.ActivateFacadeLadder();
-        club.DeactivateLadderButton();
-        club.TournamentButton_Clicked.RemoveAll(this);
-    });
+    OnClubScreen([](SocialPanel& club) { club.ActivateFacadeLadder(); });
     Complete();
 }
 

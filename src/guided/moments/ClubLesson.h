@@ -36,10 +36,7 @@ public:
 /// A dialog of the lesson, whose continue button after the last text lowers it.
 class ClubDialogStep : public DialogStep {
 public:
-    ClubDialogStep(IState* parent, std::shared_ptr<IState> initialState, bool registerEventHandlers)
-        : DialogStep(parent, std::move(initialState), registerEventHandlers)
-    {
-    }
+    using DialogStep::DialogStep;
 };
 
 class ClubIntroductionDialogStep : public ClubDialogStep {
@@ -163,9 +160,6 @@ class NavigateToGVIPBar : public TeachingMomentState {
 public:
     using TeachingMomentState::TeachingMomentState;
     void Enter() override;
-
-private:
-    void OnInfoOpened();
 };
 
 class GVIPDialogStep : public ClubDialogStep {

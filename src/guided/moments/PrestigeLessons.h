@@ -21,10 +21,7 @@ public:
 /// The way to the zone map, through its button in the menu.
 class NavigateToAchievementsStep : public MenuNavigationStep {
 public:
-    NavigateToAchievementsStep(IState* parent, std::shared_ptr<IState> initialState)
-        : MenuNavigationStep(parent, std::move(initialState), true)
-    {
-    }
+    using MenuNavigationStep::MenuNavigationStep;
 
 protected:
     Way GetWay() const override;
@@ -33,10 +30,7 @@ protected:
 
 class PrestigeAvailableDialogStep : public DialogStep {
 public:
-    PrestigeAvailableDialogStep(IState* parent, std::shared_ptr<IState> initialState)
-        : DialogStep(parent, std::move(initialState))
-    {
-    }
+    using DialogStep::DialogStep;
     void Enter() override;
 
 protected:
@@ -55,10 +49,7 @@ private:
 
 class ResetRewardsDialogStep : public DialogStep {
 public:
-    ResetRewardsDialogStep(IState* parent, std::shared_ptr<IState> initialState)
-        : DialogStep(parent, std::move(initialState))
-    {
-    }
+    using DialogStep::DialogStep;
 
 protected:
     Script MakeScript() const override;
@@ -92,10 +83,7 @@ public:
 
 class PrestigeItemEquipDialogStep : public DialogStep {
 public:
-    PrestigeItemEquipDialogStep(IState* parent, std::shared_ptr<IState> initialState)
-        : DialogStep(parent, std::move(initialState))
-    {
-    }
+    using DialogStep::DialogStep;
     void OnUIBlockerDeactivated() override;
 
 protected:

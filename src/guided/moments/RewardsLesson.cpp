@@ -124,8 +124,8 @@ public:
         const auto container = MakeState<UnlockingHero>(parentState, nullptr, false);
         Chain(*container,
               {MakeState<CueUnlockHeroNotificationStep>(*container, nullptr),
-               MakeState<NavigateToHeroesStep>(*container, nullptr), MakeState<UnlockHeroStep>(*container, nullptr),
-               MakeState<UnlockHeroDialogStep>(*container, nullptr)});
+               MakeState<NavigateToHeroesStep>(*container, nullptr, false),
+               MakeState<UnlockHeroStep>(*container, nullptr), MakeState<UnlockHeroDialogStep>(*container, nullptr)});
         return container;
     }
 

@@ -19,10 +19,7 @@ namespace Quorvane::TeachingMoments {
 
 class RewardsTM : public TeachingMomentState {
 public:
-    RewardsTM(IState* parent, std::shared_ptr<IState> initialState)
-        : TeachingMomentState(parent, std::move(initialState), true)
-    {
-    }
+    using TeachingMomentState::TeachingMomentState;
     void Enter() override;
     void ChildStateCompleted(IState& completedState) override;
 };
@@ -54,23 +51,8 @@ public:
     void SetupPrerequisites() override;
 };
 
-/// A step whose constructor takes no choice of events: it always has them.
-class RewardsStep : public TeachingMomentState {
-public:
-    RewardsStep(IState* parent, std::shared_ptr<IState> initialState)
-        : TeachingMomentState(parent, std::move(initialState), true)
-    {
-    }
-};
-
-/// A dialog step of the lesson, built like a plain step.
-class RewardsDialogStep : public DialogStep {
-public:
-    RewardsDialogStep(IState* parent, std::shared_ptr<IState> initialState)
-        : DialogStep(parent, std::move(initialState))
-    {
-    }
-};
+using RewardsStep = TeachingMomentState;
+using RewardsDialogStep = DialogStep;
 
 // The shop's half: steps
 
@@ -83,10 +65,7 @@ public:
 
 class NavigateToStoreStep : public MenuNavigationStep {
 public:
-    NavigateToStoreStep(IState* parent, std::shared_ptr<IState> initialState)
-        : MenuNavigationStep(parent, std::move(initialState), true)
-    {
-    }
+    using MenuNavigationStep::MenuNavigationStep;
 
 protected:
     Way GetWay() const override;
@@ -220,10 +199,7 @@ public:
 
 class NavigateToHeroesStep : public HeroesNavigationStep {
 public:
-    NavigateToHeroesStep(IState* parent, std::shared_ptr<IState> initialState)
-        : HeroesNavigationStep(parent, std::move(initialState), false)
-    {
-    }
+    using HeroesNavigationStep::HeroesNavigationStep;
     void Enter() override;
 };
 

@@ -19,7 +19,7 @@ class TeachingMomentState : public Guided::GuidedState {
 public:
     static constexpr int BOSS_MULTIPLAYER_ID = 61;
 
-    TeachingMomentState(IState* parent, std::shared_ptr<IState> initialState, bool registerEventHandlers);
+    TeachingMomentState(IState* parent, std::shared_ptr<IState> initialState, bool registerEventHandlers = true);
 
     void Exit() override;
     virtual void OnMomentComplete();
@@ -45,11 +45,7 @@ public:
 /// Opens the guided overlay with its blocker raised, and is done at once.
 class CreateTutorialPanel : public TeachingMomentState {
 public:
-    CreateTutorialPanel(IState* parent, std::shared_ptr<IState> initialState)
-        : TeachingMomentState(parent, std::move(initialState), true)
-    {
-    }
-
+    using TeachingMomentState::TeachingMomentState;
     void Enter() override;
 };
 

@@ -10,7 +10,6 @@
 #include "guided/tutorial/TutorialPanel.h"
 #include "guided/tutorial/TutorialStateRoot.h"
 #include "multiplayer/NetMan.h"
-#include "screens/meta/LoadPanelMB.h"
 
 namespace Quorvane::Tutorial {
 
@@ -87,27 +86,7 @@ void TutorialStateIlverasDoor::OnDialogDown()
 {
     TutorialState::OnDialogDown();
     DisableContinueButton(true);
-    if (!LoadPanelMB::self)
-        return;
-    LoadPanelMB::self->FadeOutToWhite.Add(this, &TutorialStateIlverasDoor::LoadPanel_FadeOutToWhite);
-    LoadPanelMB::self->FadeInFromWhite.Add(this, &TutorialStateIlverasDoor::LoadPanel_FadeInFromWhite);
-    LoadPanelMB::self->ActivateIlverasDoor(false);
-}
-
-void TutorialStateIlverasDoor::LoadPanel_FadeOutToWhite()
-{
-    if (LoadPanelMB::self)
-        LoadPanelMB::self->FadeIlverasDoorToNothing();
-}
-
-void TutorialStateIlverasDoor::LoadPanel_FadeInFromWhite()
-{
-    if (LoadPanelMB::self) {
-        LoadPanelMB::self->FadeOutToWhite.RemoveAll(this);
-        LoadPanelMB::self->FadeInFromWhite.RemoveAll(this);
-    }
-    DestroyLoadingScreen();
-    Complete();
+    OpenLoadingScreenDoor();
 }
 
 // Module 18

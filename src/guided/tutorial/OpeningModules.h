@@ -18,8 +18,6 @@ public:
 private:
     void NeedHelp2Button_OnClicked();
     void NeedHelp3Button_OnClicked();
-    void LoadPanel_FadeOutToWhite();
-    void LoadPanel_FadeInFromWhite();
 };
 
 /// Module 18: the first tap, on a single cloud at the first round.

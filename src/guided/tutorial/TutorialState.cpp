@@ -6,12 +6,14 @@
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
 #include "guided/tutorial/TutorialManager.h"
+#include "guided/tutorial/TutorialStateRoot.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
 #include "profile/ProfileSupport.h"
 #include "profile/Roster.h"
 #include "profile/RosterHero.h"
 #include "profile/RosterTeam.h"
+#include "screens/meta/LoadPanelMB.h"
 #include "ui/UIPopup.h"
 
 namespace Quorvane::Tutorial {
@@ -178,6 +180,25 @@ void TutorialState::PresentHero(int heroID, bool onlyFirstName)
 void TutorialState::StartDeathDelay()
 {
     mDeathDelayStart = Time::Real();
+}
+
+void TutorialState::OpenLoadingScreenDoor()
+{
+    if (!LoadPanelMB::self)
+        return;
+    LoadPanelMB::self->FadeOutToWhite.Add(this, [] {
+        if (LoadPanelMB::self)
+            LoadPanelMB::self->FadeIlverasDoorToNothing();
+    });
+    LoadPanelMB::self->FadeInFromWhite.Add(this, [this] {
+        if (LoadPanelMB::self) {
+            LoadPanelMB::self->FadeOutToWhite.RemoveAll(this);
+            LoadPanelMB::self->FadeInFromWhite.RemoveAll(this);
+        }
+        DestroyLoadingScreen();
+        Complete();
+    });
+    LoadPanelMB::self->ActivateIlverasDoor(false);
 }
 
 } // namespace Quorvane::Tutorial

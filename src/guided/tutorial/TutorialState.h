@@ -56,6 +56,9 @@ protected:
     void FillSlot(int index);
     void PresentHero(int heroID, bool onlyFirstName);
     void StartDeathDelay();
+    /// Opens the loading screen's door: under the white it fades to nothing, and once the white lifts the loading
+    /// screen is gone and this state is complete.
+    void OpenLoadingScreenDoor();
     /// The hero fighting for that slot of the local team; none in an empty slot.
     static Hero* HeroUnit(int index);
 

@@ -21,7 +21,6 @@
 #include "profile/UserData.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/meta/LoadPanel.h"
-#include "screens/meta/LoadPanelMB.h"
 #include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
 
@@ -213,11 +212,8 @@ void TutorialStateActivateTutorialPanel::Enter()
     mPartialTutorial = std::ranges::none_of(root.Transitions(), [](const auto& entry) {
         return entry.first == std::type_index(typeid(TutorialStateIlverasDoor));
     });
-    if (mPartialTutorial && LoadPanelMB::self) {
-        LoadPanelMB::self->FadeOutToWhite.Add(this, &TutorialStateActivateTutorialPanel::LoadPanelMB_FadeOutToWhite);
-        LoadPanelMB::self->FadeInFromWhite.Add(this, &TutorialStateActivateTutorialPanel::LoadPanelMB_FadeInFromWhite);
-        LoadPanelMB::self->ActivateIlverasDoor(false);
-    }
+    if (mPartialTutorial)
+        OpenLoadingScreenDoor();
     if (GamePanelMB::self)
         GamePanelMB::self->DisableInteractable(GamePanelMB::GamePanelUI::kStoreButton);
     AudioManager::self->PlayRandomMusic("TutorialMusic");
@@ -232,22 +228,6 @@ void TutorialStateActivateTutorialPanel::Update()
     if (!TutorialPanel::self || TutorialPanel::self->IsDestroyed() || mPartialTutorial || !IsCurrent())
         return;
     RaiseLoadingScreen();
-    Complete();
-}
-
-void TutorialStateActivateTutorialPanel::LoadPanelMB_FadeOutToWhite()
-{
-    if (LoadPanelMB::self)
-        LoadPanelMB::self->FadeIlverasDoorToNothing();
-}
-
-void TutorialStateActivateTutorialPanel::LoadPanelMB_FadeInFromWhite()
-{
-    if (LoadPanelMB::self) {
-        LoadPanelMB::self->FadeOutToWhite.RemoveAll(this);
-        LoadPanelMB::self->FadeInFromWhite.RemoveAll(this);
-    }
-    DestroyLoadingScreen();
     Complete();
 }
 

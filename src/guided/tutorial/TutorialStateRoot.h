@@ -48,9 +48,6 @@ public:
     void Update() override;
 
 private:
-    void LoadPanelMB_FadeOutToWhite();
-    void LoadPanelMB_FadeInFromWhite();
-
     /// The door module is not listed, so this state takes the loading screen's hand-over.
     bool mPartialTutorial = false;
 };

@@ -2,9 +2,11 @@
 #include "engine/core/Format.h"
 #include "engine/scene/Fields.h"
 #include "platform/JsonFile.h"
+#include "platform/Preferences.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/TestStore.h"
 #include "platform/services/AppStore.h"
+#include "platform/services/Device.h"
 
 namespace platform {
 namespace {
@@ -12,19 +14,48 @@ namespace {
 using namespace engine;
 using namespace desktop;
 
+/// The language of the store's listings. The desktop has no store account of its own, so they follow the language
+/// that the player chose in the game, else the system's: "fr" of "fr-FR".
+std::string ListingLanguage()
+{
+    const std::string chosen = Preferences::GetString("Locale");
+    const std::string language = chosen.empty() ? Device::Get().SystemLanguage() : chosen;
+    return language.substr(0, language.find('-'));
+}
+
 /// The titles and prices that a real store would know from its console.
 class StoreCatalogue final : public Asset {
 public:
+    /// A title in another language than the listing's own.
+    struct Translation {
+        std::string language;
+        std::string title;
+
+        void Bind(Fields& f)
+        {
+            f("lang", language);
+            f("title", title);
+        }
+    };
+
     struct Listing {
         std::string id;
         std::string title;
         Decimal price;
+        std::vector<Translation> translations;
 
         void Bind(Fields& f)
         {
             f("id", id);
             f("title", title);
             f("price", price);
+            f("translation", translations);
+        }
+
+        const std::string& TitleIn(const std::string& language) const
+        {
+            const auto found = std::ranges::find(translations, language, &Translation::language);
+            return found == translations.end() ? title : found->title;
         }
     };
 
@@ -47,7 +78,7 @@ public:
         if (listing == listings.end())
             return product;
         product.availableToPurchase = true;
-        product.localizedTitle = listing->title;
+        product.localizedTitle = listing->TitleIn(ListingLanguage());
         product.localizedPrice = listing->price;
         product.localizedPriceString = Format(priceFormat, listing->price);
         product.isoCurrencyCode = currency;

@@ -76,7 +76,7 @@ void SocialPanel::_InfoInitApplications()
     for (const auto& [id, application] : Account().GuildApplicationsData()) {
         const UIElement row = rowTemplate.Copy(std::to_string(id), content);
         const int vipLevel = AccountVipLevel(json::Long(*application, "vip_points"));
-        row["Text"].SetText(json::String(*application, "username"));
+        ShowTheirWords(row["Text"], json::String(*application, "username"));
         row["Icon"].SetSprite(AccountIcon(json::ULong(*application, "icon_id")));
         if (vipLevel >= 1)
             row["Icon/Frame"].SetSprite(VipFrame());
@@ -128,8 +128,8 @@ void SocialPanel::_InvitesUpdate()
             if (SpritePtr icon = LadderIcon(json::Int(invite, "tier")))
                 badge.SetSprite(std::move(icon));
         }
-        row["Text"].SetText(json::String(invite, "guild_name"));
-        row["Sender"].SetText(Format("{0}: {1}", Tr(Str::Gifting_From), json::String(invite, "username")));
+        ShowTheirWords(row["Text"], json::String(invite, "guild_name"));
+        ShowTheirWords(row["Sender"], Format("{0}: {1}", Tr(Str::Gifting_From), json::String(invite, "username")));
         row["Membs"].SetText(Format("{0}/{1}", json::Int(invite, "members"), MemberCapacity(vipLevel)));
         row["AcceptBut/Text"].SetText(Tr(Str::Guild_Chat_Join));
         row["AcceptBut"].OnClick(

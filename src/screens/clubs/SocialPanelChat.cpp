@@ -61,14 +61,17 @@ void SocialPanel::_PlayInitMessages()
     for (std::size_t i = 0; i < messages.size(); ++i) {
         const GuildMessage& message = messages[i];
         const bool isLastSeen = lastSeen && message == *lastSeen && i + 1 != messages.size();
+        const std::string name = std::to_string(i);
+        UIElement row = rows.Optional(name);
         if (Account().GetGuildMember(message.mSender)) {
-            const std::string name = std::to_string(i);
-            UIElement row = rows.Optional(name);
             if (!row)
                 row = rowTemplate.Copy(name, rows);
             // A pulled history may shift the messages, so a row is filled anew whatever it showed before.
             _FillMessageRow(row, message);
             row->SetSiblingIndex(placed++);
+        } else {
+            // The message that this row showed has moved on; one of an unknown sender shows nowhere.
+            row.Destroy();
         }
         if (isLastSeen)
             markerIndex = placed;
@@ -94,12 +97,12 @@ void SocialPanel::_FillMessageRow(const UIElement& row, const GuildMessage& mess
 {
     const UserData::GuildMember* member = Account().GetGuildMember(message.mSender);
     const UIElement container = row["Container"];
-    container["Text"].SetText(mChatFilter ? mChatFilter->Filter(message.mContents) : "---");
+    ShowTheirWords(container["Text"], mChatFilter ? mChatFilter->Filter(message.mContents) : "---");
     _ChatMessageTimeString(container["Time"], message.mTimestamp);
     const bool own = member->mUsername == GameValues::self->Username();
     container["BG0"].Show(!own);
     container["BG1"].Show(own);
-    container["Name"].SetText(member->mUsername);
+    ShowTheirWords(container["Name"], member->mUsername);
     container["Image"].SetSprite(AccountIcon(member->mIconID));
     container["Image/Border"].SetSprite(member->mAccountVip != 0 ? VipFrame() : Gfx::Load<Sprite>("Kit/ring"));
 }

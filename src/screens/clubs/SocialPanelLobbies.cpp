@@ -76,8 +76,8 @@ void SocialPanel::ChatUpdate()
         MessageClient::self->SetNewMessages(0);
     _PlayInitMessages();
     _PlayInitLobbies();
-    mPlayRT["Social/Header/Text"].SetText(
-        Format("{0} {1}", engine::Text::Escape(Account().GuildName().value_or("")), Tr(Str::Guild_Chat_Chat)));
+    ShowTheirWords(mPlayRT["Social/Header/Text"],
+                   Format("{0} {1}", Account().GuildName().value_or(""), Tr(Str::Guild_Chat_Chat)));
     // The list's content takes the height of its rows by itself.
     mScrollToBottom = true;
 
@@ -139,7 +139,7 @@ void SocialPanel::_SetupLobbyPlayerImages(const UIElement& row, const std::vecto
             continue;
         }
         const UserData::GuildMember* member = Account().GetGuildMember(players[static_cast<std::size_t>(seat)]);
-        tooltip.SetTooltip(member ? member->mUsername : "???");
+        tooltip.SetTooltip(member ? engine::Text::Escape(member->mUsername) : "???");
         image.SetSprite(member ? ClubTexts::AccountIcon(member->mIconID)
                                : Gfx::TryLoad<Sprite>("UI/ItemIcons/icon_QQ"));
         image.Show();
@@ -165,7 +165,7 @@ void SocialPanel::_SetupLobbyButton(const UIElement& row, std::uint64_t lobbyId,
         return;
     }
     if (name)
-        nameplate.SetText(*name);
+        ShowTheirWords(nameplate, *name);
     const bool isJoined =
         MatchmakerClient::self && MatchmakerClient::self->IsInLobby() && MatchmakerClient::self->LobbyId() == lobbyId;
     nameplate.Tint(isJoined ? kJoinedLobbyColor : Color::White());

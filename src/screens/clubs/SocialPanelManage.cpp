@@ -94,7 +94,7 @@ void SocialPanel::_DrawMessageOfTheDay()
         text = *motd;
     else
         text = Tr(rank < kOfficer ? Str::Guild_Info_MotD_Default_Member : Str::Guild_Info_MotD_Default_Officer);
-    mGuildInfoMessageRT.Optional("Text").SetText(std::move(text));
+    ShowTheirWords(mGuildInfoMessageRT.Optional("Text"), std::move(text));
 
     const UIElement edit = mGuildInfoMessageRT.Optional("But");
     if (!edit)

@@ -86,7 +86,8 @@ void SocialPanel::_DrawGuildHeader()
         mGuildVIPBar.SetFill(std::clamp(static_cast<float>(sinceLast) / static_cast<float>(forNext), 0.0f, 1.0f));
         needed.SetText(Format("{0}/{1}", sinceLast, forNext));
     }
-    mGuildRT.Optional("Info/Header/Text").SetText(Format("{0} {1}", account.GuildName().value_or(""), Tr(Str::Info)));
+    ShowTheirWords(mGuildRT.Optional("Info/Header/Text"),
+                   Format("{0} {1}", account.GuildName().value_or(""), Tr(Str::Info)));
 }
 
 void SocialPanel::_InfoInitGuildList()
@@ -103,7 +104,7 @@ void SocialPanel::_InfoInitGuildList()
     int position = 1;
     for (const auto& [id, member] : Account().GuildMembersSorted()) {
         const UIElement row = rowTemplate.Copy(std::to_string(id), content);
-        row["Name"].SetText(member.mUsername);
+        ShowTheirWords(row["Name"], member.mUsername);
         row["Portrait/Icon"].SetSprite(AccountIcon(member.mIconID));
         if (member.mAccountVip != 0)
             row["Portrait/Icon/Frame"].SetSprite(VipFrame());

@@ -167,7 +167,7 @@ void SocialPanel::_FillResultRow(const UIElement& row, const Guild& club)
     row["Membs"].SetText(Format("{0}/{1}", club.mMembers, club.mMaxMembers));
     if (auto hour = LocalHourText(club.mPlaytimeIndex))
         row["Time"].SetText(std::move(*hour));
-    row["Text"].SetText(club.mName);
+    ShowTheirWords(row["Text"], club.mName);
     row["Lang"].SetText(LanguageText(club.mLangID));
 
     const UIElement button = row["ApplyBut"];

@@ -146,10 +146,10 @@ void ShopPanel::_OnBuyGCBut()
     const int cost = today->Cost;
     dialog["ExitBut"].OnClick([rtChestDetails] { rtChestDetails.Hide(); });
     const UIElement buy = dialog["Buts/Buy1/Buy1But"];
-    buy.OnClick(Guard(this, [this, rtChestDetails, cost] {
+    buy.OnClick([rtChestDetails, cost] {
         rtChestDetails.Hide();
         _BuyGuildChest(cost);
-    }));
+    });
     buy["Text"].SetText(cost < 1 ? Tr(Str::Shop_Free) : Shop::GemPrice(cost));
 
     std::vector<int> heroIds;
@@ -180,24 +180,26 @@ void ShopPanel::_OnBuyGCBut()
 
 void ShopPanel::_BuyGuildChest(int cost)
 {
-    WebAPI::self->GuildChest([shop = Ref(this), cost](const WebRequest& request) {
-        // The gems are spent and the chest is opened whether or not the shop is still open.
-        if (!request.IsOK()) {
-            OperationsManager::self->Enqueue<ErrorPopupOperation>("Error",
-                                                                  request.GetErrorText(Str::Shop_NotEnoughGems));
-            return;
-        }
-        const Json& data = request.GetJSONData();
-        Log::Info(data.dump());
-        Account().AddGems(-cost, UserData::kRewardSource::Chest);
-        if (GamePanel::self)
-            GamePanel::self->RefreshGems();
-        if (shop)
-            shop->Refresh();
-        Account().SetRewardData(data, UserData::kRewardSource::Chest, Format("chest_{0}", kGuildChestIconID), true);
-        Account().IncrementAchievement(kChestAchievement, 1, 4.0f, false);
-        ++SessionMetrics().mClubCasesPurchased;
-    });
+    WebAPI::self->GuildChest([cost](const WebRequest& request) { _OnGuildChestWeb(request, cost); });
+}
+
+void ShopPanel::_OnGuildChestWeb(const WebRequest& request, int cost)
+{
+    // The gems are spent and the chest is opened whether or not the shop is still open.
+    if (!request.IsOK()) {
+        OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", request.GetErrorText(Str::Shop_NotEnoughGems));
+        return;
+    }
+    const Json& data = request.GetJSONData();
+    Log::Info(data.dump());
+    Account().AddGems(-cost, UserData::kRewardSource::Chest);
+    if (GamePanel::self)
+        GamePanel::self->RefreshGems();
+    if (self)
+        self->Refresh();
+    Account().SetRewardData(data, UserData::kRewardSource::Chest, Format("chest_{0}", kGuildChestIconID), true);
+    Account().IncrementAchievement(kChestAchievement, 1, 4.0f, false);
+    ++SessionMetrics().mClubCasesPurchased;
 }
 
 void ShopPanel::_StepGachaDropRates(int chestId, int currentStep)

@@ -134,8 +134,9 @@ private:
     void _OnDropRateBut(const SQL::Chests& chest, const OccasionGacha* occasionGacha);
     void _OnDropRateGuildChestBut(const SQL::GuildChests& chest);
     void _OnBuyGCBut();
-    void _BuyGuildChest(int cost);
-    void _OnGuildChestWeb(const WebRequest& request, int cost);
+    static void _BuyGuildChest(int cost);
+    /// The answer to a club chest purchase, which is applied also when the shop has been closed meanwhile.
+    static void _OnGuildChestWeb(const WebRequest& request, int cost);
     void _StepGachaDropRates(int chestId, int currentStep);
     void _SetupStepGachaRewards(const Ref<UIPopup>& popup, const SQL::Chests& chest);
 

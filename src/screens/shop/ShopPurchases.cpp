@@ -112,7 +112,7 @@ void ShopPanel::_SetupGiftingList(const Ref<UIPopup>& popup)
         if (member.mUsername == me)
             continue;
         const UIElement row = rowTemplate.Copy(std::to_string(accountId), list);
-        row["Name"].SetText(member.mUsername);
+        ShowTheirWords(row["Name"], member.mUsername);
         if (const auto icon = Gfx::TryLoad<Sprite>(Format("UI/AccountIcons/{0}", member.mIconID)))
             row["Image"].SetSprite(icon);
         const bool isChosen = mGiftCounter < most;
