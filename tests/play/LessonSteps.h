@@ -175,7 +175,7 @@ protected:
 
         game->Tap("Supercharge/ButBG/PrestigeBut");
         game->Wait("PrestigeReview(Clone)", 3);
-        ReadDialog(3, "hero_levels");
+        ReadDialog(3, "prestige_hero_levels");
         ReadDialog(3, "cooldown");
         game->Tap("PrestigeReview(Clone)/BG/YesBut");
         game->WaitUntil([] { return TheAccount().PrestigeCount() == 1; }, 10, "the prestige");

@@ -250,9 +250,9 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     ReadDialog(1, "victory");
     EXPECT_FALSE(TutorialManager::self->TeamInvincible());
 
-    // The choice of reward closed, the fanfare follows. Should it close before its dialog is down, the lesson waits
+    // The reward confirmed, the fanfare follows. Should it close before its dialog is down, the lesson waits
     // for the dialog, whose going down opens the club screen again.
-    game->Tap("RewardSelection(Clone)/BG/ExitBut");
+    game->Tap("RewardSelection(Clone)/BG/SelectBut");
     game->Wait("TeamBattleFanfare(Clone)/OKBut", 5);
     Look("fanfare");
     UIMan::self->ClearMenuPopups();
