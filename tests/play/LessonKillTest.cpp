@@ -147,15 +147,7 @@ TEST_F(LessonKill, AClubLessonKilledWithItsTicketLentLeavesTheRealTicketsAndNoth
     mAccount = AccountAt(10, {});
     // Killed in the made-up club, with a ticket lent and the battle's controls locked.
     Live(0, [this] {
-        TeachingMomentsManager::self->Create("Club");
-        TeachingMomentsManager::self->Execute("Club");
-        ReadDialog(1, "");
-        game->Tap("ClubBut");
-        game->Wait("SocialPanel", 3);
-        const std::string results = "NoGuildTab/List/Scroll/Viewport/Content/GLG";
-        game->WaitUntil([this, &results] { return At(results)->ChildCount() > 0; }, 5, "the search");
-        game->Tap(At(results)->Child(0)->Path() + "/ApplyBut");
-        ReadDialog(2, "");
+        JoinTheFacadeClub("");
         EXPECT_EQ(TheAccount().Tickets(), SavedAccount().tickets + 1);
     });
 
