@@ -69,10 +69,13 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_TRUE(account.tutorial.empty());
     EXPECT_EQ(account.username, "Pim");
 
-    // The team of the first battle is the tutorial's, at its own power.
+    // The team of the first battle is the tutorial's, at its own power, and the sixth hero has joined the roster.
     const auto& heroIds = TutorialManager::self->HeroIDs();
-    ASSERT_GE(heroIds.size(), 5u);
+    ASSERT_EQ(heroIds.size(), 6u);
     Roster& roster = *ThePlayer().GetRoster();
+    EXPECT_TRUE(roster.GetHero(heroIds[5])->IsUnlocked());
+    EXPECT_TRUE(account.heroes.contains(heroIds[5]));
+    EXPECT_EQ(roster.UnlockedHeroes().size(), 6u);
     for (int slot = 0; slot < 5; ++slot) {
         const RosterHero* hero = roster.GetSelectedTeam()->GetHero(slot);
         ASSERT_NE(hero, nullptr) << "slot " << slot;
