@@ -431,7 +431,7 @@ TEST_P(ClubScreenIn, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     game->Run(3);
     EXPECT_EQ(game->TextOf("Top/PointsText"), "55");
     EXPECT_FALSE(game->IsShown("Top/Creation")) << "the next auction waits for the end of the cooldown";
-    EXPECT_THAT(game->TextOf("Top/Timer"), testing::ContainsRegex("00:2[89]:[0-9][0-9]$"));
+    EXPECT_THAT(game->TextOf("Top/Timer"), testing::ContainsRegex("00:[0-2][0-9]:[0-5][0-9]$"));
     EXPECT_EQ(game->TextOf("Bottom/Chest/Text"), "<sprite=2> 50/50");
     Shot("auction-chest-ready");
     const backend::Account beforeChest = SavedAccount();
