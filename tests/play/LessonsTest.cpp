@@ -122,6 +122,22 @@ TEST_F(LessonTest, AForcedPrestigeThatTheServerRefusesStillHandsTheBattleBack)
     Slay();
 }
 
+TEST_F(LessonTest, APlayerWhoPrestigedAloneIsNotLedToItAndItsMomentIsCompleted)
+{
+    Setup setup = AccountAt(600, {8, 9});
+    setup.edit = [shape = setup.edit](backend::Account& account) {
+        shape(account);
+        account.prestigeCount = 1;
+    };
+    ScreenTest::Begin(setup);
+    TheAccount().mCompletedBCPT = true;
+    Slay();
+    game->WaitUntil([this] { return PendingOnTheServer() == std::vector<int>{9}; }, 3, "the moment");
+    EXPECT_THAT(Pending(), ElementsAre(9));
+    EXPECT_FALSE(IsRunning());
+    EXPECT_FALSE(Game::self->Frozen());
+}
+
 TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
 {
     Begin(200, {1, 2, 3, 4, 5, 6, 7});
@@ -234,9 +250,9 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     ReadDialog(1, "victory");
     EXPECT_FALSE(TutorialManager::self->TeamInvincible());
 
-    // The choice of reward closed, the fanfare follows. Should it close before its dialog is down, the lesson waits
+    // The reward confirmed, the fanfare follows. Should it close before its dialog is down, the lesson waits
     // for the dialog, whose going down opens the club screen again.
-    game->Tap("RewardSelection(Clone)/BG/ExitBut");
+    game->Tap("RewardSelection(Clone)/BG/SelectBut");
     game->Wait("TeamBattleFanfare(Clone)/OKBut", 5);
     Look("fanfare");
     UIMan::self->ClearMenuPopups();
