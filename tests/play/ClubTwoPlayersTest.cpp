@@ -17,6 +17,8 @@
 #include "tests/support/ClubMembers.h"
 #include "ui/UIMan.h"
 
+#include <gmock/gmock.h>
+
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
