@@ -16,6 +16,7 @@
 #include "profile/QuestManager.h"
 #include "profile/Roster.h"
 #include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
 #include "screens/battle/GamePanel.h"
 #include "ui/UIPopup.h"
 
@@ -86,6 +87,8 @@ void ShowResult(const Json& record, bool isVictory)
     ShowScore(*popup, Score(record), isVictory);
     if (!isVictory)
         return;
+    if (!Locale::self->IsEnglish())
+        Screens::ShowWrittenTitle(popup->PopupObj(), LocaleIds::kStrings::Multiplayer_Victory);
     RewardRows rows(*popup, ThePlayer());
     rows.AddFragments(json::Object(record, "fragments"));
     rows.AddRelics(json::Object(record, "relics"));

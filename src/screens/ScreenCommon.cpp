@@ -40,6 +40,14 @@ std::string GoldText(double amount)
     return Format("<sprite=4> {0}", Numeric::Format(amount));
 }
 
+void ShowWrittenTitle(const UIElement& owner, Str title)
+{
+    owner["Image"].Hide();
+    owner["TextBG"].Show();
+    owner["TextBG"].SetText(Tr(title));
+    owner["TextBG/Text"].SetText(Tr(title));
+}
+
 SpritePtr StarLevelSprite(int starLevel)
 {
     return Resources::Load<Sprite>(Format("UI/Sprites/StarLevel/StarLevel{0}", starLevel));

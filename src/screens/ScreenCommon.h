@@ -53,6 +53,9 @@ std::string Labelled(std::string_view label, const Value& value)
 /// A gold coin followed by the amount.
 std::string GoldText(double amount);
 
+/// The pictured titles ("Image") are English; other languages get the title written ("TextBG") in their place.
+void ShowWrittenTitle(const UIElement& owner, Str title);
+
 SpritePtr StarLevelSprite(int starLevel);
 SpritePtr SkillStarsSprite(int starLevel);
 // A question mark stands in for an icon that is missing.

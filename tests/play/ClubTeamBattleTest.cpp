@@ -76,6 +76,10 @@ TEST_F(TeamBattle, ClubMembersOpenAndJoinALobbyOnTheClubScreenAndWinTogether)
         client.AwaitStart();
         client.AwaitBattle();
         client.Fight();
+        // The pictured title is English, so the French result writes its own.
+        client.game.Wait("TeamBattleFanfare", kPatience);
+        EXPECT_EQ(client.game.TextOf("TeamBattleFanfare/TextBG/Text"), Say(Str::Multiplayer_Victory));
+        EXPECT_FALSE(client.game.IsShown("TeamBattleFanfare/Image"));
         client.Collect();
         notes.Write("guest-stones", ClientSoulstones());
     });

@@ -11,6 +11,7 @@
 #include "guided/tutorial/TutorialManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
 #include "screens/battle/BossRewards.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/clubs/SocialPanel.h"
@@ -67,13 +68,8 @@ std::shared_ptr<UIPopup> ShowLessonPopup(std::string_view name)
 /// The victory's title is drawn in English; other languages have it written.
 void WriteTheVictory(UIPopup& popup)
 {
-    if (Locale::self->IsEnglish())
-        return;
-    ScreenHooks::Show(popup.Find("Image"), false);
-    ScreenHooks::Show(popup.Find("TextBG"), true);
-    const std::string victory = Locale::self->GetString(Multiplayer_Victory);
-    popup.SetText(victory, "TextBG");
-    popup.SetText(victory, "TextBG/Text");
+    if (!Locale::self->IsEnglish())
+        Screens::ShowWrittenTitle(popup.PopupObj(), Multiplayer_Victory);
 }
 
 /// A control of the club screen that a step leaves to the player: how it is armed and disarmed, and the event of its

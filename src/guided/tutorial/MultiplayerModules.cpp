@@ -15,6 +15,7 @@
 #include "profile/ProfileSupport.h"
 #include "profile/Roster.h"
 #include "profile/RosterHero.h"
+#include "screens/ScreenCommon.h"
 #include "screens/battle/GamePanel.h"
 #include "ui/UIPopup.h"
 
@@ -213,13 +214,8 @@ void TutorialStateMultiplayerIntroRealMatch::Level_ReturnToSinglePlayer()
     const Ref<UIPopup> popup = UIPopup::Load("Fanfare/Victory", UIPopup::kPopupType::Menu);
     if (!popup)
         return ActivateUIBlocker();
-    if (!Locale::self->IsEnglish()) {
-        const std::string victory = Locale::self->GetString(Str::Multiplayer_Victory);
-        popup->SetActive(false, "Image");
-        popup->SetActive(true, "TextBG");
-        popup->SetText(victory, "TextBG");
-        popup->SetText(victory, "TextBG/Text");
-    }
+    if (!Locale::self->IsEnglish())
+        Screens::ShowWrittenTitle(popup->PopupObj(), Str::Multiplayer_Victory);
     popup->SetAutoCloseTime(kVictorySeconds);
     popup->Destructed.Add(this, &TutorialStateMultiplayerIntroRealMatch::Victory_Destructed);
 }

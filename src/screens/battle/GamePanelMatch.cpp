@@ -32,15 +32,6 @@ constexpr int kFreeSlot = -1;
 /// How long the player waits for a connection before being offered a way out.
 constexpr double kDisconnectDelay = 3;
 
-/// The pictured titles are English; other languages get a written one.
-void ShowWrittenTitle(const UIElement& owner, Str title)
-{
-    owner["Image"].Hide();
-    owner["TextBG"].Show();
-    owner["TextBG"].SetText(Tr(title));
-    owner["TextBG/Text"].SetText(Tr(title));
-}
-
 std::string MemberName(std::uint64_t userId)
 {
     return Text::Escape(Account().GuildMemberUsername(userId));
