@@ -8,6 +8,7 @@
 #include "profile/Roster.h"
 #include "profile/RosterHero.h"
 #include "profile/RosterTeam.h"
+#include "profile/UserData.h"
 #include "tests/play/TutorialPlayer.h"
 #include "tests/support/Support.h"
 #include "ui/UIMan.h"
