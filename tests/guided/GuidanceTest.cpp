@@ -1,3 +1,5 @@
+#include "backend/Account.h"
+#include "backend/Backend.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "guided/moments/TeachingMomentsFactory.h"
@@ -7,6 +9,7 @@
 #include "guided/tutorial/ShopPanelMB.h"
 #include "guided/tutorial/ZonePanelMB.h"
 #include "metrics/MetricsManager.h"
+#include "screens/battle/GamePanel.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "tests/profile/LiveProfile.h"
 #include "ui/UIMan.h"
@@ -205,4 +208,28 @@ TEST_F(Guidance, TheRewardsLessonIsBuiltOnlyWhenTheFirstPendingMomentIsOneOfItsO
         moments.Execute("Rewards");
         EXPECT_FALSE(moments.IsExecuting()) << testing::PrintToString(pending);
     }
+}
+
+TEST_F(Guidance, AMilestoneWithoutItsTrackEndsItselfAndStillCompletesItsMoment)
+{
+    game.Backend().EditAccount(1, [](backend::Account& account) { account.topics["moments"] = {{"pending", {10}}}; });
+    TeachingMomentsManager& moments = *TeachingMomentsManager::self;
+    moments.MomentIDs() = {10};
+    Account().mCompletedBCPT = false;
+    const int gems = Account().Gems();
+    for (const char* lesson : {"BreadCrumbPostTutorial", "BreadCrumbRound25"}) {
+        // The track is the battle screen's to show; without the screen there is none to close.
+        const Ref<GamePanel> screen = std::exchange(GamePanel::self, {});
+        moments.Create(lesson);
+        moments.Execute(lesson);
+        GamePanel::self = screen;
+        ASSERT_TRUE(moments.IsExecuting()) << lesson;
+        EXPECT_TRUE(Game::self->Frozen()) << lesson;
+        game.WaitUntil([&moments] { return !moments.IsExecuting(); }, 3, lesson);
+        EXPECT_FALSE(Game::self->Frozen()) << lesson;
+    }
+    EXPECT_TRUE(Account().mCompletedBCPT);
+    EXPECT_TRUE(moments.MomentIDs().empty());
+    EXPECT_TRUE(game.Backend().GetAccount(1).topics["moments"]["pending"].empty());
+    EXPECT_EQ(Account().Gems(), gems + 25);
 }

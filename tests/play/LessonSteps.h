@@ -6,6 +6,7 @@
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/Roster.h"
+#include "screens/battle/ZonePanel.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "screens/heroes/DetailBox.h"
 #include "tests/play/ScreenTest.h"
@@ -139,6 +140,46 @@ protected:
         game->Carry(Cell() + "/BG/But", "Team/GLG/0");
         game->Run(1);
         ReadDialog(2, "back_to_battle");
+        game->Tap("BarracksPanel/CloseBut/But");
+        game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
+    }
+
+    /// From round 600 through the zone map, its bag and the prestige to the heroes screen, which it closes.
+    void PlayTheForcedPrestige()
+    {
+        TheAccount().mCompletedBCPT = true;
+        Slay();
+        game->WaitUntil(IsRunning, 3, "the lesson");
+        game->Tap("MenuBut");
+        game->Run(0.5);
+        game->Tap("MenuArea/Adventure");
+        game->Wait("ZonePanel", 3);
+        EXPECT_TRUE(Game::self->Frozen());
+        ReadDialog(5, "prestige_available");
+        game->WaitUntil([] { return TeachingMomentsManager::self->BagDetailsStep(); }, 3, "the bag's turn");
+
+        game->Tap("Content/600");
+        game->Wait("BagDetails(Clone)/BG/ExitBut", 3);
+        Look("bag_details");
+        game->Tap("BagDetails(Clone)/BG/ExitBut");
+        game->WaitUntilGone("BagDetails(Clone)", 3);
+        ReadDialog(5, "reset");
+
+        game->Tap("Supercharge/ButBG/PrestigeBut");
+        game->Wait("PrestigeReview(Clone)", 3);
+        ReadDialog(3, "hero_levels");
+        ReadDialog(3, "cooldown");
+        game->Tap("PrestigeReview(Clone)/BG/YesBut");
+        game->WaitUntil([] { return TheAccount().PrestigeCount() == 1; }, 10, "the prestige");
+        game->Run(2);
+        UIMan::self->ClearRewardPopups(0);
+        game->Run(1);
+        // The prestige has closed the zone map, which the lesson no longer touches.
+        EXPECT_FALSE(ZonePanel::self);
+        EXPECT_TRUE(IsRunning());
+
+        OpenFromTheMenu("Heroes", "BarracksPanel");
+        ReadDialog(2, "gear_reminder");
         game->Tap("BarracksPanel/CloseBut/But");
         game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
     }

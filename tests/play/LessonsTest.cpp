@@ -1,4 +1,5 @@
 #include "guided/tutorial/TutorialManager.h"
+#include "screens/clubs/SocialPanel.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "screens/shop/ShopPanel.h"
 #include "tests/play/LessonSteps.h"
@@ -94,49 +95,31 @@ TEST_P(Lessons, TheFirstPrestigePopupIsAskedForByNameAndCompletesItsMoment)
 TEST_P(Lessons, TheForcedPrestigeIsPlayedToItsEndAndCompletedOnTheServer)
 {
     Begin(600, {8, 9});
-    TheAccount().mCompletedBCPT = true;
-    Slay();
-    game->WaitUntil([] { return TeachingMomentsManager::self->IsExecuting(); }, 3, "the lesson");
-    game->Tap("MenuBut");
-    game->Run(0.5);
-    game->Tap("MenuArea/Adventure");
-    game->Wait("ZonePanel", 3);
-    EXPECT_TRUE(Game::self->Frozen());
-    ReadDialog(5, "prestige_available");
-    game->WaitUntil([] { return TeachingMomentsManager::self->BagDetailsStep(); }, 3, "the bag's turn");
-
-    game->Tap("Content/600");
-    game->Wait("BagDetails(Clone)/BG/ExitBut", 3);
-    Shot(Name("bag_details"));
-    game->Tap("BagDetails(Clone)/BG/ExitBut");
-    game->WaitUntilGone("BagDetails(Clone)", 3);
-    ReadDialog(5, "reset");
-
-    game->Tap("Supercharge/ButBG/PrestigeBut");
-    game->Wait("PrestigeReview(Clone)", 3);
-    ReadDialog(3, "hero_levels");
-    ReadDialog(3, "cooldown");
-    game->Tap("PrestigeReview(Clone)/BG/YesBut");
-    game->WaitUntil([] { return TheAccount().PrestigeCount() == 1; }, 10, "the prestige");
-    game->Run(2);
-    UIMan::self->ClearRewardPopups(0);
-    game->Run(1);
-    if (game->IsShown("ZonePanel/CloseBut/But"))
-        game->Tap("ZonePanel/CloseBut/But");
-    game->Run(1);
-
-    game->Tap("MenuBut");
-    game->Run(0.5);
-    game->Tap("MenuArea/Heroes");
-    game->Wait("BarracksPanel", 3);
-    ReadDialog(2, "gear_reminder");
-    game->Tap("BarracksPanel/CloseBut/But");
-    game->WaitUntil([] { return !TeachingMomentsManager::self->IsExecuting(); }, 5, "the lesson's end");
-    EXPECT_FALSE(Game::self->Frozen());
+    PlayTheForcedPrestige();
     EXPECT_THAT(Pending(), ElementsAre(9));
     EXPECT_THAT(PendingOnTheServer(), ElementsAre(9));
+    EXPECT_FALSE(Game::self->Frozen());
     EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
     EXPECT_FALSE(TutorialPanel::self);
+}
+
+/// The forced prestige, in English only, with the server refusing its moment.
+TEST_F(LessonTest, AForcedPrestigeThatTheServerRefusesStillHandsTheBattleBack)
+{
+    ScreenTest::Begin(AccountAt(600, {8, 9}));
+    game->Backend().AnswerRequestsWith("complete-moment/8", 500, "{}");
+    PlayTheForcedPrestige();
+    EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_THAT(Pending(), ElementsAre(9));
+    // The server still holds it; the next run completes it at once, since the player has prestiged.
+    EXPECT_THAT(PendingOnTheServer(), ElementsAre(8, 9));
+    EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+    EXPECT_FALSE(TutorialPanel::self);
+    // Every control of the battle answers again.
+    OpenFromTheMenu("Store", "ShopPanel");
+    game->Tap("ShopPanel/CloseBut/But");
+    game->WaitUntilGone("ShopPanel", 3);
+    Slay();
 }
 
 TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
@@ -249,10 +232,20 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     game->WaitUntil([] { return Opponent() && Opponent()->IsLoaded() && Opponent()->Health() > 0; }, 20, "the boss");
     Opponent()->SetHealth(0);
     ReadDialog(1, "victory");
-    ReadDialog(1, "fanfare");
     EXPECT_FALSE(TutorialManager::self->TeamInvincible());
-    game->Wait("SocialPanel", 5);
+
+    // The choice of reward closed, the fanfare follows. Should it close before its dialog is down, the lesson waits
+    // for the dialog, whose going down opens the club screen again.
+    game->Tap("RewardSelection(Clone)/BG/ExitBut");
+    game->Wait("TeamBattleFanfare(Clone)/OKBut", 5);
+    Look("fanfare");
     UIMan::self->ClearMenuPopups();
+    game->WaitUntilGone("TeamBattleFanfare(Clone)", 3);
+    game->Run(0.5);
+    EXPECT_TRUE(IsRunning());
+    EXPECT_FALSE(SocialPanel::self);
+    ReadDialog(1, "");
+    game->Wait("SocialPanel", 5);
     game->Run(1);
 
     // Each step points at the button it waits for.

@@ -147,6 +147,8 @@ TEST_F(ShopScreen, OpensFromTheSalesPopupOnTheDealItShows)
     EXPECT_TRUE(game->IsShown("GemsTab"));
     game->Wait("FirstTimeBuyerPack");
     EXPECT_THAT(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Timer"), testing::HasSubstr("2d"));
+    // The soulstones that the pack gives, and no others.
+    EXPECT_EQ(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Content/1/Text"), "40 Sir Tolliver Soulstones");
 }
 
 TEST_F(ShopScreen, OneChestAndTenAreBoughtAndCountedUpOnce)

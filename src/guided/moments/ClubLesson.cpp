@@ -11,6 +11,7 @@
 #include "guided/tutorial/TutorialManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/UserData.h"
+#include "screens/battle/BossRewards.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/clubs/SocialPanel.h"
 #include "ui/UIMan.h"
@@ -26,6 +27,7 @@ using StatePtr = std::shared_ptr<States::IState>;
 
 /// The boss of the club's match, fought with computer-controlled club mates.
 constexpr int kFacadeBoss = 19;
+constexpr int kFacadeRewardTier = 1;
 constexpr float kFullTimer = 200;
 /// Where the lesson's popups stand while its dialog speaks of them: under the dialog, above the blockers.
 constexpr int kUnderTheDialog = 199;
@@ -37,14 +39,17 @@ void OnClubScreen(const std::function<void(SocialPanel&)>& work)
         work(*SocialPanel::self);
 }
 
+/// A popup is drawn in its screen's order unless it has a canvas of its own, which it is given here.
 void MoveCanvas(const std::shared_ptr<UIPopup>& popup, engine::SortingLayer layer, int order)
 {
-    if (!popup || popup->IsDestructed())
+    if (!popup || popup->IsDestructed() || !popup->PopupObj())
         return;
-    if (const auto canvas = ScreenHooks::On<engine::Canvas>(popup->PopupObj())) {
-        canvas->SetSortingLayer(layer);
-        canvas->SetSortingOrder(order);
-    }
+    const Ref<Node>& root = popup->PopupObj();
+    const auto canvas = root->GetOrAdd<engine::Canvas>();
+    root->GetOrAdd<engine::Raycaster>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingLayer(layer);
+    canvas->SetSortingOrder(order);
 }
 
 /// Shows a popup of the lesson, which any of its buttons closes.
@@ -57,6 +62,18 @@ std::shared_ptr<UIPopup> ShowLessonPopup(std::string_view name)
     auto held = std::static_pointer_cast<UIPopup>(popup->shared_from_this());
     MoveCanvas(held, engine::SortingLayer::UI, kUnderTheDialog);
     return held;
+}
+
+/// The victory's title is drawn in English; other languages have it written.
+void WriteTheVictory(UIPopup& popup)
+{
+    if (Locale::self->IsEnglish())
+        return;
+    ScreenHooks::Show(popup.Find("Image"), false);
+    ScreenHooks::Show(popup.Find("TextBG"), true);
+    const std::string victory = Locale::self->GetString(Multiplayer_Victory);
+    popup.SetText(victory, "TextBG");
+    popup.SetText(victory, "TextBG/Text");
 }
 
 /// A control of the club screen that a step leaves to the player: how it is armed and disarmed, and the event of its
@@ -308,13 +325,12 @@ void MultiplayerRewardsDialogStep::OnMatchEnded()
     mRewardsSelectionPopup = ShowLessonPopup("Lobby/RewardSelection");
     if (mRewardsSelectionPopup) {
         UIPopup& popup = *mRewardsSelectionPopup;
-        if (!Locale::self->IsEnglish()) {
-            ScreenHooks::Show(popup.Find("Image"), false);
-            ScreenHooks::Show(popup.Find("TextBG"), true);
-            const std::string victory = Locale::self->GetString(Multiplayer_Victory);
-            popup.SetText(victory, "TextBG");
-            popup.SetText(victory, "TextBG/Text");
-        }
+        // What the boss's crate holds, as after a real match; the made-up match has one tier only.
+        ShowBossRewards(popup, kFacadeBoss, kFacadeRewardTier);
+        popup.SetText(Locale::self->GetString(Confirm), "BG/SelectBut/Text");
+        for (const char* arrow : {"BG/LeftBut", "BG/RightBut"})
+            ScreenHooks::Show(popup.Find(arrow), false);
+        WriteTheVictory(popup);
         popup.Destructed.Add(this, [this](UIPopup& closed) { closed.Destructed.RemoveAll(this); });
     }
     mRaising = true;
@@ -344,9 +360,16 @@ void EndMultiplayerMatchStep::Enter()
     TutorialManager::self->SetTeamInvincible(false);
     ClubDialogStep::Enter();
     mRewardsReviewPopup = ShowLessonPopup("TeamBattleFanfare");
-    if (mRewardsReviewPopup)
-        mRewardsReviewPopup->Destructed.Add(this, &EndMultiplayerMatchStep::OnFanfareClosed);
-    else
+    if (mRewardsReviewPopup) {
+        // The made-up match earns nothing: no points and no list of rewards.
+        UIPopup& fanfare = *mRewardsReviewPopup;
+        WriteTheVictory(fanfare);
+        for (const char* number : {"Points/Numbers/Points", "Points/TotalBG/Text"})
+            fanfare.SetText("0", number);
+        for (const char* empty : {"Points/Numbers/HostBonus", "Points/Labels/HostBonus", "Scroll"})
+            fanfare.SetActive(false, empty);
+        fanfare.Destructed.Add(this, &EndMultiplayerMatchStep::OnFanfareClosed);
+    } else
         mFanfareClosed = true;
 }
 
@@ -357,6 +380,8 @@ DialogStep::Script EndMultiplayerMatchStep::MakeScript() const
 
 void EndMultiplayerMatchStep::OnScriptDone()
 {
+    // The dialog no longer speaks of the fanfare, which must stay above the club screen for the player to close it.
+    MoveCanvas(mRewardsReviewPopup, engine::SortingLayer::UIPopup, kPopupOrder);
     SocialPanel::Opened.Add(this, [this] { SocialPanel::Opened.RemoveAll(this); });
     UIMan::self->SetOverlayState(UIMan::kState::Social);
     mDialogDown = true;

@@ -162,6 +162,11 @@ void ChestDetailsStep::Enter()
 void ChestDetailsStep::OnDetailsOpened()
 {
     ZonePanel::self->ChestDetailsPopup.RemoveAll(this);
+    // The details cover the bag, which must not stand out above them with its pointer.
+    OnZoneMap([](ZonePanel& map, ZonePanelMB&) {
+        map.DisableRewardHandPointer(0);
+        ZonePanelMB::UnHighlightTransform(map.GetRewardTransform(0));
+    });
     if (const auto& details = Moments().BagDetails())
         details->Destructed.Add(this, &ChestDetailsStep::OnDetailsClosed);
 }

@@ -18,6 +18,7 @@
 #include "multiplayer/NetPlayer.h"
 #include "online/MessageClient.h"
 #include "screens/ScreenCommon.h"
+#include "screens/battle/BossRewards.h"
 #include "screens/battle/RewardTiers.h"
 #include "store/Store.h"
 #include "ui/widgets/HoverTooltip.h"
@@ -362,14 +363,19 @@ void GamePanel::CreateRewardPopup()
 
 void GamePanel::_PopulateBossRewards(UIPopup& popup) const
 {
-    const UIElement root = popup.Find("BG/Rewards");
-    root["Lvl"].SetText(Format("{0} {1}", Tr(Str::Level), mRewardsIndex));
-    root["Dif"].SetText(DifficultyText(mRewardsIndex));
-
     const Enemy* enemy = Level::self->EnemyUnit();
     const int bossId = enemy && enemy->DBId() >= 1 ? enemy->DBId() : ToInt(MessageClient::self->MpBossID());
-    const auto crate = SQLiteService::QueryFirst<SQL::Crates>("SELECT id FROM crates WHERE boss_id = ? AND tier = ?;",
-                                                              {bossId, mRewardsIndex});
+    ShowBossRewards(popup, bossId, mRewardsIndex);
+}
+
+void ShowBossRewards(UIPopup& popup, int bossId, int tier)
+{
+    const UIElement root = popup.Find("BG/Rewards");
+    root["Lvl"].SetText(Format("{0} {1}", Tr(Str::Level), tier));
+    root["Dif"].SetText(DifficultyText(tier));
+
+    const auto crate =
+        SQLiteService::QueryFirst<SQL::Crates>("SELECT id FROM crates WHERE boss_id = ? AND tier = ?;", {bossId, tier});
     if (!crate)
         return;
     ShowCrateSoulstones(root["StoneBG"], crate->Id);

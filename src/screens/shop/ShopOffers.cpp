@@ -21,9 +21,34 @@ constexpr int kConsumable = 1;
 constexpr int kFirstTimePack = 1;
 constexpr std::string_view kBody = "imgBackground/VerticalLayoutGroup/";
 
-std::string HeroShards(int heroId)
+std::string HeroShards(int heroId, int quantity = 30)
 {
-    return Format("30 {0} {1}", Tag("DisplayName_Heroes{0}", heroId), Tr(Str::Barracks_HFrags));
+    return Format("{0} {1} {2}", quantity, Tag("DisplayName_Heroes{0}", heroId), Tr(Str::Barracks_HFrags));
+}
+
+/// The soulstones that the first step of a purchasable holds, if any.
+std::optional<SQL::PurchasableStepRewards> HeroReward(int purchasableId)
+{
+    const auto steps = Store::self->GetPurchasableSteps(purchasableId);
+    if (steps.empty())
+        return std::nullopt;
+    for (const SQL::PurchasableStepRewards& reward : Store::self->GetPurchasableStepRewards(steps.front().Id)) {
+        if (reward.RewardTypeId == Store::REWARD_TYPE_HERO_FRAGMENTS)
+            return reward;
+    }
+    return std::nullopt;
+}
+
+/// The pack's soulstones as the purchase gives them, so that the popup promises no other hero than the server grants.
+void ShowPackHero(const UIElement& row)
+{
+    const auto hero = HeroReward(kFirstTimePack);
+    row.Show(hero.has_value());
+    if (!hero)
+        return;
+    row.Optional("Text").SetText(HeroShards(hero->ResourceId, hero->Quantity));
+    if (const auto portrait = Gfx::TryLoad<Sprite>(Format("UI/Sales/reward_hero_{0}", hero->ResourceId)))
+        row.Optional("Image").SetSprite(portrait);
 }
 
 } // namespace
@@ -39,7 +64,7 @@ void ShopPanel::_IAPFirstBuyerPack(int rulesetID)
     dialog.Optional("MidPanel/Text").SetText(Tr(Str::Shop_FTBPDesc));
     dialog.Optional("Bonus").SetText(Tr(Str::Shop_SubSubtitle));
     dialog.Optional("Content/0/Text").SetText(Tr(Str::Shop_FTBPreward0));
-    dialog.Optional("Content/1/Text").SetText(HeroShards(12));
+    ShowPackHero(dialog.Optional("Content/1"));
     if (mFirstTimePackProduct)
         dialog.Optional("YesBut/Text").SetText(mFirstTimePackProduct->localizedPriceString);
 

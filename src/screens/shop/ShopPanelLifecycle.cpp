@@ -9,6 +9,7 @@
 #include "screens/shop/ShopCommon.h"
 #include "store/Store.h"
 #include "store/sales/SalesManager.h"
+#include "ui/Gfx.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
 
@@ -54,6 +55,11 @@ void ShopPanel::_SetState(kState state)
     } else if (state == kState::Closed) {
         _MoveTo({0, kClosedY});
         ShowTopBar(true);
+    }
+    // The up/down button points where it would take the screen.
+    if (state == kState::Full || state == kState::Half) {
+        if (const auto arrow = Gfx::TryLoad<Sprite>(state == kState::Half ? "Kit/up" : "Kit/down"))
+            UIElement(mObj).Optional("UDBut/But/Icon").SetSprite(arrow);
     }
 }
 
