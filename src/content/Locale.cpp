@@ -48,7 +48,10 @@ void Locale::Init()
 {
     static Lazy<Locale> instance;
     self = instance.Get();
-    Text::SetLocalizer([](const std::string& name) { return self->GetStringByTag(name); });
+    // While the language changes there is none to look in: the screen that covers the change waits for the next.
+    Text::SetLocalizer([](const std::string& name) {
+        return self->IsActive() ? std::optional(self->GetStringByTag(name)) : std::nullopt;
+    });
 }
 
 std::string Locale::BundleName(std::string_view locale)

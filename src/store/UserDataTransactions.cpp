@@ -17,6 +17,8 @@
 #include "store/sales/SalesManager.h"
 #include "ui/PopupOperations.h"
 
+#include <algorithm>
+
 namespace {
 
 using Transaction = GameSave::PendingTransaction;
@@ -27,6 +29,14 @@ constexpr int kSubscriptionDays = 31;
 auto Matching(const std::string& productID, const std::string& id)
 {
     return [&](const Transaction& transaction) { return transaction.mProductID == productID && transaction.mId == id; };
+}
+
+/// The open transaction of the product that was opened last. It is the one that the store answers: an older one is left
+/// by a game that ended before the store took the payment, and holds another purchase's recipients and sale.
+std::vector<Transaction>::iterator NewestOpen(std::vector<Transaction>& transactions, const std::string& productID)
+{
+    const auto found = std::find_if(transactions.rbegin(), transactions.rend(), Matching(productID, ""));
+    return found == transactions.rend() ? transactions.end() : std::prev(found.base());
 }
 
 void CountInSale(const Transaction& transaction)
@@ -72,7 +82,7 @@ bool UserData::UpdateTransaction(const std::string& productID, const std::string
     LOG_INFO(IAP, "Updating transaction for product id {0}", productID);
     auto transaction = std::ranges::find_if(mPendingTransactions, Matching(productID, transactionID));
     if (transaction == mPendingTransactions.end())
-        transaction = std::ranges::find_if(mPendingTransactions, Matching(productID, ""));
+        transaction = NewestOpen(mPendingTransactions, productID);
     if (transaction == mPendingTransactions.end()) {
         LOG_INFO(IAP, "Product ID {0} not found", productID);
         return false;
@@ -94,9 +104,11 @@ bool UserData::UpdateTransaction(const std::string& productID, const std::string
 bool UserData::CloseTransactionByProduct(const std::string& productID)
 {
     LOG_INFO(IAP, "Closing transaction for product id {0}", productID);
-    const auto open = std::ranges::find_if(mPendingTransactions, Matching(productID, ""));
-    for (auto other = mPendingTransactions.begin(); other != open; ++other)
-        LOG_INFO(IAP, "Product ID {0} does not match input Product ID {1}", other->mProductID, productID);
+    const auto open = NewestOpen(mPendingTransactions, productID);
+    for (const Transaction& other : mPendingTransactions) {
+        if (other.mProductID != productID)
+            LOG_INFO(IAP, "Product ID {0} does not match input Product ID {1}", other.mProductID, productID);
+    }
     if (open == mPendingTransactions.end()) {
         LOG_INFO(IAP, "Product ID {0} not found", productID);
         return false;

@@ -4,6 +4,7 @@
 #include "backend/Api.h"
 #include "backend/Backend.h"
 #include "backend/Realm.h"
+#include "backend/api/Ladder.h"
 #include "backend/net/SocketServer.h"
 #include "battle/flow/BattleContext.h"
 #include "engine/assets/Resources.h"
@@ -40,6 +41,22 @@ void EnterClub(tools::Driver& game)
     game.WaitUntil([] { return TheAccount().GuildID().has_value(); }, 60, "the club");
 }
 
+/// Opens the club screen on the view that `choice` picks: the auctions, the ladder, the play view or the club's info.
+void ShowClubView(tools::Driver& game, int choice)
+{
+    constexpr const char* kTabs[] = {"Tabs/btnAuctions", "Tabs/btnLadder", "Tabs/btnSocial", "Tabs/btnInfo"};
+    if (UIMan::self->OverlayState() != UIMan::kState::Social) {
+        UIMan::self->SetOverlayState(UIMan::kState::Social);
+        game.Run(0.5);
+    }
+    try {
+        game.Tap(kTabs[choice % std::size(kTabs)]);
+    } catch (const tools::StepFailed&) {
+        // What came before has left the screen without that tab, or covered it: the rest goes where it can.
+    }
+    game.Run(0.3);
+}
+
 class ClubPushes : public InGame {
 public:
     ClubPushes()
@@ -61,8 +78,7 @@ public:
                 return;
             }
         }
-        if (UIMan::self->OverlayState() != UIMan::kState::Social)
-            UIMan::self->SetOverlayState(UIMan::kState::Social, input[0] / 2 % kTabs);
+        ShowClubView(mGame, input[0] / 2);
         Settle();
         if (input[0] % 2 == 0) {
             if (!Reconnected(*MessageClient::self))
@@ -76,14 +92,12 @@ public:
         }
         mGame.Run(0.2);
         // Now and then the screen opens anew on what the frames have left.
-        if (input[0] / 2 % kTabs == 0)
+        if (input[0] / 2 % 5 == 0)
             UIMan::self->SetOverlayState(UIMan::kState::None);
         Settle();
     }
 
 private:
-    static constexpr int kTabs = 5;
-
     /// Frames may have made the client drop its connection, which it makes again in its own time.
     bool Reconnected(ServiceClient& client)
     {
@@ -101,6 +115,9 @@ private:
          .onMessage = [](auto, Message&) {}}};
 };
 
+/// A screen of a club's owner that `Open` shows as the first byte picks, touched on the controls that the next two
+/// bytes pick, with each request that it sends meanwhile, as many as the fourth byte says, answered with the status
+/// that the fifth picks and the rest as the body.
 class ScreenAnswers : public InGame {
 public:
     ScreenAnswers() { EnterClub(mGame); }
@@ -110,15 +127,10 @@ public:
         constexpr std::size_t kHead = 5;
         if (input.size() < kHead)
             return;
-        constexpr UIMan::kState kScreens[] = {UIMan::kState::Social,  UIMan::kState::Shop,
-                                              UIMan::kState::Quest,   UIMan::kState::Achievement,
-                                              UIMan::kState::Account, UIMan::kState::Settings};
         constexpr int kStatuses[] = {200, 200, 422, 500};
-        const UIMan::kState screen = kScreens[input[0] % std::size(kScreens)];
         mGame.Backend().AnswerRequestsWith("", kStatuses[input[4] % std::size(kStatuses)],
                                            std::string(AsText(input.subspan(kHead))), 1 + input[3] % 4);
-        UIMan::self->SetOverlayState(screen, input[0] / std::size(kScreens) % 3);
-        mGame.Run(0.3);
+        Open(input[0]);
         for (const std::uint8_t choice : {input[1], input[2]}) {
             const auto controls = mGame.Controls();
             if (!controls.empty())
@@ -128,6 +140,17 @@ public:
         UIMan::self->SetOverlayState(UIMan::kState::None);
         mGame.Run(0.1);
         Settle();
+    }
+
+protected:
+    /// The club screen, the shop or a meta screen, on one of its first tabs.
+    virtual void Open(std::uint8_t choice)
+    {
+        constexpr UIMan::kState kScreens[] = {UIMan::kState::Social,  UIMan::kState::Shop,
+                                              UIMan::kState::Quest,   UIMan::kState::Achievement,
+                                              UIMan::kState::Account, UIMan::kState::Settings};
+        UIMan::self->SetOverlayState(kScreens[choice % std::size(kScreens)], choice / std::size(kScreens) % 3);
+        mGame.Run(0.3);
     }
 };
 
@@ -156,7 +179,10 @@ public:
         for (const backend::Account& account : accounts)
             mRealm.accounts.Save(account);
         backend::Account rival = mApi.FindOrCreateAccount("rival");
-        mRealm.clubs.Create({.name = "Rival Hall"}, rival);
+        backend::PastTheTutorial(rival);
+        rival.token = "rival";
+        rival.soulstones = {{12, 40}};
+        mRealm.clubs.Create({.name = "Rival Hall", .vipPoints = 40000}, rival);
         mRealm.accounts.Save(rival);
     }
 
@@ -165,15 +191,21 @@ public:
         if (input.empty())
             return;
         const auto [target, body] = engine::SplitOnce(AsText(input.subspan(1)), '\n');
-        const std::string caller = kCallers[input[0] / 2 % std::size(kCallers)];
-        const backend::HttpCall call =
-            backend::ReadCall(input[0] % 2 ? "POST" : "GET", std::string(target), body, "Bearer " + caller);
         auto& database = mRealm.accounts.Database();
         database.Execute("SAVEPOINT fuzz;");
-        mApi.Handle(call);
+        Handle(kCallers[input[0] / 2 % std::size(kCallers)], input[0] % 2 ? "POST" : "GET", target, body);
         database.Execute("ROLLBACK TO fuzz;");
         database.Execute("RELEASE fuzz;");
     }
+
+protected:
+    backend::HttpAnswer Handle(const std::string& caller, const char* method, std::string_view target,
+                               std::string_view body)
+    {
+        return mApi.Handle(backend::ReadCall(method, std::string(target), body, "Bearer " + caller));
+    }
+
+    backend::Realm& Realm() { return mRealm; }
 
 private:
     static fs::path Folder()
@@ -187,7 +219,50 @@ private:
     backend::Api mApi{mRealm};
 };
 
+/// The club's auctions, chest and ladder: the officer's auction A1 runs with the member's bid on it, the rival club's
+/// A2 runs beside it, the owner is owed a season's reward, and both clubs stand on the ladder.
+class AuctionRequests : public ClubRequests {
+public:
+    AuctionRequests()
+    {
+        Arrange("officer", "GET", "/create-auction/9/1", "");
+        Arrange("rival", "GET", "/create-auction/12/1", "");
+        Arrange("member", "POST", "/bid-auction", "soulstones[1]=4&auction_id=A1");
+        const int club = Realm().clubs.MembershipOf(1).value().clubId;
+        backend::SetLadderStanding(Realm(), club, 120, 2);
+        backend::SetLadderStanding(Realm(), Realm().clubs.MembershipOf(5).value().clubId, 80, 2);
+        backend::Account owner = Realm().accounts.Find(1).value();
+        owner.topics["ladder"]["reward"] = {
+            {"tier", 2}, {"rank", 1}, {"rewards", {{"gems", 40}, {"soulstones", {{"9", 5}}}}}};
+        owner.auctionPoints = 60;
+        Realm().accounts.Save(owner);
+    }
+
+private:
+    void Arrange(const std::string& caller, const char* method, std::string_view target, std::string_view body)
+    {
+        if (const backend::HttpAnswer answer = Handle(caller, method, target, body); answer.status != 200)
+            throw std::runtime_error(engine::Format("{0} {1}: {2} {3}", caller, target, answer.status, answer.body));
+    }
+};
+
+/// The club screen on the view that the first byte picks, answered and touched as ScreenAnswers is.
+class ClubAnswers : public ScreenAnswers {
+protected:
+    void Open(std::uint8_t choice) override { ShowClubView(mGame, choice); }
+};
+
 } // namespace
+
+std::unique_ptr<Target> MakeAuctionRequests()
+{
+    return std::make_unique<AuctionRequests>();
+}
+
+std::unique_ptr<Target> MakeClubAnswers()
+{
+    return std::make_unique<ClubAnswers>();
+}
 
 std::unique_ptr<Target> MakeClubPushes()
 {

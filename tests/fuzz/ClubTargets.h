@@ -5,7 +5,7 @@
 /// The readers of what other players and the servers send about clubs, and of the answers that the screens get.
 namespace fuzz {
 
-/// The club screen of a club's owner, open on the tab that the first byte picks; the rest are frames from the message
+/// The club screen of a club's owner, open on the view that the first byte picks; the rest are frames from the message
 /// server (club and auction news, chat lines, the online set) or, when the first byte is odd, from the matchmaker.
 std::unique_ptr<Target> MakeClubPushes();
 
@@ -18,5 +18,13 @@ std::unique_ptr<Target> MakeScreenAnswers();
 /// none, as the first byte picks; its method by the same byte, its target up to the first line break, then its body.
 /// Every request meets the same clubs: what one changes is undone before the next.
 std::unique_ptr<Target> MakeClubRequests();
+
+/// The same for the auction, chest and ladder endpoints, with auctions running in the club and beside it, a bid held
+/// and a season's reward owed.
+std::unique_ptr<Target> MakeAuctionRequests();
+
+/// The club screen on the auctions, the ladder, the play view or the club's info as the first byte picks, touched and
+/// answered as in MakeScreenAnswers.
+std::unique_ptr<Target> MakeClubAnswers();
 
 } // namespace fuzz

@@ -284,6 +284,8 @@ constexpr std::pair<std::string_view, std::unique_ptr<Target> (*)()> kTargets[] 
     {"club_pushes", MakeClubPushes},
     {"screen_answers", MakeScreenAnswers},
     {"club_requests", MakeClubRequests},
+    {"club_answers", MakeClubAnswers},
+    {"auction_requests", MakeAuctionRequests},
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "battle/flow/World.h"
 #include "content/Locale.h"
 #include "content/design/GameValues.h"
+#include "engine/render/Window.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
 #include "platform/Folders.h"
@@ -342,6 +343,31 @@ TEST_F(SettingsScreen, ALanguageNotChosenIsNotSwitchedTo)
     game->Tap(std::string(kGamePage) + "Language/YesBut");
     game->Tap("Choice/YesBut");
     EXPECT_EQ(platform::Preferences::GetString("Locale"), "fr-FR") << "saving without a pick keeps the language";
+}
+
+TEST_F(SettingsScreen, TheLoadingScreenOverAChangeOfLanguageIsDrawnWithoutAFailedLookup)
+{
+    Begin({});
+    OpenSettings();
+    game->Tap(std::string(kGamePage) + "Language/Scroll/Viewport/Content/1/btnText");
+    game->Tap(std::string(kGamePage) + "Language/YesBut");
+    game->Tap("Choice/YesBut");
+    // The loading screen that covers the reload is first drawn while no language is open, and then in the new one.
+    bool drawnClosed = false;
+    std::set<std::string> captions;
+    game->WaitUntil(
+        [&] {
+            if (!Locale::self->IsActive()) {
+                game->Window().BuildDrawList();
+                drawnClosed = true;
+            } else if (drawnClosed && game->IsShown("Door/Scene/Caption")) {
+                captions.insert(game->TextOf("Door/Scene/Caption"));
+            }
+            return drawnClosed && Game::self->State() == Game::kState::Game;
+        },
+        90, "the game in French");
+    EXPECT_TRUE(drawnClosed);
+    EXPECT_THAT(captions, testing::Contains("Au-delà de la porte d'Ilvera"));
 }
 
 TEST_F(SettingsScreen, TheSettingsAndTheLanguageOutliveARestart)

@@ -126,6 +126,17 @@ TEST_F(Buying, AnUnansweredPurchaseIsSentAgainAndThenUsesUpItsSale)
     EXPECT_EQ(log.Count("test-purchase"), 0);
 }
 
+TEST_F(Buying, APurchaseThatAnEarlierGameLeftUnpaidDoesNotTakeThePlaceOfTheNext)
+{
+    // What a game killed between the store's sheet and the payment leaves: no payment, and recipients of its own.
+    TheAccount().OpenTransaction(kBundle, {99}, nullptr, -1, -1, -1);
+    Buy();
+    ExpectBundles(*game, 1);
+    EXPECT_EQ(SalesManager::self->GetNumberOfSalesForSalesEvent(kBundleSale), 1) << "the sale of this purchase";
+    ASSERT_EQ(GameSave::Load().mTransactions.size(), 1u);
+    EXPECT_EQ(GameSave::Load().mTransactions[0].mGiftIDs, std::vector<std::uint64_t>{99});
+}
+
 TEST_F(Buying, ALostAnswerAndARepeatedOneGrantOnce)
 {
     game->Backend().AnswerRequestsWith("validate-transaction", 503);

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Pointers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
@@ -227,13 +228,14 @@ Vec2 Driver::PointOf(const Node& node) const
 std::vector<std::pair<std::string, Vec2>> Driver::Controls() const
 {
     std::vector<std::pair<std::string, Vec2>> controls;
+    // The order in which the screen is drawn, gathered once for all the controls: what the pointer would hit.
+    const DrawOrder order;
     for (const Ref<RectTransform>& rect : Node::FindAllInScene<RectTransform>()) {
         const Node& node = rect->GetNode();
         if (!node.Peek<PointerClickHandler>() && !node.Peek<PointerDownHandler>())
             continue;
         const Vec2 point = rect->ScreenRect().Center();
-        const Ref<Node> top =
-            Rect{0, 0, Screen::kWidth, Screen::kHeight}.Contains(point) ? Pointers::HitTest(point) : nullptr;
+        const Node* top = Rect{0, 0, Screen::kWidth, Screen::kHeight}.Contains(point) ? order.HitTest(point) : nullptr;
         if (top && top->IsInside(node))
             controls.emplace_back(node.Path(), Screen::FlipY(point));
     }

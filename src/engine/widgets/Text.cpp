@@ -12,7 +12,7 @@ constexpr Color kInk = Color::FromBytes(0x24, 0x1a, 0x3a);
 /// Lists the sprites of the tag <sprite=N>, each as its number and its path.
 constexpr std::string_view kInlineSprites = "Kit/InlineSprites";
 
-std::function<std::string(const std::string&)> gLocalizer;
+std::function<std::optional<std::string>(const std::string&)> gLocalizer;
 
 /// Null for a number that is not listed.
 SpritePtr InlineSprite(int number)
@@ -40,6 +40,8 @@ REGISTER_COMPONENT(Text, RectTransform);
 struct Text::Cache {
     std::string source;
     std::string shown;
+    /// Shown empty until its localizer can give it.
+    bool awaitsLocalizer = false;
     RichText rich;
     /// The inline sprites, in the order in which they appear.
     std::vector<SpritePtr> sprites;
@@ -51,7 +53,7 @@ Text::Text() : Graphic(false), mOutlineColor(kInk) {}
 
 Text::~Text() = default;
 
-void Text::SetLocalizer(std::function<std::string(const std::string& name)> localizer)
+void Text::SetLocalizer(std::function<std::optional<std::string>(const std::string& name)> localizer)
 {
     gLocalizer = std::move(localizer);
 }
@@ -111,19 +113,31 @@ void Text::OnFieldsChanged()
     PreferredSizeChanged();
 }
 
+std::optional<std::string> Text::Shown() const
+{
+    if (mAuthored && mText.starts_with('@') && gLocalizer)
+        return gLocalizer(mText.substr(1));
+    return mText;
+}
+
 Text::Cache& Text::Parsed() const
 {
-    if (!mCache) {
-        auto cache = std::make_unique<Cache>();
-        cache->source = mText;
-        cache->shown = mAuthored && mText.starts_with('@') && gLocalizer ? gLocalizer(mText.substr(1)) : mText;
-        cache->rich = RichText::Parse(cache->shown, mRich);
-        for (const RichChar& c : cache->rich.chars) {
-            if (c.sprite)
-                cache->sprites.push_back(InlineSprite(*c.sprite));
-        }
-        mCache = std::move(cache);
+    if (mCache && !mCache->awaitsLocalizer)
+        return *mCache;
+    std::optional<std::string> shown = Shown();
+    if (mCache && !shown)
+        return *mCache;
+
+    auto cache = std::make_unique<Cache>();
+    cache->source = mText;
+    cache->awaitsLocalizer = !shown;
+    cache->shown = std::move(shown).value_or(std::string());
+    cache->rich = RichText::Parse(cache->shown, mRich);
+    for (const RichChar& c : cache->rich.chars) {
+        if (c.sprite)
+            cache->sprites.push_back(InlineSprite(*c.sprite));
     }
+    mCache = std::move(cache);
     return *mCache;
 }
 

@@ -28,8 +28,9 @@ public:
     Text();
     ~Text() override;
 
-    /// Sets what turns the "Name" of an authored text "@Name" into the text to show.
-    static void SetLocalizer(std::function<std::string(const std::string& name)> localizer);
+    /// Sets what turns the "Name" of an authored text "@Name" into the text to show. It gives nothing while it has no
+    /// texts at all, as while the language changes: the text then shows nothing and asks again when next needed.
+    static void SetLocalizer(std::function<std::optional<std::string>(const std::string& name)> localizer);
     /// Makes another player's words safe to put among tags: they are drawn as they stand.
     static std::string Escape(std::string_view words);
 
@@ -64,6 +65,8 @@ private:
     struct Cache;
 
     Cache& Parsed() const;
+    /// What the text shows, or nothing while its localizer has none to give.
+    std::optional<std::string> Shown() const;
     void Invalidate();
     TextBox BoxOf(Vec2 size) const;
     /// The top left corner, from which the layout counts.

@@ -102,6 +102,20 @@ TEST_F(ControlsTest, OnlyAuthoredTextsAreLookedUp)
     EXPECT_EQ(text->GetNode().Clone()->Get<Text>()->GetText(), "@Confirm");
 }
 
+TEST_F(ControlsTest, AnAuthoredTextWaitsForItsLanguage)
+{
+    static bool open = false;
+    Text::SetLocalizer([](const std::string& name) { return open ? std::optional("[" + name + "]") : std::nullopt; });
+    Show(R"(<Text name="T" text="@Confirm"/>)");
+    const Ref<Text> text = canvas->Find<Text>("T");
+    Frame::Step();
+    EXPECT_EQ(text->GetText(), "");
+    open = true;
+    EXPECT_EQ(text->GetText(), "[Confirm]");
+    open = false;
+    EXPECT_EQ(text->GetText(), "[Confirm]") << "a text once shown stays";
+}
+
 TEST_F(ControlsTest, ALinkIsFoundUnderItsCharacters)
 {
     Show(R"(<Text name="T" size="400 200" align="TopLeft" fontSize="40"/>)");
