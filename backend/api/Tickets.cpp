@@ -1,7 +1,9 @@
-// Battle tickets: filled up to the cap once a day, and sold at a price that rises with each purchase of the day.
+// Battle tickets: filled up to the cap once a day, and sold at a price that rises with each purchase of the day. The
+// login also tells the level that the player has reached on each multiplayer boss, which the tickets are spent on.
 
 #include "backend/Api.h"
 #include "backend/api/Topics.h"
+#include "engine/core/Strings.h"
 #include "online/wire/Protocols.h"
 
 namespace backend {
@@ -39,6 +41,17 @@ Json Purchase(Call& call)
     return {};
 }
 
+/// The level at which each boss fought so far comes next, by boss id.
+Json Progressions(const Account& account)
+{
+    Json rows = Json::array();
+    for (const auto& [boss, level] : engine::json::Object(account.topics, "bossLevels").items()) {
+        if (const auto id = engine::ParseNumber<int>(boss))
+            rows.push_back({{"boss_id", *id}, {"level", engine::json::AsInt(level)}});
+    }
+    return {{"data", std::move(rows)}};
+}
+
 } // namespace
 
 void AddTickets(Api& api)
@@ -47,6 +60,7 @@ void AddTickets(Api& api)
     api.OnLoginData([](Visit& visit, Json& data) {
         data["tickets"] = visit.account.tickets;
         data["tickets_day"] = visit.account.today["tickets"];
+        data["progressions"] = Progressions(visit.account);
     });
     api.OnCheckin([](Visit& visit) {
         if (Refill(visit))

@@ -32,6 +32,9 @@ constexpr ApiError kNaughtyName = static_cast<ApiError>(86);
 constexpr ApiError kAgeAlreadySet = static_cast<ApiError>(114);
 /// The heroes of a new account's first team, which the tutorial puts into the team's slots in this order.
 constexpr std::array kFirstTeam{1, 9, 19, 11, 14};
+/// Joins the player when the tutorial is over. Not the hero of the lessons' gold chest, which must still be locked
+/// then.
+constexpr int kHeroOfTheEnd = 16;
 
 void Done(Account& account, int moduleId)
 {
@@ -56,11 +59,27 @@ void WriteLoginData(Visit& visit, Json& data)
             modules.push_back({{"trigger_id", module->trigger}, {"module_id", module->id}});
     }
     data["tutorial"] = Envelope(std::move(modules));
-    // The modules fill the team's slots themselves, in the order of the first team.
+    // The modules fill the team's slots themselves, in the order of the first team. A team holds five heroes, so the
+    // sixth id names the hero that the end unlocks, without the account owning it yet.
     if (!account.tutorial.empty()) {
-        Json teams = Json::array({std::vector<int>(kFirstTeam.begin(), kFirstTeam.end())});
-        data["teams"] = Envelope({{"current", 0}, {"teams", std::move(teams)}});
+        std::vector<int> heroes(kFirstTeam.begin(), kFirstTeam.end());
+        heroes.push_back(kHeroOfTheEnd);
+        data["teams"] = Envelope({{"current", 0}, {"teams", Json::array({std::move(heroes)})}});
     }
+}
+
+/// The end's report may come again after a restart; the hero joins once, and only an account that played the tutorial.
+void End(Visit& visit)
+{
+    Account& account = visit.account;
+    account.tutorial.clear();
+    Json& ended = account.topics["tutorialEnded"];
+    if (ended.is_boolean())
+        return;
+    ended = true;
+    const auto hero = visit.design.Find<SQL::Heroes>(kHeroOfTheEnd);
+    if (hero && !account.heroes.contains(kHeroOfTheEnd))
+        account.heroes[kHeroOfTheEnd].stars = hero->BaseStarLevel;
 }
 
 Json UpdateTutorialStatus(Call& call)
@@ -68,7 +87,7 @@ Json UpdateTutorialStatus(Call& call)
     Account& account = call.account;
     const int trigger = Call::ToInt(Require(call.Field("completed[]"), ApiError::Invalid));
     if (trigger == kTutorialDone) {
-        account.tutorial.clear();
+        End(call);
         return {};
     }
     const auto module = std::ranges::find(kModules, trigger, &Module::trigger);
@@ -133,6 +152,7 @@ Json SetDate(Call& call)
 void PastTheTutorial(Account& account)
 {
     account.tutorial.clear();
+    account.topics["tutorialEnded"] = true;
     account.username = engine::Format("Wanderer{0}", account.id);
     account.ageRestricted = false;
     account.birthdate = "2000-01-01";

@@ -204,11 +204,16 @@ Matchmaker::Verdict Matchmaker::OnPart(PeerId peer)
 
 Matchmaker::Verdict Matchmaker::OnStart(PeerId peer)
 {
-    Lobby* lobby = OwnedLobby(mClients.at(peer));
+    const Client& owner = mClients.at(peer);
+    Lobby* lobby = OwnedLobby(owner);
     if (!lobby)
         return MM_ERR_NOTLOBBYOWNER;
     if (lobby->isStarting)
         return MM_ERR_ALREADY;
+    PutOutStrangers(owner.lobbyId);
+    lobby = OwnedLobby(owner);
+    if (!lobby)
+        return MM_ERR_NOGUILD;
     if (std::ssize(lobby->members) < kLeastPlayers)
         return MM_ERR_LOBBYNOTFULL;
 
@@ -234,20 +239,45 @@ void Matchmaker::OnServerReady(const Match& match, std::optional<std::uint16_t> 
             mSockets.Send(member, Message(MMS_MATCH_FAILED));
         return;
     }
+    const int club = lobby->second.club;
     for (const PeerId member : Dissolve(lobby->first)) {
-        const auto seat =
-            std::ranges::find(match.participants, mClients.at(member).account, &Match::Participant::account);
+        const Client& client = mClients.at(member);
+        const auto seat = std::ranges::find(match.participants, client.account, &Match::Participant::account);
+        // One who has left the club while the server started has no seat any more.
+        const bool isSeated = seat != match.participants.end() && IsMemberOf(client, club);
         // The game's transport speaks IPv4 only.
-        mSockets.Send(member, seat == match.participants.end() ? Message(MMS_MATCH_FAILED)
-                                                               : Message(MMS_LOBBY_START)
-                                                                     .WriteString(kLoopback)
-                                                                     .WriteString("")
-                                                                     .WriteUshort(*port)
-                                                                     .WriteBuffer(seat->key));
+        mSockets.Send(member, !isSeated ? Message(MMS_MATCH_FAILED)
+                                        : Message(MMS_LOBBY_START)
+                                              .WriteString(kLoopback)
+                                              .WriteString("")
+                                              .WriteUshort(*port)
+                                              .WriteBuffer(seat->key));
     }
 }
 
 // The lobbies
+
+bool Matchmaker::IsMemberOf(const Client& client, int club)
+{
+    return ClubOf(mRealm, mRealm.accounts.Find(client.account).value()) == club;
+}
+
+void Matchmaker::PutOutStrangers(std::uint32_t lobbyId)
+{
+    const Lobby& lobby = mLobbies.at(lobbyId);
+    const int club = lobby.club;
+    // The owner comes first, and takes the lobby along when they have left.
+    for (const PeerId member : std::vector(lobby.members)) {
+        Client& client = mClients.at(member);
+        if (IsMemberOf(client, club))
+            continue;
+        client.club = ClubOf(mRealm, mRealm.accounts.Find(client.account).value());
+        if (client.account == lobbyId)
+            return Leave(member);
+        Leave(member);
+        mSockets.Send(member, Message(MMS_LOBBY_KICKED).WriteByte(LOBBY_KICKED_BANNED));
+    }
+}
 
 void Matchmaker::Leave(PeerId peer)
 {

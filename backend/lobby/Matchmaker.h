@@ -56,6 +56,10 @@ private:
     void OnServerReady(const Match& match, std::optional<std::uint16_t> port);
 
     Verdict CheckFreeToEnter(Client& client);
+    bool IsMemberOf(const Client& client, int club);
+    /// Puts out each member who has left the lobby's club since entering it: membership is checked again at the
+    /// start, since a kick does not reach the matchmaker.
+    void PutOutStrangers(std::uint32_t lobbyId);
     Lobby* OwnedLobby(const Client& client);
     void Leave(PeerId peer);
     /// Removes the lobby, and gives the members that it had.

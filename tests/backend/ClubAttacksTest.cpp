@@ -62,11 +62,12 @@ public:
     }
 
     /// Waits until a message with the code has come that `accept` takes, and gives it, positioned after the code.
-    std::optional<Message> Await(std::uint8_t code, const std::function<bool(Message&)>& accept = {})
+    std::optional<Message> Await(std::uint8_t code, const std::function<bool(Message&)>& accept = {},
+                                 std::chrono::milliseconds patience = 20s)
     {
         auto lock = Lock();
         std::optional<Message> found;
-        mChanged.wait_for(lock, 20s, [&] {
+        mChanged.wait_for(lock, patience, [&] {
             for (std::size_t& i = mSeen; i < mReceived.size(); ++i) {
                 Message message = mReceived[i];
                 if (message.ReadByte() == code && (!accept || accept(message))) {
@@ -233,6 +234,28 @@ protected:
         EXPECT_EQ(answer.status, 422) << path;
         EXPECT_EQ(answer.body, Format(R"({{"e":[{0}]}})", static_cast<int>(error))) << path;
         EXPECT_EQ(State(watchedClubs, watchedPlayers), before) << path;
+    }
+
+    /// A player's line to the matchmaker, greeted and with their team given.
+    std::unique_ptr<Peer> AtMatchmaker(const Player& player)
+    {
+        namespace Lobby = Protocols::Matchmaker;
+        auto peer = std::make_unique<Peer>(settings.production.matchmakerPort, Peer::PlayerHello(player.token));
+        EXPECT_TRUE(peer->Await(Lobby::MMS_AUTH_RESULT));
+        const Account account = servers.GetAccount(player.id);
+        Message heroes(Lobby::MMC_SETHEROES);
+        for (int slot = 0; slot < Account::kTeamSize; ++slot)
+            heroes.WriteVarUlong(static_cast<std::uint64_t>(account.teams.at(0).at(static_cast<std::size_t>(slot))));
+        peer->Post(heroes);
+        EXPECT_TRUE(peer->Await(Lobby::MMS_HERO_RESULT));
+        return peer;
+    }
+
+    /// The matchmaker's next error for the line, or -1.
+    static int Refusal(Peer& peer)
+    {
+        auto error = peer.Await(Protocols::Matchmaker::MMS_ERROR);
+        return error ? static_cast<int>(error->ReadByte()) : -1;
     }
 
     std::optional<ClubRank> RankOf(const Player& player)
@@ -504,43 +527,67 @@ TEST_F(ClubAttacks, NobodyEntersOrStartsAnotherClubsLobby)
     Does(mate, "guild-apply/" + club);
 
     const std::uint16_t port = settings.production.matchmakerPort;
-    const auto greet = [&](const Player& player) {
-        auto peer = std::make_unique<Peer>(port, Peer::PlayerHello(player.token));
-        EXPECT_TRUE(peer->Await(Lobby::MMS_AUTH_RESULT));
-        const Account account = servers.GetAccount(player.id);
-        Message heroes(Lobby::MMC_SETHEROES);
-        for (int slot = 0; slot < Account::kTeamSize; ++slot)
-            heroes.WriteVarUlong(static_cast<std::uint64_t>(account.teams.at(0).at(static_cast<std::size_t>(slot))));
-        peer->Post(heroes);
-        EXPECT_TRUE(peer->Await(Lobby::MMS_HERO_RESULT));
-        return peer;
-    };
-    const auto refusal = [](Peer& peer) {
-        auto error = peer.Await(Lobby::MMS_ERROR);
-        return error ? static_cast<int>(error->ReadByte()) : -1;
-    };
-    auto hostLine = greet(host);
+    auto hostLine = AtMatchmaker(host);
     hostLine->Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(0));
     ASSERT_TRUE(hostLine->Await(Lobby::MMS_OK));
-    auto rivalLine = greet(rival), lonerLine = greet(loner), mateLine = greet(mate);
+    auto rivalLine = AtMatchmaker(rival), lonerLine = AtMatchmaker(loner), mateLine = AtMatchmaker(mate);
 
     rivalLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
-    EXPECT_EQ(refusal(*rivalLine), Lobby::MM_ERR_NOLOBBY);
+    EXPECT_EQ(Refusal(*rivalLine), Lobby::MM_ERR_NOLOBBY);
     lonerLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
-    EXPECT_EQ(refusal(*lonerLine), Lobby::MM_ERR_NOGUILD);
+    EXPECT_EQ(Refusal(*lonerLine), Lobby::MM_ERR_NOGUILD);
     // A member who is seated in the lobby still cannot start it, nor set its slots: only its host can.
     mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
     ASSERT_TRUE(mateLine->Await(Lobby::MMS_OK));
     mateLine->Post(Message(Lobby::MMC_LOBBY_START));
-    EXPECT_EQ(refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    EXPECT_EQ(Refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
     mateLine->Post(Message(Lobby::MMC_LOBBY_SLOTFLAGS).WriteByte(15));
-    EXPECT_EQ(refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    EXPECT_EQ(Refusal(*mateLine), Lobby::MM_ERR_NOTLOBBYOWNER);
     rivalLine->Post(Message(Lobby::MMC_LOBBY_START));
-    EXPECT_EQ(refusal(*rivalLine), Lobby::MM_ERR_NOTLOBBYOWNER);
+    EXPECT_EQ(Refusal(*rivalLine), Lobby::MM_ERR_NOTLOBBYOWNER);
     // A forged token is no player at all.
     Peer forger(port, Peer::PlayerHello("forged"));
-    EXPECT_EQ(refusal(forger), Lobby::MM_ERR_AUTH);
+    EXPECT_EQ(Refusal(forger), Lobby::MM_ERR_AUTH);
     EXPECT_EQ(servers.GetAccount(host.id).tickets, 2);
+
+    // A member who is put out of the club after taking a seat loses it when the lobby starts, and with nobody
+    // else seated the start is refused.
+    Does(host, Format("guild-kick/{0}", mate.id));
+    hostLine->Post(Message(Lobby::MMC_LOBBY_START));
+    EXPECT_EQ(Refusal(*hostLine), Lobby::MM_ERR_LOBBYNOTFULL);
+    EXPECT_TRUE(mateLine->Await(Lobby::MMS_LOBBY_KICKED));
+    mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    EXPECT_EQ(Refusal(*mateLine), Lobby::MM_ERR_NOGUILD);
+    EXPECT_EQ(servers.GetAccount(host.id).tickets, 2);
+    EXPECT_EQ(servers.GetAccount(mate.id).tickets, 2);
+}
+
+TEST_F(ClubAttacks, AMemberPutOutOfTheClubAfterTakingASeatDoesNotPlay)
+{
+    namespace Lobby = Protocols::Matchmaker;
+    const Player host = Make("host"), mate = Make("mate"), cy = Make("cy");
+    for (const Player& player : {host, mate, cy})
+        servers.EditAccount(player.id, [](Account& account) { account.tickets = 2; });
+    const std::string club = Found(host, "Boss Hall");
+    Does(mate, "guild-apply/" + club);
+    Does(cy, "guild-apply/" + club);
+    auto hostLine = AtMatchmaker(host), mateLine = AtMatchmaker(mate), cyLine = AtMatchmaker(cy);
+    hostLine->Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(15));
+    ASSERT_TRUE(hostLine->Await(Lobby::MMS_OK));
+    for (Peer* line : {mateLine.get(), cyLine.get()}) {
+        line->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+        ASSERT_TRUE(line->Await(Lobby::MMS_OK));
+    }
+
+    // The kick reaches the matchmaker only through the start, which seats the two who are still members.
+    Does(host, Format("guild-kick/{0}", mate.id));
+    hostLine->Post(Message(Lobby::MMC_LOBBY_START));
+    EXPECT_TRUE(mateLine->Await(Lobby::MMS_LOBBY_KICKED));
+    EXPECT_TRUE(hostLine->Await(Lobby::MMS_LOBBY_START));
+    EXPECT_TRUE(cyLine->Await(Lobby::MMS_LOBBY_START));
+    EXPECT_FALSE(mateLine->Await(Lobby::MMS_LOBBY_START, {}, 1s));
+    mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    EXPECT_EQ(Refusal(*mateLine), Lobby::MM_ERR_NOGUILD);
 }
 
 } // namespace

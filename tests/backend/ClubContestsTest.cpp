@@ -306,6 +306,45 @@ TEST_F(ClubContests, AnAuctionThatEndsWhileNewsOfABidWaitEndsBehindThem)
     EXPECT_EQ(Of("bo").soulstones[kHero], 40 - 2 + 1);
 }
 
+TEST_F(ClubContests, AMemberWhomTheBackendPlaysBidsNowAndThenUpToFiveTimesTheQuantityAndMayWin)
+{
+    Member("ann");
+    const std::uint32_t bo = Member("bo");
+    const std::uint32_t resident = realm.clubs.AddResident({.username = "Wren"});
+    realm.clubs.JoinResident(ClubId("Larks"), resident, ClubRank::Member);
+    OpenAuctions();
+    AcceptsAs("ann", "create-auction/15/2");
+    const std::string id = AcceptsAs("bo", "auctions")[0]["id"];
+    AcceptsAs("bo", "bid-auction", {{"soulstones[15]", "3"}, {"auction_id", id}});
+    SendDeferred();
+    sent.clear();
+
+    // Every 20 minutes of rest the resident raises by the quantity, and stops at five times it.
+    std::vector<int> bids;
+    for (int pause = 0; pause < 6; ++pause) {
+        Time::Advance(20 * 60);
+        api.Tick();
+        bids.push_back(AcceptsAs("bo", "auctions")[0]["bid_quantity"]);
+    }
+    EXPECT_THAT(bids, ElementsAre(5, 7, 9, 10, 10, 10));
+    EXPECT_EQ(TakeCodes(bo), std::vector<std::uint8_t>(4, SV_AUCTION_UPDATE));
+    EXPECT_EQ(Of("bo").soulstones[kHero], 40) << "the outbid stones came back";
+
+    // The resident wins: the owner earns the points, and no player gets the stones.
+    Time::Advance(6 * 3600);
+    api.Tick();
+    const auto close = std::ranges::find(sent, SV_AUCTION_CLOSE, &Pushed::code);
+    ASSERT_NE(close, sent.end());
+    Message message = close->message;
+    EXPECT_EQ(message.ReadString(), id);
+    EXPECT_EQ(message.ReadVarUlong(), resident);
+    EXPECT_EQ(message.ReadByte(), 10);
+    EXPECT_EQ(Of("ann").auctionPoints, 10 * 5 + 10);
+    EXPECT_EQ(Of("ann").soulstones[kHero], 38);
+    EXPECT_EQ(Of("bo").soulstones[kHero], 40);
+    EXPECT_EQ(Of("bo").auctionPoints, 0);
+}
+
 TEST_F(ClubContests, TheAuctionChestCostsFiftyPoints)
 {
     Member("ann");

@@ -38,9 +38,11 @@ TEST_F(TutorialRules, ANewPlayerPlaysEveryModuleOnceInOrderAndTheLastReportEndsI
     EXPECT_EQ(TriggerOf(16), 523);
     EXPECT_EQ(TriggerOf(1), 526);
 
-    // The team goes back to the first one until the tutorial is over, whatever the modules stored.
+    // The team goes back to the first one until the tutorial is over, whatever the modules stored; the sixth id is
+    // the hero that joins at the end, still locked.
     Edit([](Account& account) { account.teams[0] = {1, 9, 19, 14, 11}; });
-    EXPECT_EQ(json::Dump(Login().at("teams")), R"({"data":{"current":0,"teams":[[1,9,19,11,14]]}})");
+    EXPECT_EQ(json::Dump(Login().at("teams")), R"({"data":{"current":0,"teams":[[1,9,19,11,14,16]]}})");
+    EXPECT_FALSE(Stored().heroes.contains(16));
 
     const int door = TriggerOf(17);
     Report(door);
@@ -51,6 +53,19 @@ TEST_F(TutorialRules, ANewPlayerPlaysEveryModuleOnceInOrderAndTheLastReportEndsI
     Report(0);
     EXPECT_TRUE(Login().at("tutorial").at("data").empty());
     EXPECT_EQ(json::Dump(Login().at("teams")), R"({"data":{"current":0,"teams":[[1,9,19,14,11]]}})");
+    // The hero joins once, at the base star level, and is not the gold chest's of the lessons.
+    ASSERT_TRUE(Stored().heroes.contains(16));
+    EXPECT_EQ(Stored().heroes.at(16).stars, 2);
+    Edit([](Account& account) { account.heroes.at(16).stars = 4; });
+    Report(0);
+    EXPECT_EQ(Stored().heroes.at(16).stars, 4);
+}
+
+TEST_F(TutorialRules, TheEndsReportGivesNoHeroToAPlayerPastTheTutorial)
+{
+    Edit(PastTheTutorial);
+    Report(0);
+    EXPECT_FALSE(Stored().heroes.contains(16));
 }
 
 TEST_F(TutorialRules, AnAgeIsGivenOnceAndOnlyAPlayerOfAgeNamesHimselfFreely)

@@ -1,12 +1,15 @@
 // Two club members, each in a process of their own, and the backend in a third, killed at random moments while the
-// members buy gem bundles for each other by touch. After every restart each member's game shows what the server holds,
-// and the server holds every purchase that the store charged, granted once to the buyer and once to the clubmate.
+// members buy gem bundles for each other, put soulstones up at auction and bid on each other's auctions, all by touch.
+// After every restart each member's game shows what the server holds, and the server holds every purchase that the
+// store charged, granted once to the buyer and once to the clubmate.
 
 #include "app/GameSave.h"
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "backend/Realm.h"
 #include "battle/flow/BattleContext.h"
+#include "clubs/Auction.h"
+#include "content/design/GameValues.h"
 #include "online/MessageClient.h"
 #include "online/WebAPI.h"
 #include "online/WebRequest.h"
@@ -34,6 +37,11 @@ using namespace std::chrono_literals;
 
 constexpr int kGems = 1000;
 constexpr int kBundleGems = 550;
+/// The hero whose soulstones the members trade, and what each has of them at first.
+constexpr int kHero = 9;
+constexpr int kSoulstones = 40;
+/// Club VIP points of level 5, which opens the auctions.
+constexpr int kAuctionVipPoints = 31500;
 constexpr const char* kMembers[] = {"owner", "mate"};
 
 /// The account's gems, soulstones by hero, auction points and club, as the game or the server has them.
@@ -99,16 +107,59 @@ private:
     void Act(std::mt19937& dice)
     {
         try {
-            if (std::uniform_int_distribution(0, 2)(dice) == 0 && TheAccount().GuildMembersSorted().size() == 2)
-                BuyForTheClubmate();
+            const bool inClub = TheAccount().GuildMembersSorted().size() == 2;
+            switch (std::uniform_int_distribution(0, 5)(dice)) {
+            case 0:
+                if (inClub)
+                    BuyForTheClubmate();
+                break;
+            case 1:
+            case 2:
+                if (inClub)
+                    TradeAtTheAuctions(dice);
+                break;
+            default: break;
+            }
             game.Run(std::uniform_real_distribution(0.2, 2.0)(dice));
         } catch (const tools::StepFailed& error) {
-            // The backend may have died under the purchase: its error is closed, and the player goes on.
-            std::cout << mName << " gave up a purchase: " << error.what() << std::endl;
+            // The backend may have died under the purchase or bid: its error is closed, and the player goes on.
+            std::cout << mName << " gave up: " << error.what() << std::endl;
         }
         UIMan::self->ClearMenuPopups();
         UIMan::self->ClearRewardPopups(0);
-        CloseShop();
+        CloseScreens();
+    }
+
+    /// Puts one soulstone up at auction while the member may, or else outbids the clubmate's auction by one. The
+    /// auction chest is left alone: its gems would hide a bundle granted twice.
+    void TradeAtTheAuctions(std::mt19937& dice)
+    {
+        game.Tap("ClubBut");
+        game.Tap("SocialPanel/Tabs/btnAuctions");
+        game.Run(0.5);
+        const std::string cards = "Bottom/Scroll/Viewport/Content/";
+        const UserData::AuctionPtr theirs = ClubmatesAuction();
+        if (game.IsShown("Top/Creation/CreateBut") && (!theirs || std::uniform_int_distribution(0, 1)(dice) == 0)) {
+            game.Tap("Top/Creation/CreateBut");
+            game.Tap(Format("CreateScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+            game.Tap("CreateScreen/Bid/HeroDetails/ConfirmBut");
+        } else if (theirs && theirs->mBidQuantity < theirs->mQuantity * 10) {
+            game.Tap(cards + theirs->mAuctionId + "/BidBut");
+            game.Wait("AuctionTab/BidScreen", 2);
+            for (int stone = 0; stone <= theirs->mBidQuantity; ++stone)
+                game.Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+            game.Tap("BidScreen/Cards/MyBid/ConfirmBut");
+        }
+        game.Run(1);
+    }
+
+    static UserData::AuctionPtr ClubmatesAuction()
+    {
+        for (const UserData::AuctionPtr& auction : TheAccount().AuctionList()) {
+            if (auction->mUserId != GameValues::self->m_UserID && !auction->mIsFinished)
+                return auction;
+        }
+        return nullptr;
     }
 
     void BuyForTheClubmate()
@@ -152,13 +203,20 @@ private:
         return charged;
     }
 
-    void CloseShop()
+    void CloseScreens()
     {
         try {
             if (ShopPanel::self)
                 game.Tap("ShopPanel/CloseBut/But");
         } catch (const tools::StepFailed&) {
             // Still sliding in or out, or under a popup: the next turn closes it.
+        }
+        try {
+            if (UIMan::self->OverlayState() == UIMan::kState::Social)
+                game.Tap("SocialPanel/CloseBut/But");
+        } catch (const tools::StepFailed&) {
+            // A bid or an auction that the server refused leaves its screen over the button.
+            UIMan::self->SetOverlayState(UIMan::kState::None);
         }
     }
 
@@ -167,20 +225,21 @@ private:
     {
         const auto settled = [this] {
             return MessageClient::self->Connected() && !MessageClient::self->AwaitsLogin() && WebAPI::self->IsIdle() &&
-                   Charged().empty() && Unfinished(mHome).empty() && !ShopPanel::self;
+                   Charged().empty() && Unfinished(mHome).empty() && !ShopPanel::self &&
+                   UIMan::self->OverlayState() == UIMan::kState::None;
         };
         for (int tries = 0; !settled(); ++tries) {
             if (tries > 600) {
                 throw tools::StepFailed(
                     Format("the game does not settle: connected {0}, logging in {1}, requests idle {2}, game's pending "
-                           "purchases {3}, store's {4}, shop open {5}",
+                           "purchases {3}, store's {4}, shop open {5}, screen {6}",
                            MessageClient::self->Connected(), MessageClient::self->AwaitsLogin(), WebAPI::self->IsIdle(),
                            GameSave::Load().mTransactions.size(), Unfinished(mHome).size(),
-                           static_cast<bool>(ShopPanel::self)));
+                           static_cast<bool>(ShopPanel::self), UIMan::self->OverlayState()));
             }
             UIMan::self->ClearMenuPopups();
             UIMan::self->ClearRewardPopups(0);
-            CloseShop();
+            CloseScreens();
             game.Run(0.2);
         }
         bool checkedIn = false;
@@ -249,6 +308,7 @@ protected:
                 account.topics.erase("moments");
                 account.round = 56;
                 account.gems = kGems;
+                account.soulstones[kHero] = kSoulstones;
                 account.lastLoginReward = Time::UtcNow().UnixSeconds();
             });
             for (const char* member : kMembers)
@@ -261,7 +321,7 @@ protected:
                     auto mate = realm.accounts.Find(2);
                     if (!owner || !mate || realm.clubs.MembershipOf(1))
                         return;
-                    const int club = realm.clubs.Create({.name = "Kill Hall"}, *owner);
+                    const int club = realm.clubs.Create({.name = "Kill Hall", .vipPoints = kAuctionVipPoints}, *owner);
                     realm.clubs.Join(club, *mate, backend::ClubRank::Member);
                     realm.accounts.Save(*owner);
                     realm.accounts.Save(*mate);
@@ -343,6 +403,8 @@ TEST_F(ClubKills, EachMemberShowsWhatTheServerHoldsAndEveryChargeIsGrantedOnce)
         const Json views[] = {json::Parse(notes.Read(Format("view-{0}-owner", round))).value(),
                               json::Parse(notes.Read(Format("view-{0}-mate", round))).value()};
 
+        std::cout << Format("Round {0}: the owner shows {1}, the mate {2}\n", round, json::Dump(views[0]),
+                            json::Dump(views[1]));
         // The backend goes down too, so that its accounts can be read as they stand.
         Kill("backend");
         const auto server = ServerAccounts();

@@ -6,9 +6,11 @@
 #include "clubs/Auction.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Image.h"
+#include "online/MessageClient.h"
 #include "online/wire/Protocols.h"
 #include "platform/Http.h"
 #include "screens/ScreenCommon.h"
+#include "screens/clubs/SocialPanel.h"
 #include "tests/play/ScreenTest.h"
 #include "tests/support/ClubMembers.h"
 #include "ui/Gfx.h"
@@ -29,16 +31,18 @@ constexpr int kAuctionVipPoints = 31500;
 
 class ClubScreen : public ScreenTest {
 protected:
-    void Begin(const std::string& language = "en-US")
+    void Begin(const std::string& language = "en-US", const std::function<void(backend::Account&)>& edit = {})
     {
         platform::Preferences::SetString("Locale", language);
         ScreenTest::Begin({.round = 60,
                            .edit =
-                               [](backend::Account& account) {
+                               [edit](backend::Account& account) {
                                    account.soulstones[kHero] = 30;
                                    account.soulstones[kOtherHero] = 12;
                                    account.vipPoints = 1000;
                                    account.tickets = 2;
+                                   if (edit)
+                                       edit(account);
                                },
                            .join =
                                [](backend::Account& account, backend::Clubs& clubs) {
@@ -89,6 +93,9 @@ protected:
             return false;
         }
     }
+
+    /// Presses a button at once, so that the next step comes before any answer to what it sends.
+    void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
 
     /// Lets time pass on the servers' clock and the game's calendar, but not on its frame clock, which would take
     /// the gap for a sleep of the device and log in again.
@@ -155,6 +162,63 @@ TEST_F(ClubScreen, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     game->Tap("GameInfo/BG/ExitBut");
     game->WaitUntilGone("GameInfo", 2);
 }
+
+/// A band of the boss information that the design or the player's level leaves unusual.
+struct BossBand {
+    const char* name;
+    int level;
+    /// Run on the design with the boss id and the band's crate as {0} and {1}.
+    const char* design;
+    /// Presses of "RightBut" after opening.
+    int pages;
+    bool relic;
+    bool stone;
+};
+
+class ClubBossBands : public ClubScreen, public testing::WithParamInterface<BossBand> {};
+
+TEST_P(ClubBossBands, ShowWhatTheirCrateHolds)
+{
+    const BossBand& band = GetParam();
+    Begin("en-US", [&](backend::Account& account) {
+        for (const int boss : {3, 9, 19, 35, 36, 37, 38})
+            account.topics["bossLevels"][std::to_string(boss)] = band.level;
+    });
+    const int boss = static_cast<int>(MessageClient::self->MpBossID());
+    const auto& levels = SocialPanel::mBossTierLvls;
+    const int shown =
+        std::max(static_cast<int>(std::ranges::upper_bound(levels, band.level) - levels.begin()), 1) + band.pages;
+    const auto crate =
+        SQLiteService::QueryFirst<SQL::Crates>("SELECT * FROM crates WHERE boss_id = ? AND tier = ?;", {boss, shown});
+    ASSERT_TRUE(crate);
+    if (*band.design != 0)
+        ChangeDesign(Format(band.design, boss, crate->Id));
+    OpenClub();
+    game->Tap("PlayTabTest/Boss/Header/InfoBut");
+    game->Wait("GameInfo/BG/Details", 3);
+    for (int page = 0; page < band.pages; ++page)
+        game->Tap("Rewards/RightBut");
+    EXPECT_EQ(game->IsShown("Rewards/HLG/Relic"), band.relic);
+    EXPECT_EQ(game->IsShown("Rewards/HLG/StoneBG"), band.stone);
+    // Every reward that is drawn is one that the design knows.
+    const std::int64_t known = SQLiteService::Connection()->ExecuteScalar(
+        "SELECT COUNT(*) FROM crate_rewards WHERE crate_id = ? AND (reward_type_id = 9 OR "
+        "(reward_type_id = 2 AND resource_id IN (SELECT id FROM items)));",
+        {crate->Id});
+    const Ref<Node> items = game->Find("HLG/Items/Scroll/Viewport/Content");
+    EXPECT_EQ(std::ranges::count_if(items->Children(), [](Node* item) { return item->Name() != "0"; }), known);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Unusual, ClubBossBands,
+    testing::Values(BossBand{"TheLastBandHasTheRelic", 2800, "", 0, true, true},
+                    BossBand{"ABandWithoutSoulstonesShowsNoHero", 0,
+                             "DELETE FROM crate_fixed_rewards WHERE crate_id = {1};", 1, false, false},
+                    BossBand{"GearThatTheDesignLacksIsLeftOut", 0,
+                             "INSERT INTO crate_rewards (crate_id, reward_type_id, resource_id, resource_tier_id, max) "
+                             "VALUES ({1}, 2, 99999, 0, 1), ({1}, 2, (SELECT MIN(id) FROM items), 0, 1);",
+                             0, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
@@ -381,6 +445,152 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
         EXPECT_EQ(saved.soulstones.at(hero), LocalRoster().GetHero(hero)->SoulStones()) << hero;
     EXPECT_EQ(game->Backend().GetAccount(3).soulstones.at(kHero), 40 - 1 - 3 + 1) << "Bo auctioned one and won Ann's";
 }
+
+TEST_F(ClubScreen, AnOwnAuctionOfAHeroThatTheGameLacksLeavesThePlaceToTheCreateButton)
+{
+    Begin();
+    game->Backend().AnswerRequestsWith(
+        "auctions", 200,
+        Format(R"({"data": [{"id": "A9", "user_id": 1, "hero_id": 999, "quantity": 1, "bid_quantity": 3,
+                             "expiry": {0}}]})",
+               Time::UtcNow().UnixSeconds() + 3600));
+    OpenClub();
+    OpenTab("btnAuctions");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the club's auctions");
+    game->Run(0.5);
+    EXPECT_FALSE(game->IsShown("Top/PlayerAuction"));
+    EXPECT_TRUE(game->IsShown("Top/Creation"));
+}
+
+class ClubRequestsMeanwhile;
+
+/// A request whose screen changes, or closes, before the answer comes: the answer applies what was sent.
+struct Meanwhile {
+    using Step = std::function<void(ClubRequestsMeanwhile&)>;
+    const char* name;
+    std::function<void(backend::Account&)> edit;
+    Step arrange;
+    /// Pressed at once, so that the answer follows everything else that this case does.
+    const char* send;
+    Step during;
+    bool closes;
+    Step check;
+};
+
+class ClubRequestsMeanwhile : public ClubScreen, public testing::WithParamInterface<Meanwhile> {
+public:
+    using ClubScreen::Ask;
+    using ClubScreen::ClickNow;
+    using ClubScreen::OpenTab;
+    tools::Driver& Game() { return *game; }
+
+    int startGems = 0;
+
+    void OpenAnnsBidScreen()
+    {
+        Ask("ann", "create-auction/9/1");
+        OpenTab("btnAuctions");
+        game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "Ann's auction");
+        game->Run(0.5);
+        game->Tap("Bottom/Scroll/Viewport/Content/" + AuctionOf(2) + "/BidBut");
+    }
+
+    static std::string Card(int hero, const char* button)
+    {
+        return Format("Cards/Scroll/Viewport/Content/{0}/{1}", hero, button);
+    }
+};
+
+TEST_P(ClubRequestsMeanwhile, AreAppliedAsSent)
+{
+    const Meanwhile& meanwhile = GetParam();
+    Begin("en-US", meanwhile.edit);
+    AddMembers({"ann"});
+    OpenClub();
+    meanwhile.arrange(*this);
+    startGems = TheAccount().Gems();
+    ClickNow(meanwhile.send);
+    if (meanwhile.during)
+        meanwhile.during(*this);
+    if (meanwhile.closes)
+        UIMan::self->SetOverlayState(UIMan::kState::None);
+    game->Run(1.5);
+    ClearPopups();
+    EXPECT_EQ(Exists("SocialPanel"), !meanwhile.closes);
+    meanwhile.check(*this);
+    const backend::Account saved = SavedAccount();
+    for (const int hero : {kHero, kOtherHero})
+        EXPECT_EQ(saved.soulstones.at(hero), LocalRoster().GetHero(hero)->SoulStones()) << hero;
+    EXPECT_EQ(saved.gems, TheAccount().Gems());
+    EXPECT_EQ(saved.auctionPoints, TheAccount().AuctionPoints());
+}
+
+const Meanwhile::Step kOpenAnnsBidScreenAndOfferTwo = [](ClubRequestsMeanwhile& test) {
+    test.OpenAnnsBidScreen();
+    test.Game().Tap("BidScreen/" + test.Card(kHero, "AddBut"));
+    test.Game().Tap("BidScreen/" + test.Card(kHero, "AddBut"));
+};
+
+const Meanwhile::Step kTwoOfferedOnAnnsAuction = [](ClubRequestsMeanwhile&) {
+    EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 28);
+    EXPECT_EQ(LocalRoster().GetHero(kOtherHero)->SoulStones(), 12);
+    EXPECT_EQ(TheAccount().GetActiveAuction(AuctionOf(2))->mLastBid, 2);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClubRequestsMeanwhile,
+    testing::Values(
+        Meanwhile{"TheSeasonRewardIsClaimedAfterTheScreenClosed",
+                  [](backend::Account& account) {
+                      account.topics["ladder"]["reward"] = {
+                          {"rewards", {{"gems", 20}}}, {"bonus", Json::object()}, {"rank", 2}};
+                  },
+                  [](ClubRequestsMeanwhile& test) { test.OpenTab("btnLadder"); },
+                  "Season/ButBG/But",
+                  {},
+                  true,
+                  [](ClubRequestsMeanwhile& test) {
+                      EXPECT_FALSE(TheAccount().HasLadderReward());
+                      EXPECT_EQ(TheAccount().Gems(), test.startGems + 20);
+                  }},
+        Meanwhile{"TheAuctionChestIsBoughtAfterTheScreenClosed",
+                  [](backend::Account& account) { account.auctionPoints = 60; },
+                  [](ClubRequestsMeanwhile& test) { test.OpenTab("btnAuctions"); },
+                  "Bottom/Chest/ChestBut",
+                  {},
+                  true,
+                  [](ClubRequestsMeanwhile&) { EXPECT_EQ(TheAccount().AuctionPoints(), 10); }},
+        Meanwhile{"ABidIsPlacedAfterTheScreenClosed",
+                  {},
+                  kOpenAnnsBidScreenAndOfferTwo,
+                  "BidScreen/Cards/MyBid/ConfirmBut",
+                  {},
+                  true,
+                  kTwoOfferedOnAnnsAuction},
+        Meanwhile{"ABidOffersTheStonesThatWereSent",
+                  {},
+                  kOpenAnnsBidScreenAndOfferTwo,
+                  "BidScreen/Cards/MyBid/ConfirmBut",
+                  [](ClubRequestsMeanwhile& test) { test.ClickNow("BidScreen/" + test.Card(kOtherHero, "AddBut")); },
+                  false,
+                  kTwoOfferedOnAnnsAuction},
+        Meanwhile{"AnAuctionPutsUpTheStonesThatWereSent",
+                  {},
+                  [](ClubRequestsMeanwhile& test) {
+                      test.OpenTab("btnAuctions");
+                      test.Game().Tap("Top/Creation/CreateBut");
+                      test.Game().Tap("CreateScreen/" + test.Card(kHero, "AddBut"));
+                      test.Game().Tap("CreateScreen/" + test.Card(kHero, "AddBut"));
+                  },
+                  "CreateScreen/Bid/HeroDetails/ConfirmBut",
+                  [](ClubRequestsMeanwhile& test) { test.ClickNow("CreateScreen/" + test.Card(kHero, "RemoveBut")); },
+                  false,
+                  [](ClubRequestsMeanwhile&) {
+                      EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 28);
+                      ASSERT_TRUE(TheAccount().GetOwnedAuction());
+                      EXPECT_EQ(TheAccount().GetOwnedAuction()->mQuantity, 2);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClubScreen, InFrenchAndBelowTheAuctionsLevel)
 {

@@ -1,8 +1,10 @@
 // Two players in one club, each in a process of their own against one backend, by touch: one founds the club, the
-// other finds it and applies; they go through every rank and back, chat, and find it all again after a restart.
+// other finds it and applies; they go through every rank and back, chat, and find it all again after a restart. Two
+// members trade soulstones at an auction, and see a season of the ladder end.
 
 #include "backend/Account.h"
 #include "backend/Backend.h"
+#include "backend/Realm.h"
 #include "battle/flow/BattleContext.h"
 #include "content/design/GameValues.h"
 #include "engine/input/Input.h"
@@ -10,8 +12,10 @@
 #include "online/MessageClient.h"
 #include "platform/Preferences.h"
 #include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
 #include "screens/clubs/SocialPanel.h"
 #include "tests/play/ProcessNotes.h"
+#include "tests/support/ClubMembers.h"
 #include "ui/UIMan.h"
 
 #include <sys/prctl.h>
@@ -21,17 +25,26 @@
 
 namespace {
 
+using Str = LocaleIds::kStrings;
+
 constexpr std::uint32_t kGuest = 2;
 /// How soon news must reach the other player. A push takes a second or two on a quiet machine and several on a
 /// loaded one; the bound stays far below the 60 s keep-alive and the 120 s check-in, so news that only a poll or a
 /// new login would bring still fails.
 constexpr double kNewsSeconds = 10;
 
+/// Where the backend's clock stands: at noon until the test moves it.
+DateTime BackendClock(const Notes& notes)
+{
+    return notes.Has("clock") ? DateTime::FromUnixSeconds(std::stod(notes.Read("clock"))) : notes.noon;
+}
+
 /// One player's game, by touch.
 class Member {
 public:
     Member(const Notes& notes, const std::string& name)
-        : game({.home = notes.folder / name, .now = notes.noon, .ownBackend = false, .realTime = true}), mNotes(notes)
+        : game({.home = notes.folder / name, .now = BackendClock(notes), .ownBackend = false, .realTime = true}),
+          mNotes(notes)
     {
         platform::Preferences::SetInt("SeenRatingPopup", 1);
         platform::Preferences::SetString("DoNotShowSalesPopupDate", "9999-01-01");
@@ -46,10 +59,15 @@ public:
         game.WaitUntil([&] { return !mNotes.Has("failed") && condition(); }, seconds, what);
     }
 
-    void Note(const std::string& note) const { mNotes.Write(note); }
+    void Note(const std::string& note, const std::string& text = {}) const { mNotes.Write(note, text); }
     void UntilNote(const std::string& note)
     {
         Until([&] { return mNotes.Has(note); }, note);
+    }
+    std::string Read(const std::string& note)
+    {
+        UntilNote(note);
+        return mNotes.Read(note);
     }
 
     void OpenClub()
@@ -274,8 +292,30 @@ protected:
         }
     }
 
+    /// Starts the backend, on a clock that only `Time::Advance` moves, and leads the two players to it, the second
+    /// once the first has an account.
+    void Serve(const std::string& first, const std::string& second,
+               const std::function<void(backend::Account&, backend::Clubs&)>& shape = {})
+    {
+        Time::SetUtcNow(notes.noon);
+        servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
+        servers->OnNewAccount([shape](backend::Account& account, backend::Clubs& clubs) {
+            backend::PastTheTutorial(account);
+            account.round = 56;
+            account.gems = 200;
+            account.lastLoginReward = Time::UtcNow().UnixSeconds();
+            if (shape)
+                shape(account, clubs);
+        });
+        servers->OnNewAccount([this](backend::Account&) { notes.Write("account"); });
+        servers->WriteClientSettings(notes.folder / first);
+        notes.Read("account");
+        servers->WriteClientSettings(notes.folder / second);
+    }
+
     Notes notes;
     std::vector<pid_t> mPlayers;
+    std::optional<backend::Backend> servers;
 };
 
 TEST_F(ClubTwoPlayers, OneFoundsTheOtherJoinsRisesFallsLeavesAndComesBackAndBothChat)
@@ -298,25 +338,238 @@ TEST_F(ClubTwoPlayers, OneFoundsTheOtherJoinsRisesFallsLeavesAndComesBackAndBoth
         guest.Until([&] { return guest.game.Find("GLG")->ChildCount() >= 3; }, "the chat's history");
     });
 
-    Time::SetUtcNow(notes.noon);
-    backend::Backend servers(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
-    servers.OnNewAccount([](backend::Account& account) {
-        backend::PastTheTutorial(account);
-        account.round = 56;
-        account.gems = 200;
-        account.lastLoginReward = Time::UtcNow().UnixSeconds();
-    });
-    servers.OnNewAccount([this](backend::Account&) { notes.Write("account"); });
-    servers.WriteClientSettings(notes.folder / "owner");
-    notes.Read("account");
-    servers.WriteClientSettings(notes.folder / "guest");
+    Serve("owner", "guest");
 
     // The first two quit before the second two start.
     notes.Read("owner-quit");
     notes.Read("guest-quit");
     notes.Write("restart");
     AwaitPlayers();
-    EXPECT_EQ(servers.GetAccount(kGuest).username, "Wanderer2");
+    EXPECT_EQ(servers->GetAccount(kGuest).username, "Wanderer2");
+}
+
+namespace {
+
+constexpr std::uint32_t kSeller = 1;
+constexpr int kHero = 9;
+constexpr int kOtherHero = 11;
+constexpr const char* kClub = "Larks";
+
+/// Members of one club of VIP level 5, which opens the auctions, with soulstones to trade.
+void InTheClub(backend::Account& account, backend::Clubs& clubs)
+{
+    JoinClub(clubs, account, kClub);
+    if (account.id == kSeller)
+        clubs.AddPoints(clubs.FindByName(kClub)->id, {}, 31500);
+    account.soulstones[kHero] = 30;
+    account.soulstones[kOtherHero] = 12;
+    account.vipPoints = 1000;
+    account.auctionPoints = 10;
+}
+
+std::string Stones(int hero)
+{
+    return std::to_string(Screens::LocalRoster().GetHero(hero)->SoulStones());
+}
+
+/// Soulstones of both heroes and auction points, as the game shows them.
+std::string Balances()
+{
+    return Format("{0} {1} {2}", Stones(kHero), Stones(kOtherHero), TheAccount().AuctionPoints());
+}
+
+std::string Balances(const backend::Account& account)
+{
+    return Format("{0} {1} {2}", account.soulstones.at(kHero), account.soulstones.at(kOtherHero),
+                  account.auctionPoints);
+}
+
+void OpenTab(Member& member, const std::string& tab)
+{
+    member.game.Tap("SocialPanel/Tabs/" + tab);
+    member.game.Run(0.4);
+}
+
+/// The seller puts two soulstones up, confirms the auction once it has ended and buys the chest with the points.
+void Sell(Member& seller)
+{
+    seller.OpenClub();
+    OpenTab(seller, "btnAuctions");
+    seller.game.Tap("Top/Creation/CreateBut");
+    seller.game.Wait("AuctionTab/CreateScreen", 3);
+    for (int stone = 0; stone < 2; ++stone)
+        seller.game.Tap(Format("CreateScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+    seller.game.Tap("CreateScreen/Bid/HeroDetails/ConfirmBut");
+    seller.Until([] { return TheAccount().GetOwnedAuction() != nullptr; }, "the own auction", kNewsSeconds);
+    seller.Note("auctioned", TheAccount().GetOwnedAuction()->mAuctionId);
+    EXPECT_EQ(Stones(kHero), "28");
+
+    seller.Until([&] { return seller.Shown("Top/PlayerAuction/ConfirmBut"); }, "the end of the auction");
+    EXPECT_EQ(seller.TextOf("Top/PlayerAuction/Image/Text"), "<sprite=2> 40");
+    seller.game.Tap("Top/PlayerAuction/ConfirmBut");
+    seller.Until([] { return TheAccount().AuctionPoints() == 10 + 6 * 5 + 10; }, "the points of the auction");
+    seller.game.Run(3);
+    EXPECT_EQ(seller.TextOf("Top/PointsText"), "50");
+    seller.game.Tap("Bottom/Chest/ChestBut");
+    seller.Until([] { return TheAccount().AuctionPoints() == 0; }, "the chest");
+    seller.game.Run(1);
+    UIMan::self->ClearRewardPopups(0);
+    seller.Note("seller-balances", Balances());
+}
+
+/// The buyer bids, is outbid by a member whom the backend plays, bids again and wins.
+void Buy(Member& buyer)
+{
+    const std::string card = "Bottom/Scroll/Viewport/Content/" + buyer.Read("auctioned");
+    buyer.OpenClub();
+    OpenTab(buyer, "btnAuctions");
+    buyer.game.Wait(card, kNewsSeconds);
+    const auto state = [&](Str text) {
+        return [&buyer, card, text] { return buyer.TextOf(card + "/Description") == Screens::Tr(text); };
+    };
+    const auto offer = [&](int stones) {
+        buyer.game.Tap(card + "/BidBut");
+        buyer.game.Wait("AuctionTab/BidScreen", 3);
+        for (int stone = 0; stone < stones; ++stone)
+            buyer.game.Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+        buyer.game.Tap("BidScreen/Cards/MyBid/ConfirmBut");
+        buyer.Until(state(Str::Auction_Winning), "the lead", kNewsSeconds);
+    };
+    offer(3);
+    EXPECT_EQ(Stones(kHero), "27");
+    buyer.Note("bid");
+    buyer.Until(state(Str::Auction_Outbid), "a simulated member's bid");
+    EXPECT_EQ(buyer.TextOf(card + "/CurrentBid/Amount"), "5");
+    EXPECT_EQ(Stones(kHero), "30") << "the outbid stones came back";
+    offer(6);
+    buyer.Note("leads");
+    buyer.Until(state(Str::Auction_Won), "the win");
+    EXPECT_EQ(Stones(kHero), "26") << "six paid, two won";
+    EXPECT_EQ(TheAccount().AuctionPoints(), 10 + 5);
+    buyer.Note("buyer-balances", Balances());
+}
+
+/// After a restart the game shows what it showed before, which is what the server holds.
+void ComeBack(Member& member, const std::string& name)
+{
+    member.Until([] { return TheAccount().GuildID().has_value(); }, "the club");
+    EXPECT_EQ(Balances(), member.Read(name + "-balances"));
+    member.OpenClub();
+    OpenTab(member, "btnAuctions");
+    member.game.Run(1);
+    EXPECT_EQ(member.TextOf("Top/PointsText"), std::to_string(TheAccount().AuctionPoints()));
+    member.Note(name + "-back");
 }
 
 } // namespace
+
+TEST_F(ClubTwoPlayers, OneAuctionsSoulstonesTheOtherAndASimulatedMemberBidAndBothFindTheirBalancesAfterARestart)
+{
+    AddPlayer("seller", "seller/settings.json", Sell);
+    AddPlayer("buyer", "buyer/settings.json", Buy);
+    AddPlayer("seller", "restart", [](Member& seller) { ComeBack(seller, "seller"); });
+    AddPlayer("buyer", "seller-back", [](Member& buyer) { ComeBack(buyer, "buyer"); });
+
+    Serve("seller", "buyer", InTheClub);
+    servers->EditRealm([](backend::Realm& realm) {
+        const std::uint32_t resident = realm.clubs.AddResident({.username = "Wren"});
+        realm.clubs.JoinResident(realm.clubs.FindByName(kClub)->id, resident, backend::ClubRank::Member);
+    });
+    // The backend's clock moves only here: a resident outbids after 20 minutes of rest, and the auction ends.
+    notes.Read("bid");
+    Time::Advance(20 * 60);
+    notes.Read("leads");
+    Time::Advance(6 * 3600);
+    notes.Read("seller-quit");
+    notes.Read("buyer-quit");
+    EXPECT_EQ(Balances(servers->GetAccount(kSeller)), notes.Read("seller-balances"));
+    EXPECT_EQ(Balances(servers->GetAccount(kGuest)), notes.Read("buyer-balances"));
+    // The games that start again agree with the backend's clock, as a device's would.
+    notes.Write("clock", std::to_string(Time::UtcNow().UnixSeconds()));
+    notes.Write("restart");
+    AwaitPlayers();
+}
+
+} // namespace
+
+namespace {
+
+/// Seasons end on Mondays at 10:00 UTC.
+std::int64_t SeasonEndAfter(DateTime now)
+{
+    DateTime end = now.Date().AddHours(10);
+    while (end <= now || end.DayOfWeek() != 1)
+        end = end.AddDays(1);
+    return end.UnixSeconds();
+}
+
+/// A member sees the club on the ladder, and collects the season's reward once when the season has ended.
+void Climb(Member& member, const std::string& name)
+{
+    member.UntilNote("scored");
+    member.OpenClub();
+    const std::string ownRow = "LadderTab/List/Scroll/Viewport/Content/2";
+    // The news of the club's entry lets the next opening of the view pull the ladder.
+    member.Until(
+        [&] {
+            OpenTab(member, "btnSocial");
+            OpenTab(member, "btnLadder");
+            return member.game.IsShown(ownRow);
+        },
+        "the club on the ladder");
+    EXPECT_EQ(member.TextOf("Content/1/ClubText"), "Owls");
+    EXPECT_EQ(member.TextOf("Content/2/ClubText"), kClub);
+    EXPECT_TRUE(member.Shown("Content/2/Highlight"));
+    member.Note(name + "-ranked");
+
+    member.Until([] { return TheAccount().HasLadderReward(); }, "the season's reward");
+    OpenTab(member, "btnSocial");
+    OpenTab(member, "btnLadder");
+    EXPECT_THAT(member.TextOf("LadderTab/Top/Season/Timer"),
+                testing::HasSubstr(Screens::Tr(Str::Guild_Ladder_SeasonRecap, 2)));
+    const int gems = TheAccount().Gems();
+    member.game.Tap("Season/ButBG/But");
+    member.game.Wait("LadderRewards", kNewsSeconds);
+    member.game.Run(1);
+    UIMan::self->ClearRewardPopups(0);
+    member.Until([] { return !TheAccount().HasLadderReward(); }, "the claim");
+    EXPECT_GT(TheAccount().Gems(), gems);
+    member.game.Tap("Season/ButBG/But");
+    member.game.Run(1);
+    EXPECT_FALSE(member.game.IsShown("LadderRewards")) << "a reward is collected once";
+    member.Note(name + "-gems", std::to_string(TheAccount().Gems()));
+
+    // The next season has begun, and runs to the Monday after.
+    const std::int64_t next = std::stoll(member.Read("next-season"));
+    member.Until([&] { return TheAccount().GuildSeasonTimer() == next; }, "the next season");
+    EXPECT_THAT(member.TextOf("LadderTab/Top/Season/Timer"),
+                testing::HasSubstr(Screens::Tr(Str::Guild_Ladder_SeasonEnd)));
+}
+
+} // namespace
+
+TEST_F(ClubTwoPlayers, ASeasonEndsWhileBothPlayAndEachCollectsItsRewardOnce)
+{
+    AddPlayer("owner", "owner/settings.json", [](Member& member) { Climb(member, "owner"); });
+    AddPlayer("guest", "guest/settings.json", [](Member& member) { Climb(member, "guest"); });
+
+    Serve("owner", "guest", [](backend::Account& account, backend::Clubs& clubs) { JoinClub(clubs, account, kClub); });
+    // Both clubs score in their first season: Larks below Owls, whom the backend plays.
+    servers->EditRealm([](backend::Realm& realm) {
+        const int owls = realm.clubs.CreateForResident({.name = "Owls"}, realm.clubs.AddResident({.username = "Owl"}));
+        realm.clubs.SetStanding(realm.clubs.FindByName(kClub)->id, 120, 0);
+        realm.clubs.SetStanding(owls, 300, 0);
+    });
+    notes.Write("scored");
+    notes.Read("owner-ranked");
+    notes.Read("guest-ranked");
+    const std::int64_t end = SeasonEndAfter(Time::UtcNow());
+    Time::Advance(static_cast<double>(end - Time::UtcNow().UnixSeconds()) + 1);
+    notes.Write("next-season", std::to_string(SeasonEndAfter(Time::UtcNow())));
+    AwaitPlayers();
+    for (const auto& [name, id] : {std::pair{"owner", kSeller}, {"guest", kGuest}}) {
+        const backend::Account account = servers->GetAccount(id);
+        EXPECT_EQ(std::to_string(account.gems), notes.Read(std::string(name) + "-gems")) << name;
+        EXPECT_FALSE(account.topics["ladder"].contains("reward")) << name << " has nothing more to claim";
+    }
+}

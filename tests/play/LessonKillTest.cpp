@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Kills the client in the middle of the rewards lesson, twice, and plays on from where the server has it.
+/// Kills the client in the middle of a lesson and plays on from where the server has it.
 class LessonKill : public LessonTest {
 protected:
     void SetUp() override
@@ -66,7 +66,7 @@ private:
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         try {
-            Setup setup = AccountAt(200, {1, 2, 3, 4, 5, 6, 7});
+            Setup setup = mAccount;
             setup.home = mHome.Path();
             setup.now = Time::UtcNow().Date().AddHours(12).AddMinutes(10 * life);
             ScreenTest::Begin(setup);
@@ -85,6 +85,10 @@ private:
 
     TempFolder mHome;
     std::atomic<int>* mReached = nullptr;
+
+protected:
+    /// The account of every life, until the server changes it.
+    Setup mAccount = AccountAt(200, {1, 2, 3, 4, 5, 6, 7});
 };
 
 TEST_F(LessonKill, TheLessonStartsAgainWhereTheServerHasItAndEndsOnce)
@@ -120,6 +124,21 @@ TEST_F(LessonKill, TheLessonStartsAgainWhereTheServerHasItAndEndsOnce)
         PlayTheGear();
         PlayTheLevelAndTheTeam();
         ExpectTheBattleHandedBack();
+    });
+}
+
+TEST_F(LessonKill, APrestigeLessonKilledAfterThePrestigeLeavesNothingLockedAndItsMomentPending)
+{
+    mAccount = AccountAt(600, {8, 9});
+    // Killed on the way to the heroes screen, with the battle's controls locked behind the zone map's blocker.
+    Live(0, [this] { PlayToThePrestige(); });
+
+    // The moment waits for the next time the player reaches its round, when it is completed without a lesson.
+    Live(1, [this] {
+        EXPECT_EQ(TheAccount().PrestigeCount(), 1);
+        ExpectAFreshStart({8, 9});
+        Slay();
+        EXPECT_FALSE(IsRunning());
     });
 }
 

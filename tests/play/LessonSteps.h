@@ -3,6 +3,7 @@
 #include "app/Game.h"
 #include "battle/flow/PlayerMan.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/Roster.h"
@@ -144,8 +145,8 @@ protected:
         game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
     }
 
-    /// From round 600 through the zone map, its bag and the prestige to the heroes screen, which it closes.
-    void PlayTheForcedPrestige()
+    /// From round 600 through the zone map and its bag to the prestige.
+    void PlayToThePrestige()
     {
         TheAccount().mCompletedBCPT = true;
         Slay();
@@ -158,8 +159,15 @@ protected:
         ReadDialog(5, "prestige_available");
         game->WaitUntil([] { return TeachingMomentsManager::self->BagDetailsStep(); }, 3, "the bag's turn");
 
+        const auto raised = [this] {
+            const auto canvas = At("Content/600").Get<engine::Canvas>();
+            return canvas && canvas->OverrideSorting();
+        };
+        EXPECT_TRUE(raised());
         game->Tap("Content/600");
         game->Wait("BagDetails(Clone)/BG/ExitBut", 3);
+        // The details cover the bag, which no longer stands out above them.
+        EXPECT_FALSE(raised());
         Look("bag_details");
         game->Tap("BagDetails(Clone)/BG/ExitBut");
         game->WaitUntilGone("BagDetails(Clone)", 3);
@@ -177,7 +185,12 @@ protected:
         // The prestige has closed the zone map, which the lesson no longer touches.
         EXPECT_FALSE(ZonePanel::self);
         EXPECT_TRUE(IsRunning());
+    }
 
+    /// From round 600 through the zone map, its bag and the prestige to the heroes screen, which it closes.
+    void PlayTheForcedPrestige()
+    {
+        PlayToThePrestige();
         OpenFromTheMenu("Heroes", "BarracksPanel");
         ReadDialog(2, "gear_reminder");
         game->Tap("BarracksPanel/CloseBut/But");

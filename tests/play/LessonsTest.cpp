@@ -122,6 +122,22 @@ TEST_F(LessonTest, AForcedPrestigeThatTheServerRefusesStillHandsTheBattleBack)
     Slay();
 }
 
+TEST_F(LessonTest, APlayerWhoPrestigedAloneIsNotLedToItAndItsMomentIsCompleted)
+{
+    Setup setup = AccountAt(600, {8, 9});
+    setup.edit = [shape = setup.edit](backend::Account& account) {
+        shape(account);
+        account.prestigeCount = 1;
+    };
+    ScreenTest::Begin(setup);
+    TheAccount().mCompletedBCPT = true;
+    Slay();
+    game->WaitUntil([this] { return PendingOnTheServer() == std::vector<int>{9}; }, 3, "the moment");
+    EXPECT_THAT(Pending(), ElementsAre(9));
+    EXPECT_FALSE(IsRunning());
+    EXPECT_FALSE(Game::self->Frozen());
+}
+
 TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
 {
     Begin(200, {1, 2, 3, 4, 5, 6, 7});

@@ -90,7 +90,7 @@ protected:
         game->Type(text);
     }
 
-    /// Notes the screens and popups that stand on the main canvas now.
+    /// Notes the screens and popups that stand on the main canvas now, and now and then the views inside them.
     void Look()
     {
         if (!UIMan::self)
@@ -98,6 +98,13 @@ protected:
         for (const Node* child : UIMan::self->CanvasT()->Children()) {
             if (child->IsActiveInScene())
                 mSeen.insert(std::string(child->Name().substr(0, child->Name().find("(Clone)"))));
+        }
+        if (++mLooks % 25 != 0)
+            return;
+        for (const char* view : {"GemsTab", "ChestsTab", "SalesTab", "PlayTabTest", "AuctionTab", "LadderTab",
+                                 "GuildTab", "NoGuildTab", "GuildCreateTab", "InvitesTab"}) {
+            if (game->IsShown(view))
+                mSeen.insert(view);
         }
     }
 
@@ -176,6 +183,7 @@ protected:
     std::mt19937 mDice{static_cast<std::uint32_t>(mSeed)};
     std::map<std::string, int> mTouches;
     std::set<std::string> mSeen;
+    int mLooks = 0;
 };
 
 /// The lives that the seeds take turns at: a new player in the tutorial, one with the lessons ahead, and veterans in

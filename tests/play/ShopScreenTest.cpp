@@ -1,7 +1,10 @@
 #include "app/GameSave.h"
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
+#include "content/design/SQLiteService.h"
+#include "engine/core/Json.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Text.h"
 #include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
@@ -12,6 +15,7 @@
 
 namespace {
 
+constexpr int kWoodenChest = 11;
 constexpr int kSilverChest = 12;
 constexpr int kGoldChest = 13;
 constexpr int kSilverCost = 99;
@@ -221,15 +225,63 @@ TEST_F(ShopScreen, TheLanternStepsAreShownBoughtAndMovedOnByTouch)
     EXPECT_EQ(SavedAccount().gems, 1000 - kLanternStepCost);
 }
 
-TEST_F(ShopScreen, ARefusedChestShowsItsErrorAndSpendsNothing)
+TEST_F(ShopScreen, AStepGachaBannerOpensItsDetailsOnceAndNotAfterTheNextPurchase)
 {
-    BeginWith(5000);
+    constexpr int kFirstLanternSale = 19;
+    BeginWith(1000, {}, DuringOccasion(kLanternNight));
+    // The first lantern's offer of long ago runs again; the sales are read anew, as at a start.
+    ChangeDesign(Format("UPDATE store_rulesets SET starts_at = '{0}', ends_at = '{1}' WHERE sale_id = {2};",
+                        Time::UtcNow().AddDays(-1).ToString("yyyy-MM-dd"),
+                        Time::UtcNow().AddDays(1).ToString("yyyy-MM-dd"), kFirstLanternSale));
+    Store::self->Init(SQLiteService::Connection());
+    SalesManager::self->Init(SQLiteService::Connection());
+    game->Run(0.5);
+    const Json salesData = SalesManager::self->JoPlayerSalesData();
+    SalesManager::self->LoadSales(&salesData, true);
+    game->WaitUntil([] { return SalesManager::self->FindQualified(kFirstLanternSale) != nullptr; }, 5, "the offer");
+
+    OpenShop();
+    const std::string banner = Format("BannerArea/sale_{0}", kFirstLanternSale);
+    for (int swipe = 0; swipe < 8 && !game->IsShown(banner); ++swipe)
+        game->Drag(Vec2(560, 440), Vec2(160, 440));
+    ASSERT_TRUE(game->IsShown(banner));
+    // The carousel settles on the banner before it takes a touch.
+    game->Run(0.5);
+    game->Tap("BannerArea/Swiper");
+    game->Wait("ChestDetails/BG/Buts");
+    EXPECT_EQ(game->TextOf("ChestDetails/BG/Title"), "Lantern Chest I");
+    EXPECT_TRUE(game->IsShown("ChestsTab"));
+    game->Tap("ChestDetails/BG/ExitBut");
+
+    // The free wooden chest rebuilds the cards, and the lantern's details stay closed.
+    OpenDetails(kWoodenChest);
+    game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But");
+    WaitForRewards();
+    EXPECT_FALSE(game->IsShown("ChestDetails"));
+    EXPECT_EQ(game->TextOf("ChestDetails/BG/Title"), "Wooden Chest");
+}
+
+TEST_F(ShopScreen, ARefusedPurchaseShowsItsErrorAndSpendsNothing)
+{
+    BeginWith(5000, [](backend::Account& account) {
+        account.tickets = 0;
+        account.lastTicketRefill = Time::UtcNow().UnixSeconds();
+    });
+    JoinClub(kClubChestVipPoints);
     OpenShop();
     OpenDetails(kSilverChest);
     ExpectRefusal("chest/", [this] { game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But"); });
+    game->Tap("ChestsTab/GuildChest");
+    game->Wait("GuildChestDetails/BG/Buts");
+    ExpectRefusal("guild-chest-purchase", [this] { game->Tap("GuildChestDetails/BG/Buts/Buy1/Buy1But"); });
+    ExpectRefusal("purchase-ticket", [this] { game->Tap("ChestsTab/Ticket"); });
+
     EXPECT_EQ(TheAccount().Gems(), 5000);
+    EXPECT_EQ(TheAccount().Tickets(), 0);
     EXPECT_FALSE(RewardsShowing());
-    EXPECT_EQ(SavedAccount().gems, 5000);
+    const backend::Account saved = SavedAccount();
+    EXPECT_EQ(saved.gems, 5000);
+    EXPECT_EQ(saved.tickets, 0);
 }
 
 TEST_F(ShopScreen, TicketsAreBoughtUpToTheDaysLimitAndNotBeyondTheCap)
@@ -462,6 +514,30 @@ TEST_F(ShopScreen, TheVipPagesStopAtBothEndsAndTheTopLevelShowsAFullBar)
     EXPECT_THAT(title(), testing::HasSubstr(">10<"));
     EXPECT_FALSE(game->IsShown("Scroll/Viewport/Content/0/Highlight"));
     EXPECT_TRUE(game->IsShown("Scroll/Viewport/Content/1/Highlight"));
+}
+
+TEST_F(ShopScreen, TheVipPagesMarkWhatTheLevelReachedDoesNotGiveYet)
+{
+    BeginWith(0, [](backend::Account& account) { account.vipPoints = 300; }); // level 3
+    OpenShop();
+    game->Tap("VIPArea/BG/InfoBut");
+    game->Wait("AcctVIPRewards");
+    game->Tap("AcctVIPRewards(Clone)/BG/NextBut");
+    game->Tap("AcctVIPRewards(Clone)/BG/NextBut");
+    game->Run(0.2);
+    EXPECT_THAT(game->TextOf("AcctVIPRewards(Clone)/BG/Title"), testing::HasSubstr(">5<"));
+
+    // A lock on what is still to come, without the maximum bids, which level 5 does not raise.
+    std::vector<std::string> rows;
+    for (Node* row : At("AcctVIPRewards(Clone)/BG/Scroll/Viewport/Content")->Children()) {
+        const bool locked = row->Find<Image>("Icon")->GetSprite()->Name().ends_with("lock");
+        rows.push_back((locked ? "locked: " : "") + row->Find<Text>("Text")->GetText());
+    }
+    EXPECT_THAT(rows, testing::ElementsAre("locked: Battle tickets to buy each day: +4",
+                                           "locked: Soulstones from each auction: +4",
+                                           "locked: Powerups last 30% longer", "Battle tickets you can hold: +1",
+                                           "locked: Buy battle tickets every day", "Hold more battle tickets",
+                                           "More soulstones from auctions", "Powerups last longer"));
 }
 
 } // namespace

@@ -5,6 +5,13 @@
 #include "tools/script/Driver.h"
 
 #include <string>
+#include <vector>
+
+/// What the player types into the age box and the name box, one try after the other; the last is tried again.
+struct TutorialEntries {
+    std::vector<std::string> ages{"25"};
+    std::vector<std::string> names{"Pim"};
+};
 
 /// Plays the tutorial by real touches from wherever it stands, as a new player who reads every line and does what the
 /// hand points at: the touch that the screen asks for, else a few taps on the enemy.
@@ -14,8 +21,12 @@ public:
     /// Reward popups close on a touch anywhere.
     static constexpr Vec2 kAnywhere{360, 1130};
     static constexpr int kLongestEntry = 20;
+    static constexpr int kTapsATurn = 3;
 
-    explicit TutorialPlayer(tools::Driver& game, std::string age = "25") : mGame(game), mAge(std::move(age)) {}
+    explicit TutorialPlayer(tools::Driver& game, TutorialEntries entries = {})
+        : mGame(game), mEntries(std::move(entries))
+    {
+    }
 
     /// Once the tutorial has begun, until its overlay is gone.
     bool IsDone()
@@ -24,16 +35,21 @@ public:
         return mHasBegun && !TutorialManager::self->IsActive() && !mGame.IsShown("TutorialPanel");
     }
 
-    /// The error popups closed so far.
-    int ErrorsSeen() const { return mErrorsSeen; }
+    /// The texts of the error popups closed so far.
+    const std::vector<std::string>& ErrorsSeen() const { return mErrorsSeen; }
 
     void TakeTurn()
     {
         try {
-            if (!TryTheAskedTouch())
-                mGame.Taps(3, kOnEnemy);
+            if (TryTheAskedTouch())
+                return;
+            // One by one, so that a popup that comes up in between is read, not tapped away.
+            for (int tap = 0; tap < kTapsATurn && !Shown("Error"); ++tap)
+                mGame.Tap(kOnEnemy);
         } catch (const tools::StepFailed&) {
-            // Something lies over what was asked, a reward popup mostly: it goes at a touch.
+            // Something came over what was asked, a popup mostly: it goes at a touch.
+            if (Shown("Error"))
+                return CloseTheError();
             mGame.Tap(kAnywhere);
         }
     }
@@ -51,18 +67,16 @@ public:
 private:
     bool TryTheAskedTouch()
     {
-        if (Shown("Error")) {
-            ++mErrorsSeen;
-            return mGame.Tap("Error/OK"), true;
-        }
+        if (Shown("Error"))
+            return CloseTheError(), true;
         if (Shown("ChestImage"))
             return mGame.Tap("ChestImage"), true;
         if (Shown("Dialog/imgBackground/Caret"))
             return mGame.Tap("Dialog/BtnOK"), true;
         if (Shown("AgeCheck/imgBackground/InputField"))
-            return Enter("AgeCheck/imgBackground", mAge), true;
+            return Enter("AgeCheck/imgBackground", mEntries.ages, mAgesTried), true;
         if (Shown("EnterUsername/imgBackground/InputField"))
-            return Enter("EnterUsername/imgBackground", "Pim"), true;
+            return Enter("EnterUsername/imgBackground", mEntries.names, mNamesTried), true;
         if (Shown("AchievementPanel"))
             return mGame.Tap(Shown("Content/10/But") ? "Content/10/But" : "AchievementPanel/CloseBut/But"), true;
         if (Shown("Achievement"))
@@ -84,18 +98,28 @@ private:
 
     bool Shown(std::string_view path) const { return mGame.IsShown(path); }
 
-    void Enter(const std::string& box, const std::string& text)
+    void CloseTheError()
+    {
+        mErrorsSeen.push_back(mGame.TextOf("Error/Text"));
+        mGame.Tap("Error/OK");
+    }
+
+    /// A try counts once its OK has been pressed.
+    void Enter(const std::string& box, const std::vector<std::string>& tries, std::size_t& tried)
     {
         mGame.Tap(box + "/InputField");
         // What a refused try left in the field goes first.
         for (int stroke = 0; stroke < kLongestEntry; ++stroke)
             Input::PressKey(Key::Backspace);
-        mGame.Type(text);
+        mGame.Type(tries.at(std::min(tried, tries.size() - 1)));
         mGame.Tap(box + "/btnOK");
+        ++tried;
     }
 
     tools::Driver& mGame;
-    std::string mAge;
+    TutorialEntries mEntries;
+    std::size_t mAgesTried = 0;
+    std::size_t mNamesTried = 0;
     bool mHasBegun = false;
-    int mErrorsSeen = 0;
+    std::vector<std::string> mErrorsSeen;
 };

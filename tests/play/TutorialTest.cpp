@@ -69,10 +69,13 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_TRUE(account.tutorial.empty());
     EXPECT_EQ(account.username, "Pim");
 
-    // The team of the first battle is the tutorial's, at its own power.
+    // The team of the first battle is the tutorial's, at its own power, and the sixth hero has joined the roster.
     const auto& heroIds = TutorialManager::self->HeroIDs();
-    ASSERT_GE(heroIds.size(), 5u);
+    ASSERT_EQ(heroIds.size(), 6u);
     Roster& roster = *ThePlayer().GetRoster();
+    EXPECT_TRUE(roster.GetHero(heroIds[5])->IsUnlocked());
+    EXPECT_TRUE(account.heroes.contains(heroIds[5]));
+    EXPECT_EQ(roster.UnlockedHeroes().size(), 6u);
     for (int slot = 0; slot < 5; ++slot) {
         const RosterHero* hero = roster.GetSelectedTeam()->GetHero(slot);
         ASSERT_NE(hero, nullptr) << "slot " << slot;
@@ -85,12 +88,40 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
+/// The module that the tutorial plays now; 0 before the first.
+int CurrentModule();
+
+TEST(TheTutorial, GoesOnWhenTheFirstHeroIsLeveledBeforeTheHandPointsAtItsButton)
+{
+    constexpr int kLevelUpModule = 4;
+    tools::Driver game({.newPlayer = true});
+    TutorialPlayer player(game);
+    const double start = Time::Now();
+    while (CurrentModule() != kLevelUpModule && Time::Now() - start < 600)
+        player.TakeTurn();
+    ASSERT_EQ(CurrentModule(), kLevelUpModule);
+    // A press on the button held on from the module before buys levels while the dialog still speaks.
+    Roster& roster = *ThePlayer().GetRoster();
+    const RosterHero& first = *roster.GetSelectedTeam()->GetHero(0);
+    TheAccount().SetGold(1000);
+    ThePlayer().BuyLevels(first.Id(), 2);
+    TheAccount().SetGold(0);
+    ASSERT_EQ(first.Level(), 3);
+
+    while (CurrentModule() == kLevelUpModule && Time::Now() - start < 900)
+        player.TakeTurn();
+    EXPECT_NE(CurrentModule(), kLevelUpModule) << game.Tree();
+    EXPECT_EQ(first.Level(), 2) << "back at the first level, and one level up by the hand";
+}
+
 /// What the lives of a new player tell their killer, through memory that they share.
 struct Lives {
     std::array<std::atomic<int>, kReportedTriggers.size()> reports{};
     std::atomic<int> claims = 0;
     /// Lives whose first module was not the first that the server listed.
     std::atomic<int> wrongStarts = 0;
+    /// Lives whose game, at their first module, showed other gems or soulstones than the server held.
+    std::atomic<int> wrongAccounts = 0;
     std::atomic<bool> isPlaying = false;
     std::atomic<bool> isDone = false;
 };
@@ -103,7 +134,6 @@ Lives& SharedLives()
     return *new (shared) Lives;
 }
 
-/// The module that the tutorial plays now; 0 before the first.
 int CurrentModule()
 {
     const auto& machine = TutorialManager::self->StateMachineTutorial();
@@ -125,6 +155,18 @@ void Count(const std::vector<backend::RecordedRequest>& requests, Lives& lives)
         requests, [](const auto& request) { return request.target.find("redeem-achievement") != std::string::npos; }));
 }
 
+/// Whether the game shows the gems and soulstones that the server holds.
+bool ShowsTheServersAccount(backend::Account held)
+{
+    std::erase_if(held.soulstones, [](const auto& entry) { return entry.second == 0; });
+    std::map<int, int> stones;
+    for (const RosterHero* hero : ThePlayer().GetRoster()->HeroList()) {
+        if (hero->SoulStones() != 0)
+            stones[hero->Id()] = hero->SoulStones();
+    }
+    return TheAccount().Gems() == held.gems && stones == held.soulstones;
+}
+
 /// Plays the tutorial on from where the server has it, until it is over or the life is killed.
 [[noreturn]] void LiveAsANewPlayer(Lives& lives, DateTime now)
 {
@@ -139,8 +181,9 @@ void Count(const std::vector<backend::RecordedRequest>& requests, Lives& lives)
             if (hasStarted || CurrentModule() == 0)
                 continue;
             hasStarted = true;
-            const std::vector<int> listed = game.Backend().GetAccount(1).tutorial;
-            lives.wrongStarts += listed.empty() || listed.front() != CurrentModule() ? 1 : 0;
+            const backend::Account held = game.Backend().GetAccount(1);
+            lives.wrongStarts += held.tutorial.empty() || held.tutorial.front() != CurrentModule() ? 1 : 0;
+            lives.wrongAccounts += ShowsTheServersAccount(held) ? 0 : 1;
             lives.isPlaying = true;
         }
         lives.isDone = player.IsDone();
@@ -188,6 +231,7 @@ TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaim
 
     EXPECT_TRUE(lives.isDone);
     EXPECT_EQ(lives.wrongStarts, 0);
+    EXPECT_EQ(lives.wrongAccounts, 0) << "gems and soulstones as the server holds them, in each life";
     for (std::size_t index = 0; index < kReportedTriggers.size(); ++index)
         EXPECT_LE(lives.reports[index], 1) << "trigger " << kReportedTriggers[index];
     EXPECT_EQ(lives.reports.back(), 1) << "the end";

@@ -12,6 +12,7 @@
 #include "guided/tutorial/TutorialManager.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "profile/ProfileSupport.h"
+#include "profile/RosterHero.h"
 #include "profile/UserData.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/meta/AchievementPanel.h"
@@ -92,8 +93,6 @@ void TutorialStateLevelUpHero::Enter()
     TutorialState::Enter();
     DisableAbilities({0, 1});
     ResetFirstHero();
-    if (Player* player = Profile::LocalPlayer())
-        player->HeroLeveledUp.Add(this, &TutorialStateLevelUpHero::Player_HeroLeveledUp);
     SystemSpeaker();
     ShowSystemDialog();
 }
@@ -156,6 +155,7 @@ void TutorialStateLevelUpHero::OnDialogDown()
     if (mDialogCompleteID == Str::Tutorial_Level_Up_Spend1) {
         GoldUnit::FinishAll();
         Game::self->SetFrozen(true);
+        AwaitTheLevel();
         if (GamePanelMB::self) {
             GamePanelMB::self->ActivateLevelUpHandPointer();
             GamePanelMB::self->HighlightHeroLevelUpButton(0, kLevelUpOrder);
@@ -163,6 +163,26 @@ void TutorialStateLevelUpHero::OnDialogDown()
     } else if (mDialogCompleteID == Str::Tutorial_Level_Up_GettingBetter4) {
         DeactivateUIBlocker();
     }
+}
+
+void TutorialStateLevelUpHero::AwaitTheLevel()
+{
+    // Only a level bought from now on counts. Levels bought while the dialog spoke, by a press held on from the module
+    // before, would otherwise leave the hand pointing at a hero past the tutorial's highest level, with nothing waiting
+    // for the level and perhaps no gold for it.
+    Player* player = Profile::LocalPlayer();
+    if (!player)
+        return;
+    player->HeroLeveledUp.RemoveAll(this);
+    player->HeroLeveledUp.Add(this, &TutorialStateLevelUpHero::Player_HeroLeveledUp);
+    ResetFirstHero();
+    const RosterHero* hero = GetHero(0);
+    UserData* account = Profile::LocalAccount();
+    if (!hero || !account || account->Gold() >= hero->LevelCost())
+        return;
+    account->SetGold(kStartingGold);
+    if (GamePanel::self)
+        GamePanel::self->RefreshGold();
 }
 
 void TutorialStateLevelUpHero::Player_HeroLeveledUp(RosterHero* /*hero*/)

@@ -24,6 +24,8 @@ public:
     void UIPopup_Destructed(UIPopup& uiPopup) override;
 
 private:
+    /// Listens for the level that the hand asks for, with the gold for it.
+    void AwaitTheLevel();
     void Player_HeroLeveledUp(RosterHero* hero);
     /// The first hero back at level 1; an empty slot is left alone.
     void ResetFirstHero();

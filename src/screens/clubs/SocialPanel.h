@@ -305,7 +305,8 @@ protected:
     void _RefreshAuctions(const UIElement& grid, const UIElement& own, const UIElement& card);
     void _FillAuctionCard(const UIElement& card, const Auction& auction, const RosterHero& hero, std::string_view icon);
     void _SetCardState(const UIElement& card, CardState state);
-    void _SetupPlayerAuction(const UIElement& area, const std::shared_ptr<Auction>& auction, bool isRunning);
+    /// Whether the area was filled: an auction of a hero that the roster lacks is dismissed instead.
+    bool _SetupPlayerAuction(const UIElement& area, const std::shared_ptr<Auction>& auction, bool isRunning);
     static std::string _OwnAuctionTimeText(std::int64_t end);
     void _ConfirmOwnAuction(const std::shared_ptr<Auction>& auction);
     void _HandleFinishedAuctions(const std::vector<std::string>& runningActive, const UIElement& card,

@@ -128,8 +128,7 @@ void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, 
     const std::vector<UserData::AuctionPtr> auctions = account.AuctionList();
     for (const UserData::AuctionPtr& auction : auctions) {
         if (IsOwn(*auction)) {
-            mHasAuction = true;
-            _SetupPlayerAuction(own, auction, true);
+            mHasAuction = _SetupPlayerAuction(own, auction, true);
             continue;
         }
         const RosterHero* hero = LocalRoster().GetHero(auction->mHeroId);
@@ -164,10 +163,8 @@ void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, 
     }
     bool showsOwn = mHasAuction;
     if (!mHasAuction) {
-        if (const UserData::AuctionPtr ended = account.GetOwnedAuction()) {
-            _SetupPlayerAuction(own, ended, false);
-            showsOwn = true;
-        }
+        if (const UserData::AuctionPtr ended = account.GetOwnedAuction())
+            showsOwn = _SetupPlayerAuction(own, ended, false);
     }
     _HandleFinishedAuctions(runningActive, card, grid);
 
@@ -210,11 +207,14 @@ void SocialPanel::_SetCardState(const UIElement& card, CardState state)
     }
 }
 
-void SocialPanel::_SetupPlayerAuction(const UIElement& area, const UserData::AuctionPtr& auction, bool isRunning)
+bool SocialPanel::_SetupPlayerAuction(const UIElement& area, const UserData::AuctionPtr& auction, bool isRunning)
 {
     const RosterHero* hero = LocalRoster().GetHero(auction->mHeroId);
-    if (!hero)
-        return Account().RemoveActiveAuction(auction->mAuctionId);
+    if (!hero) {
+        // Dismissed unfilled, so the area must not show what it held before.
+        Account().RemoveActiveAuction(auction->mAuctionId);
+        return false;
+    }
     const UIElement confirm = area["ConfirmBut"];
     confirm.Show(!isRunning);
     area["Bid"].SetText(Format("{0} - {1}", Tr(Str::Auction_HighBid), auction->mBidQuantity));
@@ -230,6 +230,7 @@ void SocialPanel::_SetupPlayerAuction(const UIElement& area, const UserData::Auc
     area["Image/Text"].SetText(Format("<sprite=2> {0}", OwnerPoints(auction->mBidQuantity)));
     area["PortraitBG/Image"].SetSprite(hero->GetPortrait());
     area.Parent()["Header/Name"].SetText(Format("{0} <sprite=0>x{1}", HeroName(auction->mHeroId), auction->mQuantity));
+    return true;
 }
 
 std::string SocialPanel::_OwnAuctionTimeText(std::int64_t end)

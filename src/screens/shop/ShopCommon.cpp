@@ -16,6 +16,12 @@ std::string Quantity(int quantity, const std::string& what)
     return Format("{0} {1}", quantity, what);
 }
 
+/// A count of a named thing, whose name is singular: "War Banner (x3)".
+std::string Times(int quantity, const std::string& name)
+{
+    return Format("{0} (x{1})", name, quantity);
+}
+
 } // namespace
 
 namespace Shop {
@@ -83,7 +89,7 @@ void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int q
     }
     case Store::REWARD_TYPE_ITEM_FRAGMENTS:
         plain(Gfx::TryLoad<Sprite>(Format("UI/ItemIcons/{0}", resourceId)),
-              Quantity(quantity, Tag("DisplayName_Items{0}", resourceId)));
+              Times(quantity, Tag("DisplayName_Items{0}", resourceId)));
         break;
     case Store::REWARD_TYPE_TICKETS:
         plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"),
@@ -94,8 +100,7 @@ void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int q
         break;
     case Store::REWARD_TYPE_POWERUPS:
         if (const auto powerup = GameValues::self->GetPowerup(resourceId))
-            plain(PowerupSprite(powerup->PowerupTypeId),
-                  Quantity(quantity, Tag("DisplayName_Powerups{0}", resourceId)));
+            plain(PowerupSprite(powerup->PowerupTypeId), Times(quantity, Tag("DisplayName_Powerups{0}", resourceId)));
         break;
     default: break;
     }
