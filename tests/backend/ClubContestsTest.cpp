@@ -1,6 +1,7 @@
 // The ladder with its seasons, and the auctions: what a club's members share.
 
 #include "backend/Clubs.h"
+#include "backend/Shared.h"
 #include "backend/api/Ladder.h"
 #include "backend/lobby/Match.h"
 #include "online/wire/Protocols.h"
@@ -343,6 +344,44 @@ TEST_F(ClubContests, AMemberWhomTheBackendPlaysBidsNowAndThenUpToFiveTimesTheQua
     EXPECT_EQ(Of("ann").soulstones[kHero], 38);
     EXPECT_EQ(Of("bo").soulstones[kHero], 40);
     EXPECT_EQ(Of("bo").auctionPoints, 0);
+}
+
+TEST_F(ClubContests, NoBidGoesAboveWhatTheEndOfAnAuctionCarries)
+{
+    const std::uint32_t ann = Member("ann");
+    const std::uint32_t bo = Member("bo");
+    EditMember(realm, bo, [](Account& account) { account.soulstones[kHero] = 300; });
+    // Larger than any creation allows, as an older record might hold: its buyout would not fit the end's one byte.
+    {
+        const std::int64_t now = Time::UtcNow().UnixSeconds();
+        Shared record(realm, "auctions");
+        (*record)["running"] = Json::array({{{"id", "A1"},
+                                             {"club", ClubId("Larks")},
+                                             {"owner", ann},
+                                             {"hero", kHero},
+                                             {"quantity", 30},
+                                             {"bid", 0},
+                                             {"bidder", Protocols::Common::INVALID_ACCOUNT},
+                                             {"held", Json::array()},
+                                             {"expiry", now + 3600},
+                                             {"lastChange", now}}});
+        record.Save();
+    }
+    const auto bid = [](int stones) {
+        return platform::HttpFields{{"soulstones[15]", std::to_string(stones)}, {"auction_id", "A1"}};
+    };
+    RefusesAs("bo", ApiError::Invalid, "bid-auction", bid(256));
+    sent.clear();
+    AcceptsAs("bo", "bid-auction", bid(255));
+    SendDeferred();
+    const auto close = std::ranges::find(sent, SV_AUCTION_CLOSE, &Pushed::code);
+    ASSERT_NE(close, sent.end()) << "255 buys it out";
+    Message message = close->message;
+    message.ReadString();
+    message.ReadVarUlong();
+    EXPECT_EQ(message.ReadByte(), 255);
+    EXPECT_EQ(Of("bo").soulstones[kHero], 300 - 255 + 30);
+    EXPECT_EQ(Of("ann").auctionPoints, 255 * 5 + 10);
 }
 
 TEST_F(ClubContests, TheAuctionChestCostsFiftyPoints)

@@ -6,14 +6,17 @@
 #include "backend/net/HttpsServer.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Format.h"
 #include "engine/core/Strings.h"
 #include "engine/core/Time.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -43,6 +46,24 @@ fs::path Made(fs::path folder)
     return folder;
 }
 
+/// No connection could be made: the input never reached the server.
+class Unreachable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What the system and TLS say of the last failure.
+std::string Reason(SSL* tls, int result)
+{
+    std::string reason = std::strerror(errno);
+    if (tls)
+        reason += engine::Format(", TLS error {0}", SSL_get_error(tls, result));
+    if (const unsigned long queued = ERR_get_error())
+        reason += std::string(", ") + ERR_error_string(queued, nullptr);
+    ERR_clear_error();
+    return reason;
+}
+
 /// One connection, closed with the object. Waits at most a few seconds for anything.
 class Connection {
 public:
@@ -52,13 +73,19 @@ public:
         setsockopt(mSocket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         setsockopt(mSocket, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
         sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        if (connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw std::runtime_error("the backend does not answer");
+        if (connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(mSocket);
+            throw Unreachable("the backend does not answer: " + Reason(nullptr, 0));
+        }
         if (tls) {
             mTls = SSL_new(tls);
             SSL_set_fd(mTls, mSocket);
-            if (SSL_connect(mTls) != 1)
-                throw std::runtime_error("no handshake with the backend");
+            if (const int result = SSL_connect(mTls); result != 1) {
+                const std::string reason = Reason(mTls, result);
+                SSL_free(mTls);
+                close(mSocket);
+                throw Unreachable("no handshake with the backend: " + reason);
+            }
         }
     }
     Connection(const Connection&) = delete;
@@ -111,10 +138,26 @@ public:
                                        mSettings.managerPort};
         const std::size_t server = input[0] % std::size(ports);
         // The match manager speaks plain TCP, as the game servers on the same machine do.
-        Connection(ports[server], server < 2 ? mTls : nullptr).Deliver(input.subspan(1));
+        Connect(ports[server], server < 2 ? mTls : nullptr).Deliver(input.subspan(1));
     }
 
 private:
+    /// A busy machine can keep the server's thread from a handshake for longer than the client waits, which says
+    /// nothing of how the server reads. A server that stays out of reach is a finding all the same.
+    static Connection Connect(std::uint16_t port, SSL_CTX* tls)
+    {
+        constexpr int kAttempts = 4;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return Connection(port, tls);
+            } catch (const Unreachable& error) {
+                if (attempt == kAttempts)
+                    throw;
+                std::fprintf(stderr, "Attempt %d of %d: %s\n", attempt, kAttempts, error.what());
+            }
+        }
+    }
+
     fs::path mHome = platform::Folders::Home();
     backend::Backend mBackend{{mHome / "backend", ServerContent()}};
     platform::Settings mSettings;

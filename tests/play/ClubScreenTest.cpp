@@ -104,9 +104,12 @@ protected:
     std::string mLanguage = "en-US";
 };
 
-TEST_F(ClubScreen, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
+/// The same in each language of the game, so that there are pictures of each.
+class ClubScreenIn : public ClubScreen, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
 {
-    Begin();
+    Begin(GetParam());
     AddMembers({"ann", "bo", "cy"});
     OpenClub();
     EXPECT_EQ(game->TextOf("PlayTabTest/Boss/Info/TicketButBG/TicketBut/Text"), Tr(Str::Lobby_Create));
@@ -233,9 +236,9 @@ std::int64_t NextSeasonEnd()
     return end.UnixSeconds();
 }
 
-TEST_F(ClubScreen, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
+TEST_P(ClubScreenIn, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
 {
-    Begin();
+    Begin(GetParam());
     const int club = game->Backend().GetAccount(1).topics["club"].get<int>();
     OpenClub();
     OpenTab("btnLadder");
@@ -290,13 +293,14 @@ TEST_F(ClubScreen, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)
 namespace {
 
 /// The ladder in each of its nine tiers, with the rewards of the tier.
-class ClubLadderTiers : public ClubScreen, public testing::WithParamInterface<int> {};
+class ClubLadderTiers : public ClubScreen, public testing::WithParamInterface<std::tuple<int, const char*>> {};
 
 TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
 {
-    const int tier = GetParam();
-    platform::Preferences::SetString("Locale", tier == 5 ? "fr-FR" : "en-US");
-    mLanguage = tier == 5 ? "fr-FR" : "en-US";
+    const int tier = std::get<0>(GetParam());
+    const std::string language = std::get<1>(GetParam());
+    platform::Preferences::SetString("Locale", language);
+    mLanguage = language;
     ScreenTest::Begin({.round = 60, .join = [tier](backend::Account& account, backend::Clubs& clubs) {
                            JoinClub(clubs, account, Format("Club of {0}", account.id));
                            clubs.SetStanding(clubs.MembershipOf(account.id)->clubId, 100 * tier, tier);
@@ -332,7 +336,8 @@ TEST_P(ClubLadderTiers, ShowTheClubsOfTheTierAndItsRewards)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachTier, ClubLadderTiers, testing::Range(1, 10));
+INSTANTIATE_TEST_SUITE_P(EachTier, ClubLadderTiers,
+                         testing::Combine(testing::Range(1, 10), testing::Values("en-US", "fr-FR")));
 
 } // namespace
 
@@ -348,9 +353,9 @@ std::string AuctionOf(std::uint32_t owner)
     throw tools::StepFailed(Format("no auction of {0}", owner));
 }
 
-TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
+TEST_P(ClubScreenIn, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
 {
-    Begin();
+    Begin(GetParam());
     AddMembers({"ann", "bo"});
     Ask("ann", "create-auction/9/1");
     Ask("bo", "create-auction/9/1");
@@ -425,6 +430,8 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     game->Tap("Top/PlayerAuction/ConfirmBut");
     game->Run(3);
     EXPECT_EQ(game->TextOf("Top/PointsText"), "55");
+    EXPECT_FALSE(game->IsShown("Top/Creation")) << "the next auction waits for the end of the cooldown";
+    EXPECT_THAT(game->TextOf("Top/Timer"), testing::ContainsRegex("00:[0-2][0-9]:[0-5][0-9]$"));
     EXPECT_EQ(game->TextOf("Bottom/Chest/Text"), "<sprite=2> 50/50");
     Shot("auction-chest-ready");
     const backend::Account beforeChest = SavedAccount();
@@ -446,20 +453,27 @@ TEST_F(ClubScreen, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
     EXPECT_EQ(game->Backend().GetAccount(3).soulstones.at(kHero), 40 - 1 - 3 + 1) << "Bo auctioned one and won Ann's";
 }
 
-TEST_F(ClubScreen, AnOwnAuctionOfAHeroThatTheGameLacksLeavesThePlaceToTheCreateButton)
+TEST_F(ClubScreen, AuctionsThatCannotBeShownAsTheyStandAreMadeToFit)
 {
     Begin();
+    AddMembers({"ann"});
+    const std::int64_t end = Time::UtcNow().UnixSeconds() + 3600;
     game->Backend().AnswerRequestsWith(
         "auctions", 200,
-        Format(R"({"data": [{"id": "A9", "user_id": 1, "hero_id": 999, "quantity": 1, "bid_quantity": 3,
-                             "expiry": {0}}]})",
-               Time::UtcNow().UnixSeconds() + 3600));
+        Format(R"({"data": [{"id": "A8", "user_id": 1, "hero_id": 999, "quantity": 1, "bid_quantity": 3, "expiry": {0}},
+                            {"id": "A9", "user_id": 2, "hero_id": 9, "quantity": 30, "bid_quantity": 0, "expiry": {0}}]})",
+               end));
     OpenClub();
     OpenTab("btnAuctions");
-    game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the club's auctions");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the club's auctions");
     game->Run(0.5);
+    // The own auction of a hero that the game lacks leaves its place to the create button.
     EXPECT_FALSE(game->IsShown("Top/PlayerAuction"));
     EXPECT_TRUE(game->IsShown("Top/Creation"));
+    // No offer goes above what the end of an auction carries in its one byte.
+    game->Tap("Bottom/Scroll/Viewport/Content/A9/BidBut");
+    game->Wait("AuctionTab/BidScreen", 2);
+    EXPECT_EQ(game->TextOf("BidScreen/Cards/MyBid/BuyoutBut/Text"), "Buyout (255)");
 }
 
 class ClubRequestsMeanwhile;
@@ -598,19 +612,17 @@ TEST_F(ClubScreen, InFrenchAndBelowTheAuctionsLevel)
     AddMembers({"ann"});
     Ask("ann", "create-auction/9/1");
     OpenClub();
-    Shot("play-empty");
     OpenTab("btnAuctions");
     game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the club's auctions");
     game->Run(0.5);
-    Shot("auctions");
     game->Tap("Bottom/Scroll/Viewport/Content/" + AuctionOf(2) + "/BidBut");
-    Shot("auction-bid");
     game->Tap("SocialPanel/CloseBut/But");
     game->Tap("SocialPanel/CloseBut/But");
     game->WaitUntilGone("SocialPanel", 3);
     OpenClub();
     OpenTab("btnLadder");
-    Shot("ladder-unranked");
 }
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, ClubScreenIn, testing::Values("en-US", "fr-FR"));
 
 } // namespace

@@ -59,6 +59,8 @@ TEST_F(TeamBattle, ClubMembersOpenAndJoinALobbyOnTheClubScreenAndWinTogether)
         notes.Write("host-stones", ClientSoulstones());
     });
     AddClient("guest", [&](Client& client) {
+        // The guest plays in French, so that there are pictures of the lobby in both languages.
+        platform::Preferences::SetString("Locale", "fr-FR");
         client.Settle();
         client.UntilNote("lobby");
         OpenClub(client);

@@ -142,4 +142,20 @@ TEST_F(LessonKill, APrestigeLessonKilledAfterThePrestigeLeavesNothingLockedAndIt
     });
 }
 
+TEST_F(LessonKill, AClubLessonKilledWithItsTicketLentLeavesTheRealTicketsAndNothingLocked)
+{
+    mAccount = AccountAt(10, {});
+    // Killed in the made-up club, with a ticket lent and the battle's controls locked.
+    Live(0, [this] {
+        JoinTheFacadeClub("");
+        EXPECT_EQ(TheAccount().Tickets(), SavedAccount().tickets + 1);
+    });
+
+    Live(1, [this] {
+        ExpectAFreshStart({});
+        EXPECT_EQ(TheAccount().Tickets(), SavedAccount().tickets);
+        EXPECT_TRUE(TeachingMomentsManager::self->ShowRealGuilds());
+    });
+}
+
 } // namespace

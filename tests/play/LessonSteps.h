@@ -145,6 +145,23 @@ protected:
         game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
     }
 
+    /// Asks for the club lesson and plays it to the made-up club joined, with its ticket lent.
+    void JoinTheFacadeClub(const std::string& search)
+    {
+        TeachingMomentsManager::self->Create("Club");
+        TeachingMomentsManager::self->Execute("Club");
+        ASSERT_TRUE(IsRunning());
+        ReadDialog(1, "club_intro");
+        // Only the club button answers; the search offers the made-up club alone.
+        game->Tap("ClubBut");
+        game->Wait("SocialPanel", 3);
+        const std::string results = "NoGuildTab/List/Scroll/Viewport/Content/GLG";
+        game->WaitUntil([this, &results] { return At(results)->ChildCount() > 0; }, 5, "the search");
+        Look(search);
+        game->Tap(At(results)->Child(0)->Path() + "/ApplyBut");
+        ReadDialog(2, "club_joined");
+    }
+
     /// From round 600 through the zone map and its bag to the prestige.
     void PlayToThePrestige()
     {
@@ -175,7 +192,7 @@ protected:
 
         game->Tap("Supercharge/ButBG/PrestigeBut");
         game->Wait("PrestigeReview(Clone)", 3);
-        ReadDialog(3, "hero_levels");
+        ReadDialog(3, "prestige_hero_levels");
         ReadDialog(3, "cooldown");
         game->Tap("PrestigeReview(Clone)/BG/YesBut");
         game->WaitUntil([] { return TheAccount().PrestigeCount() == 1; }, 10, "the prestige");

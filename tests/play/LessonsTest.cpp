@@ -223,19 +223,7 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     Begin(10, {});
     TheAccount().mCompletedBCPT = true;
     const int tickets = TheAccount().Tickets();
-    TeachingMomentsManager::self->Create("Club");
-    TeachingMomentsManager::self->Execute("Club");
-    ASSERT_TRUE(IsRunning());
-    ReadDialog(1, "club_intro");
-
-    // Only the club button answers; the search offers the facade club alone.
-    game->Tap("ClubBut");
-    game->Wait("SocialPanel", 3);
-    const std::string results = "NoGuildTab/List/Scroll/Viewport/Content/GLG";
-    game->WaitUntil([this, &results] { return At(results)->ChildCount() > 0; }, 5, "the search");
-    Shot(Name("facade_club"));
-    game->Tap(At(results)->Child(0)->Path() + "/ApplyBut");
-    ReadDialog(2, "club_joined");
+    JoinTheFacadeClub("facade_club");
     EXPECT_EQ(TheAccount().Tickets(), tickets + 1);
 
     // The lent ticket opens the facade lobby, whose match is fought against a boss with computer club mates.
@@ -250,9 +238,9 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     ReadDialog(1, "victory");
     EXPECT_FALSE(TutorialManager::self->TeamInvincible());
 
-    // The choice of reward closed, the fanfare follows. Should it close before its dialog is down, the lesson waits
+    // The reward confirmed, the fanfare follows. Should it close before its dialog is down, the lesson waits
     // for the dialog, whose going down opens the club screen again.
-    game->Tap("RewardSelection(Clone)/BG/ExitBut");
+    game->Tap("RewardSelection(Clone)/BG/SelectBut");
     game->Wait("TeamBattleFanfare(Clone)/OKBut", 5);
     Look("fanfare");
     UIMan::self->ClearMenuPopups();

@@ -114,6 +114,36 @@ TEST(TheTutorial, GoesOnWhenTheFirstHeroIsLeveledBeforeTheHandPointsAtItsButton)
     EXPECT_EQ(first.Level(), 2) << "back at the first level, and one level up by the hand";
 }
 
+TEST(TheTutorial, GoesOnWhenTheNewHerosFanfareIsClosedAtOnce)
+{
+    constexpr int kLevelUpModule = 4;
+    tools::Driver game({.newPlayer = true});
+    TutorialPlayer player(game);
+    const double start = Time::Now();
+    while (CurrentModule() != kLevelUpModule && Time::Now() - start < 600)
+        player.TakeTurn();
+    ASSERT_EQ(CurrentModule(), kLevelUpModule);
+    bool closed = false;
+    while (CurrentModule() == kLevelUpModule && Time::Now() - start < 900) {
+        if (closed || !game.IsShown("Dialog/imgBackground/Caret")) {
+            player.TakeTurn();
+            continue;
+        }
+        // The continue button by hand, so that the fanfare that it may bring is closed in the very next frame.
+        const Vec2 ok = game.PointOf(*game.Find("Dialog/BtnOK"));
+        game.Press(ok);
+        game.Step();
+        game.Release(ok);
+        game.Step();
+        if (game.IsShown("HeroUnlock")) {
+            UIMan::self->ClearMenuPopups();
+            closed = true;
+        }
+    }
+    EXPECT_TRUE(closed) << "the fanfare of the second hero";
+    EXPECT_NE(CurrentModule(), kLevelUpModule) << game.Tree();
+}
+
 /// What the lives of a new player tell their killer, through memory that they share.
 struct Lives {
     std::array<std::atomic<int>, kReportedTriggers.size()> reports{};

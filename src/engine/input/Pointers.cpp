@@ -5,9 +5,25 @@
 #include "engine/scene/Frame.h"
 
 #include <map>
+#include <optional>
 
 namespace engine::Pointers {
 namespace {
+
+/// The draw order that the frame's steps are hit tested against. Only a handler can change the scene between two
+/// steps, so the order is gathered anew only once one has run. It keeps its memory from frame to frame.
+std::optional<DrawOrder> gOrder;
+bool gOrderIsCurrent = false;
+
+Ref<Node> HitTestInFrame(Vec2 position)
+{
+    if (!gOrder)
+        gOrder.emplace();
+    else if (!gOrderIsCurrent)
+        gOrder->Gather();
+    gOrderIsCurrent = true;
+    return gOrder->HitTest(position);
+}
 
 /// The nearest node, from `node` upwards, that has a running handler of this kind.
 template <class Handler>
@@ -30,8 +46,10 @@ void Send(const Ref<Node>& node, void (Handler::*method)(const PointerEvent&), c
         return;
     for (const Ref<Component>& component : node->GetAll<Component>()) {
         auto* handler = dynamic_cast<Handler*>(component.Get());
-        if (handler && component->IsEnabled())
+        if (handler && component->IsEnabled()) {
+            gOrderIsCurrent = false;
             Contained([&] { (handler->*method)(event); });
+        }
     }
 }
 
@@ -53,7 +71,7 @@ public:
         mEvent.delta = step.kind == Kind::Press ? Vec2() : position - mEvent.position;
         mEvent.position = position;
         mEvent.wheel = step.wheel;
-        mEvent.over = step.kind == Kind::Cancel ? nullptr : HitTest(position);
+        mEvent.over = step.kind == Kind::Cancel ? nullptr : HitTestInFrame(position);
         mOverUI = static_cast<bool>(mEvent.over);
         Hover(mEvent.over.Get());
 
@@ -150,8 +168,11 @@ std::map<int, Finger> gFingers;
 void Dispatch()
 {
     Input::BeginFrame();
+    gOrderIsCurrent = false;
     for (const PointerStep& step : Input::PointerSteps())
         gFingers[step.fingerId].Take(step);
+    // What the order points to may be gone by the next frame.
+    gOrderIsCurrent = false;
 }
 
 [[maybe_unused]] const bool kJoinsFrame = (Frame::sOnInput.Add(&Dispatch), true);

@@ -7,6 +7,8 @@
 #include "engine/widgets/Canvas.h"
 
 #include <tuple>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -15,6 +17,32 @@ constexpr Rect kScreen{0, 0, Screen::kSize.x, Screen::kSize.y};
 constexpr float kHeldBrightness = 0.88f;
 /// How far beyond its rectangle a graphic is expected to draw, in its own units.
 constexpr float kOverhang = 320;
+
+/// Which of the classes that bear on drawing a component is an instance of.
+struct Kinds {
+    bool widget;
+    bool graphic;
+    bool control;
+    bool mask;
+    bool group;
+    bool canvas;
+    bool renderer;
+};
+
+/// Found once for each class, since every node is looked at in every frame.
+const Kinds& KindsOf(Component& component)
+{
+    static std::unordered_map<const std::type_info*, Kinds> known;
+    const auto [entry, isNew] = known.try_emplace(&typeid(component));
+    if (isNew) {
+        Component* c = &component;
+        entry->second = {dynamic_cast<Widget*>(c) != nullptr,      dynamic_cast<Graphic*>(c) != nullptr,
+                         dynamic_cast<Control*>(c) != nullptr,     dynamic_cast<Mask*>(c) != nullptr,
+                         dynamic_cast<CanvasGroup*>(c) != nullptr, dynamic_cast<Canvas*>(c) != nullptr,
+                         dynamic_cast<Renderer*>(c) != nullptr};
+    }
+    return entry->second;
+}
 
 /// The enabled components of a node that bear on drawing.
 struct Parts {
@@ -31,20 +59,24 @@ struct Parts {
         for (const auto& component : node.Components()) {
             if (component.get() == rect || !component->IsActiveAndEnabled())
                 continue;
-            if (auto* widget = dynamic_cast<Widget*>(component.get()))
-                Take(widget, graphic) || Take(widget, control) || Take(widget, mask) || Take(widget, group);
+            Component* c = component.get();
+            const Kinds& is = KindsOf(*c);
+            if (is.widget)
+                Take(c, is.graphic, graphic) || Take(c, is.control, control) || Take(c, is.mask, mask) ||
+                    Take(c, is.group, group);
             else
-                Take(component.get(), canvas) || Take(component.get(), renderer);
+                Take(c, is.canvas, canvas) || Take(c, is.renderer, renderer);
         }
     }
 
+    /// Fills an empty slot with a component of the slot's class.
     template <class T>
-    static bool Take(Component* component, T*& slot)
+    static bool Take(Component* component, bool isOfClass, T*& slot)
     {
-        T* match = slot ? nullptr : dynamic_cast<T*>(component);
-        if (match)
-            slot = match;
-        return match != nullptr;
+        if (!isOfClass || slot)
+            return false;
+        slot = static_cast<T*>(component);
+        return true;
     }
 };
 
@@ -72,15 +104,39 @@ bool MayBeSeen(const Graphic& graphic, const PaintState& state)
 
 DrawOrder::DrawOrder()
 {
-    mClips.push_back(Region::Of(kScreen));
+    Gather();
+}
+
+void DrawOrder::Gather()
+{
+    mLayers.clear();
+    mItems.clear();
+    mClipsUsed = 0;
+    AddClip(Region::Of(kScreen));
     AddOutermost();
     // Gathering adds the overriding canvases that it meets to the end.
     for (std::size_t layer = 0; layer < mLayers.size(); ++layer)
         Gather(layer);
-    std::ranges::stable_sort(mLayers, {}, [](const Layer& layer) {
+    // As a stable sort would, without the memory that one takes.
+    std::ranges::sort(mLayers, {}, [](const Layer& layer) {
         return std::tuple(layer.inherited.onScreen, layer.owner->GetSortingLayer(), layer.owner->SortingOrder(),
-                          -layer.depth);
+                          -layer.depth, layer.found);
     });
+}
+
+void DrawOrder::AddLayer(Renderer* owner, const Inherited& inherited)
+{
+    mLayers.push_back({owner, inherited});
+    mLayers.back().found = mLayers.size();
+}
+
+Region& DrawOrder::AddClip(const Region& from)
+{
+    if (mClipsUsed == mClips.size())
+        mClips.push_back(from);
+    else
+        mClips[mClipsUsed] = from;
+    return mClips[mClipsUsed++];
 }
 
 void DrawOrder::AddOutermost()
@@ -95,7 +151,7 @@ void DrawOrder::AddOutermost()
         Mat4 toScreen = onScreen ? Canvas::WorldToScreenMatrix() : world;
         if (const Node* parent = renderer->GetNode().ParentNode())
             toScreen *= parent->WorldMatrix();
-        mLayers.push_back({renderer, {toScreen, &mClips.front(), onScreen}});
+        AddLayer(renderer, {toScreen, &mClips.front(), onScreen});
     }
 }
 
@@ -121,7 +177,7 @@ void DrawOrder::Visit(const Node& node, Inherited inherited, const Renderer* own
 {
     const Parts parts(node);
     if (parts.canvas && parts.canvas != owner && parts.canvas->OverrideSorting()) {
-        mLayers.push_back({parts.canvas, inherited});
+        AddLayer(parts.canvas, inherited);
         return;
     }
     if (parts.canvas)
@@ -143,7 +199,7 @@ void DrawOrder::Visit(const Node& node, Inherited inherited, const Renderer* own
     if (parts.renderer)
         mItems.push_back({nullptr, parts.renderer, state, false});
     if (parts.mask) {
-        Region& clip = mClips.emplace_back(*inherited.clip);
+        Region& clip = AddClip(*inherited.clip);
         clip.Intersect(parts.mask->RT().GetRect(), parts.mask->radius, state.projection);
         inherited.clip = &clip;
     }

@@ -14,7 +14,11 @@ class Graphic;
 /// is on top is what is hit. It must not outlast a change to the scene.
 class DrawOrder {
 public:
+    /// As the scene is now.
     DrawOrder();
+
+    /// Takes the scene as it is now, in the memory of the last time.
+    void Gather();
 
     /// See Painter for `density`.
     void Paint(DrawList& list, float density) const;
@@ -48,17 +52,23 @@ private:
         float depth = 0;
         std::size_t begin = 0;
         std::size_t end = 0;
+        /// Layers that sort alike keep the order in which they were found.
+        std::size_t found = 0;
     };
 
     void AddOutermost();
+    void AddLayer(Renderer* owner, const Inherited& inherited);
     void Gather(std::size_t layer);
+    /// A copy of a clip, to be narrowed; it stays where it is until the next Gather.
+    Region& AddClip(const Region& from);
     void Visit(const Node& node, Inherited inherited, const Renderer* owner);
     void PaintLayers(Painter& painter, bool onScreen) const;
 
     std::vector<Layer> mLayers;
     std::vector<Item> mItems;
-    /// The first is the screen.
+    /// The first is the screen. Those past the count in use are kept for their memory.
     std::deque<Region> mClips;
+    std::size_t mClipsUsed = 0;
 };
 
 } // namespace engine

@@ -112,6 +112,8 @@ struct Window::Impl {
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer;
     std::optional<Rasterizer> rasterizer;
     DrawList list;
+    /// Kept for its memory: it is gathered anew for every list.
+    std::optional<DrawOrder> order;
     bool minimized = false;
     /// The touch screen's own id of the finger that holds each of our finger ids.
     std::vector<std::optional<SDL_FingerID>> fingers;
@@ -133,11 +135,14 @@ struct Window::Impl {
 
     void Build(float density)
     {
-        const DrawOrder order;
-        order.Paint(list, density);
+        if (order)
+            order->Gather();
+        else
+            order.emplace();
+        order->Paint(list, density);
         if (list.Glyphs().Overflowed()) {
             list.Glyphs().Clear();
-            order.Paint(list, density);
+            order->Paint(list, density);
         }
     }
 

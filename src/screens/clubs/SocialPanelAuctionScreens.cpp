@@ -165,7 +165,11 @@ void SocialPanel::_OnCreateAuctionWeb(const WebRequest& request, int heroId, int
     if (!request.IsOK())
         return ClubTexts::ShowApiError(request, "_OnCreateAuctionWeb id, ");
     Account().AuctionCreated(request.GetJSONData(), heroId, stoneCount);
-    if (!panel || !LocalRoster().GetHero(heroId))
+    if (!panel)
+        return;
+    // The screen's copy of the cooldown was taken when it opened, before this auction began it.
+    panel->mAuctionCooldown = Account().AuctionCooldown();
+    if (!LocalRoster().GetHero(heroId))
         return;
     panel->mAuctionStones = 0;
     panel->mAuctionHeroId = 0;
