@@ -95,6 +95,8 @@ protected:
     /// dialog can be closed before that dialog has gone.
     void OnceTheDialogIsDown(std::function<void()> raise);
     void EnableContinueButton(OKButtonHandler okButtonHandler);
+    /// The continue button then shows that text.
+    void ContinueTo(Str textID);
     void DisableContinueButton(bool clearDialogUIText);
     void StartWobbleText();
     void StopWobbleText();

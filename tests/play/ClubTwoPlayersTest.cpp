@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
+#include "screens/clubs/SocialPanel.h"
 #include "tests/play/ProcessNotes.h"
 #include "tests/support/ClubMembers.h"
 #include "ui/UIMan.h"
@@ -224,6 +225,9 @@ void Follow(Member& guest)
     guest.Until([] { return TheAccount().GuildRank() == 1; }, "the way back in", kNewsSeconds);
     guest.UntilNote("settings");
     guest.Until([] { return TheAccount().GuildMessageOfTheDay() == "Boss at nine"; }, "the message", kNewsSeconds);
+    // The owner moved the play hour on by one, from the first of the list.
+    guest.Until([] { return TheAccount().GuildPlaytimeIndex() == SocialPanel::UtcHour(1); }, "the new play hour",
+                kNewsSeconds);
     guest.game.Tap("Tabs/btnInfo");
     guest.game.Run(0.5);
     EXPECT_EQ(guest.TextOf("Info/MotD/Text"), "Boss at nine");
@@ -499,6 +503,11 @@ std::int64_t SeasonEndAfter(DateTime now)
     return end.UnixSeconds();
 }
 
+std::string TierName(int tier)
+{
+    return Screens::Tag("Guild_Ladder_Div{0}", (tier - 1) / 3) + Format(" {0}", 3 - (tier - 1) % 3);
+}
+
 /// A member sees the club on the ladder, and collects the season's reward once when the season has ended.
 void Climb(Member& member, const std::string& name)
 {
@@ -516,6 +525,13 @@ void Climb(Member& member, const std::string& name)
     EXPECT_EQ(member.TextOf("Content/1/ClubText"), "Owls");
     EXPECT_EQ(member.TextOf("Content/2/ClubText"), kClub);
     EXPECT_TRUE(member.Shown("Content/2/Highlight"));
+    member.Until(
+        [&] {
+            OpenTab(member, "btnSocial");
+            OpenTab(member, "btnLadder");
+            return member.TextOf("Division/Container/Rank") == TierName(1);
+        },
+        "the club's first tier");
     member.Note(name + "-ranked");
 
     member.Until([] { return TheAccount().HasLadderReward(); }, "the season's reward");
@@ -540,6 +556,14 @@ void Climb(Member& member, const std::string& name)
     member.Until([&] { return TheAccount().GuildSeasonTimer() == next; }, "the next season");
     EXPECT_THAT(member.TextOf("LadderTab/Top/Season/Timer"),
                 testing::HasSubstr(Screens::Tr(Str::Guild_Ladder_SeasonEnd)));
+    // Second in its tier, the club has risen to the next.
+    member.Until(
+        [&] {
+            OpenTab(member, "btnSocial");
+            OpenTab(member, "btnLadder");
+            return member.TextOf("Division/Container/Rank") == TierName(2);
+        },
+        "the club's new tier");
 }
 
 } // namespace
