@@ -248,6 +248,8 @@ void UserData::_OnGuildListWeb(const WebRequest& request)
     if (request.IsOK()) {
         // A club joined live is told of by the join news, which leaves out its settings; its list brings them.
         ReadGuildSettings(*this, request.GetJSONData());
+        // The tier moves when the club enters the ladder or a season ends, which the list tells of.
+        mGuildTier = json::Int(request.GetJSONData(), "tier_id", mGuildTier);
         SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerUpdateGuild);
         _PopulateGuildMemberList(request.GetJSONData());
         return;

@@ -131,6 +131,8 @@ auto ReadBrackets(Message& message)
         Account()->SetGuildSeasonTimer(seasonEnd);
         // Long enough ago for the club screen to pull the ladder again.
         Account()->SetLadderTimer(Time::UtcNow().AddMinutes(-2));
+        // The club's tier has changed with its bracket: the club's list brings the new one.
+        Account()->SetHasMemberList(false);
         Online::ShowToast(kStrings::Guild_Bracketed);
     };
 }

@@ -499,6 +499,11 @@ std::int64_t SeasonEndAfter(DateTime now)
     return end.UnixSeconds();
 }
 
+std::string TierName(int tier)
+{
+    return Screens::Tag("Guild_Ladder_Div{0}", (tier - 1) / 3) + Format(" {0}", 3 - (tier - 1) % 3);
+}
+
 /// A member sees the club on the ladder, and collects the season's reward once when the season has ended.
 void Climb(Member& member, const std::string& name)
 {
@@ -516,6 +521,13 @@ void Climb(Member& member, const std::string& name)
     EXPECT_EQ(member.TextOf("Content/1/ClubText"), "Owls");
     EXPECT_EQ(member.TextOf("Content/2/ClubText"), kClub);
     EXPECT_TRUE(member.Shown("Content/2/Highlight"));
+    member.Until(
+        [&] {
+            OpenTab(member, "btnSocial");
+            OpenTab(member, "btnLadder");
+            return member.TextOf("Division/Container/Rank") == TierName(1);
+        },
+        "the club's first tier");
     member.Note(name + "-ranked");
 
     member.Until([] { return TheAccount().HasLadderReward(); }, "the season's reward");
@@ -540,6 +552,14 @@ void Climb(Member& member, const std::string& name)
     member.Until([&] { return TheAccount().GuildSeasonTimer() == next; }, "the next season");
     EXPECT_THAT(member.TextOf("LadderTab/Top/Season/Timer"),
                 testing::HasSubstr(Screens::Tr(Str::Guild_Ladder_SeasonEnd)));
+    // Second in its tier, the club has risen to the next.
+    member.Until(
+        [&] {
+            OpenTab(member, "btnSocial");
+            OpenTab(member, "btnLadder");
+            return member.TextOf("Division/Container/Rank") == TierName(2);
+        },
+        "the club's new tier");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/Rasterizer.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/PngReader.h"
 #include "engine/render/Screen.h"
 
 #include <SDL_image.h>
@@ -200,6 +201,10 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
         mStretches.Draw(*texture, batch.brush.sprite->texture, mVertices, indices, mDraws);
         return;
     }
+    if (mSoftware && texture && batch.brush.kind == Brush::Kind::Glyphs) {
+        mStretches.Draw(*texture, mGlyphsDrawn, mVertices, indices, mDraws);
+        return;
+    }
     SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -244,6 +249,14 @@ TexturePtr Rasterizer::Upload(const SDL_Surface& surface)
 
 TexturePtr Rasterizer::Decode(const Texture& page)
 {
+    if (std::optional<PngReader> png = PngReader::Open(page.png)) {
+        const glm::ivec2 size = png->Size();
+        TexturePtr texture = Create(SDL_TEXTUREACCESS_STATIC, size.x, size.y);
+        if (ReadInto(*texture, *png))
+            return texture;
+        Log::Error(page.name + ": the image cannot be decoded");
+        return nullptr;
+    }
     SurfacePtr surface(IMG_Load_RW(SDL_RWFromConstMem(page.png.data(), static_cast<int>(page.png.size())), 1));
     if (surface)
         surface.reset(SDL_ConvertSurfaceFormat(surface.get(), kFormat, 0));
@@ -252,6 +265,23 @@ TexturePtr Rasterizer::Decode(const Texture& page)
         return nullptr;
     }
     return Upload(*surface);
+}
+
+bool Rasterizer::ReadInto(SDL_Texture& texture, PngReader& png) const
+{
+    const glm::ivec2 size = png.Size();
+    // A page of 2048² takes 16 MB. The software renderer's texture is memory that the image can go to straight.
+    if (mSoftware) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        CheckSdl(SDL_LockTexture(&texture, nullptr, &pixels, &pitch) == 0, "Filling a texture");
+        const bool isRead = png.ReadArgb(pixels, pitch);
+        SDL_UnlockTexture(&texture);
+        return isRead;
+    }
+    std::vector<Uint32> pixels(std::size_t(size.x) * std::size_t(size.y));
+    const int pitch = size.x * SDL_BYTESPERPIXEL(kFormat);
+    return png.ReadArgb(pixels.data(), pitch) && SDL_UpdateTexture(&texture, nullptr, pixels.data(), pitch) == 0;
 }
 
 TexturePtr Rasterizer::MakeGrey(const SpritePtr& sprite)
@@ -290,7 +320,12 @@ void Rasterizer::UploadGlyphs(GlyphAtlas& glyphs)
 {
     if (!mGlyphs)
         mGlyphs = Create(SDL_TEXTUREACCESS_STATIC, GlyphAtlas::kSide, GlyphAtlas::kSide);
-    for (const GlyphAtlas::Upload& upload : glyphs.TakeUploads()) {
+    const std::vector<GlyphAtlas::Upload> uploads = glyphs.TakeUploads();
+    // A new glyph may take the place of one that a kept stretch was made from. Made before the old one goes, the new
+    // one cannot have its address, which the stretches are found by.
+    if (!uploads.empty() || !mGlyphsDrawn)
+        mGlyphsDrawn = std::make_shared<const Texture>();
+    for (const GlyphAtlas::Upload& upload : uploads) {
         const SDL_Rect place{upload.x, upload.y, upload.width, upload.height};
         SDL_UpdateTexture(mGlyphs.get(), &place, upload.argb.data(), upload.width * 4);
     }

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class PngReader;
+
 /// Draws draw lists with an SDL renderer, and keeps the textures that they need for as long as their art is loaded.
 /// Beyond a budget, the pages that have gone longest undrawn are let go, to be decoded again when they are next drawn:
 /// the art of every boss met stays loaded, and a long game would otherwise keep all of it decoded.
@@ -102,6 +104,7 @@ private:
     TexturePtr Create(SDL_TextureAccess access, int width, int height);
     TexturePtr Upload(const SDL_Surface& surface);
     TexturePtr Decode(const Texture& page);
+    bool ReadInto(SDL_Texture& texture, PngReader& png) const;
     TexturePtr MakeGrey(const SpritePtr& sprite);
     SurfacePtr Read(SDL_Texture& target, int width, int height);
     void UploadGlyphs(GlyphAtlas& glyphs);
@@ -115,6 +118,8 @@ private:
     Cache<Sprite> mGreySprites;
     Stretches mStretches;
     TexturePtr mGlyphs;
+    /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
+    std::shared_ptr<const Texture> mGlyphsDrawn;
     TexturePtr mOffscreen;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;

@@ -150,5 +150,46 @@ TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePix
     EXPECT_EQ(rasterizer.StretchCount(), 1u);
 }
 
+TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMadeFrom)
+{
+    DrawList list;
+    const auto addQuad = [&](const Rect& uv) {
+        constexpr std::array<std::uint8_t, 4> kInk{250, 240, 60, 255};
+        const std::array<DrawList::Vertex, 4> corners{{{{100, 200}, kInk, uv.Min()},
+                                                       {{420, 200}, kInk, {uv.Max().x, uv.y}},
+                                                       {{420, 700}, kInk, uv.Max()},
+                                                       {{100, 700}, kInk, {uv.x, uv.Max().y}}}};
+        constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+        list.Add({Brush::Kind::Glyphs}, corners, kQuad);
+    };
+    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
+    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(picture.get()));
+    Rasterizer rasterizer(*renderer);
+    const auto draw = [&] {
+        rasterizer.Draw(list, {0, 0, picture->w, picture->h});
+        const auto* bytes = static_cast<const std::uint8_t*>(picture->pixels);
+        return std::vector(bytes, bytes + std::ptrdiff_t{picture->pitch} * picture->h);
+    };
+    constexpr int kSize = 95;
+    const Rect uv = list.Glyphs().Find(U'W', kSize, true).uv;
+    addQuad(uv);
+    const std::vector<std::uint8_t> bySdl = draw();
+    EXPECT_EQ(draw(), bySdl);
+    EXPECT_EQ(rasterizer.StretchCount(), 1u);
+    EXPECT_EQ(draw(), bySdl);
+
+    // Another glyph where that one was, as after the atlas has filled up and been cleared: the first draw after the
+    // change is SDL's own.
+    list.Clear();
+    list.Glyphs().Clear();
+    list.Glyphs().Find(U'O', kSize, true);
+    addQuad(uv);
+    const std::vector<std::uint8_t> changed = draw();
+    EXPECT_NE(changed, bySdl);
+    for (int times = 0; times < 3; ++times)
+        EXPECT_EQ(draw(), changed);
+    EXPECT_EQ(rasterizer.StretchCount(), 1u);
+}
+
 } // namespace
 } // namespace engine
