@@ -203,7 +203,6 @@ TEST(TutorialFaults, ResumedAtTheLevelUpTheFirstHeroTakesItsSlotAtLevelOneAndThe
     EXPECT_EQ(first->Id(), TutorialManager::self->HeroID(0));
     EXPECT_EQ(first->Level(), 1);
     EXPECT_EQ(TutorialPanel::self->SpritePath(), TutorialState::IMG_TAMSEL_HAPPY);
-    game.Shot("level_up_resumed.png");
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
