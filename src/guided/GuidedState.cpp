@@ -350,6 +350,14 @@ void GuidedState::EnableContinueButton(OKButtonHandler okButtonHandler)
     dialog->BtnOK()->SetInteractable(true);
 }
 
+void GuidedState::ContinueTo(Str textID)
+{
+    EnableContinueButton([this, textID] {
+        DisableContinueButton(true);
+        ShowDialogText(textID);
+    });
+}
+
 void GuidedState::DisableContinueButton(bool clearDialogUIText)
 {
     Log("DisableContinueButton");

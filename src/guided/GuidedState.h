@@ -92,6 +92,8 @@ protected:
     void HideDialog();
     void HideSystemDialog();
     void EnableContinueButton(OKButtonHandler okButtonHandler);
+    /// The continue button then shows that text.
+    void ContinueTo(Str textID);
     void DisableContinueButton(bool clearDialogUIText);
     void StartWobbleText();
     void StopWobbleText();

@@ -440,17 +440,15 @@ void LadderDialogStep::OnScriptDone()
 {
     if (!SocialPanel::self)
         return Complete();
-    SocialPanel::self->ActivateCloseButton();
-    SocialPanel::self->CloseButton_Clicked.Add(this, &LadderDialogStep::OnClubScreenClosed);
+    ArmUntilUsed(
+        *this,
+        {&SocialPanel::ActivateCloseButton, &SocialPanel::DeactivateCloseButton, &SocialPanel::CloseButton_Clicked},
+        [this] { OnClubScreenClosed(); });
 }
 
 void LadderDialogStep::OnClubScreenClosed()
 {
-    OnClubScreen([this](SocialPanel& club) {
-        club.DeactivateFacadeLadder();
-        club.CloseButton_Clicked.RemoveAll(this);
-        club.DeactivateCloseButton();
-    });
+    OnClubScreen([](SocialPanel& club) { club.DeactivateFacadeLadder(); });
     Complete();
 }
 

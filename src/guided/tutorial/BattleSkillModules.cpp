@@ -462,12 +462,6 @@ void TutorialStateTapBossProjectile::OnDialogUp()
 void TutorialStateTapBossProjectile::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    const auto next = [this](Str text) {
-        EnableContinueButton([this, text] {
-            DisableContinueButton(true);
-            ShowDialogText(text);
-        });
-    };
     switch (dialogID) {
     case Str::Tutorial_Tap_Boss_Projectile_Remove1:
         return EnableContinueButton([this] {
@@ -475,9 +469,9 @@ void TutorialStateTapBossProjectile::Dialog_TextComplete(Str dialogID)
             HideDialog();
         });
     case Str::Tutorial_Tap_Boss_Projectile_Remove2: return EnableContinueButton([this] { Remove2Button_OnClicked(); });
-    case Str::Tutorial_Tap_Boss_Projectile_Remove3: return next(Str::Tutorial_Tap_Boss_Projectile_Remove4);
-    case Str::Tutorial_Tap_Boss_Projectile_Remove4: return next(Str::Tutorial_Tap_Boss_Projectile_Remove5);
-    case Str::Tutorial_Tap_Boss_Projectile_Remove5: return next(Str::Tutorial_Tap_Boss_Projectile_Remove6);
+    case Str::Tutorial_Tap_Boss_Projectile_Remove3: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove4);
+    case Str::Tutorial_Tap_Boss_Projectile_Remove4: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove5);
+    case Str::Tutorial_Tap_Boss_Projectile_Remove5: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove6);
     case Str::Tutorial_Tap_Boss_Projectile_Remove6: return EnableContinueButton([this] { Remove6Button_OnClicked(); });
     case Str::Tutorial_Tap_Boss_Projectile_Remove7:
         return EnableContinueButton([this] {

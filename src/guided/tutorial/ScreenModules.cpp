@@ -125,12 +125,6 @@ void TutorialStateLevelUpHero::OnDialogUp()
 void TutorialStateLevelUpHero::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    const auto next = [this](Str text) {
-        EnableContinueButton([this, text] {
-            DisableContinueButton(true);
-            ShowDialogText(text);
-        });
-    };
     switch (dialogID) {
     case Str::Tutorial_Level_Up_Spend1:
     case Str::Tutorial_Level_Up_GettingBetter4:
@@ -138,8 +132,8 @@ void TutorialStateLevelUpHero::Dialog_TextComplete(Str dialogID)
             DisableContinueButton(true);
             HideSystemDialog();
         });
-    case Str::Tutorial_Level_Up_GettingBetter: return next(Str::Tutorial_Level_Up_GettingBetter2);
-    case Str::Tutorial_Level_Up_GettingBetter2: return next(Str::Tutorial_Level_Up_GettingBetter3);
+    case Str::Tutorial_Level_Up_GettingBetter: return ContinueTo(Str::Tutorial_Level_Up_GettingBetter2);
+    case Str::Tutorial_Level_Up_GettingBetter2: return ContinueTo(Str::Tutorial_Level_Up_GettingBetter3);
     case Str::Tutorial_Level_Up_GettingBetter3:
         return EnableContinueButton([this] {
             HideDialog();
