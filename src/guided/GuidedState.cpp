@@ -224,6 +224,8 @@ void GuidedState::OnDialogDown()
         overlay->ClearDialogUIText();
     }
     mIsDialogUp = false;
+    if (const auto raise = std::exchange(mAfterTheDialog, nullptr))
+        raise();
 }
 
 void GuidedState::OnCinematicBarsIn()
@@ -323,6 +325,13 @@ void GuidedState::HideDialog()
     DisableContinueButton(false);
     if (TutorialPanel* overlay = Overlay())
         overlay->HideDialog();
+}
+
+void GuidedState::OnceTheDialogIsDown(std::function<void()> raise)
+{
+    if (!mIsDialogUp)
+        return raise();
+    mAfterTheDialog = std::move(raise);
 }
 
 void GuidedState::HideSystemDialog()

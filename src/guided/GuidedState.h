@@ -91,6 +91,9 @@ protected:
     void SystemSpeaker() { SetDialogImage(IMG_SYSTEM), SetDialogBubbleImage(BUBBLE_SYSTEM); }
     void HideDialog();
     void HideSystemDialog();
+    /// Runs `raise` at once or, while a dialog is still up or going down, once it is down: a popup that follows a
+    /// dialog can be closed before that dialog has gone.
+    void OnceTheDialogIsDown(std::function<void()> raise);
     void EnableContinueButton(OKButtonHandler okButtonHandler);
     /// The continue button then shows that text.
     void ContinueTo(Str textID);
@@ -120,6 +123,7 @@ protected:
     Ref<TutorialCinematicBarsMB> mTutorialCinematicBarsMB;
     Str mDialogCompleteID = Str::None;
     bool mIsDialogUp = false;
+    std::function<void()> mAfterTheDialog;
     bool mRegisterEventHandlers = true;
 
 private:

@@ -515,7 +515,7 @@ void TutorialStateTapBossProjectile::Remove6Button_OnClicked()
 void TutorialStateTapBossProjectile::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    ShowDialog(nullptr, Str::Tutorial_Tap_Boss_Projectile_Remove7);
+    OnceTheDialogIsDown([this] { ShowDialog(nullptr, Str::Tutorial_Tap_Boss_Projectile_Remove7); });
 }
 
 void TutorialStateTapBossProjectile::OnDialogDown()

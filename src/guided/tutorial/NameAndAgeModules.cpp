@@ -219,8 +219,10 @@ void TutorialStateEnterUsername::OnDialogDown()
 void TutorialStateEnterUsername::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    Speaker(IMG_TAMSEL_HAPPY);
-    ShowDialog(nullptr, Str::Tutorial_Enter_UserName_TakeThis2);
+    OnceTheDialogIsDown([this] {
+        Speaker(IMG_TAMSEL_HAPPY);
+        ShowDialog(nullptr, Str::Tutorial_Enter_UserName_TakeThis2);
+    });
 }
 
 void TutorialStateEnterUsername::OpenNameEntry()

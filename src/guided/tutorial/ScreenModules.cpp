@@ -159,10 +159,6 @@ void TutorialStateLevelUpHero::OnDialogDown()
     } else if (mDialogCompleteID == Str::Tutorial_Level_Up_GettingBetter4) {
         DeactivateUIBlocker();
     }
-    if (std::exchange(mDialogAfterTheDown, false)) {
-        SystemSpeaker();
-        ShowSystemDialog();
-    }
 }
 
 void TutorialStateLevelUpHero::AwaitTheLevel()
@@ -201,13 +197,10 @@ void TutorialStateLevelUpHero::Player_HeroLeveledUp(RosterHero* /*hero*/)
 void TutorialStateLevelUpHero::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    // The new hero's fanfare may be closed before the dialog that came before it has gone down.
-    if (mIsDialogUp) {
-        mDialogAfterTheDown = true;
-        return;
-    }
-    SystemSpeaker();
-    ShowSystemDialog();
+    OnceTheDialogIsDown([this] {
+        SystemSpeaker();
+        ShowSystemDialog();
+    });
 }
 
 void TutorialStateLevelUpHero::OnUIBlockerDeactivated()
