@@ -41,6 +41,11 @@ void GuidedState::Log(std::string_view method, std::string_view line) const
     LogManager::Info(LogType(), Format(line.empty() ? "{0}::{1}" : "{0}::{1}\n{2}", ClassName(), method, line));
 }
 
+void GuidedState::LogError(std::string_view method, std::string_view line) const
+{
+    LogManager::Error(LogType(), Format("{0}::{1}\n{2}", ClassName(), method, line));
+}
+
 std::string GuidedState::HeroName(int heroID, bool onlyFirstName)
 {
     const std::string name = Locale::self->GetStringByTag(Format("DisplayName_Heroes{0}", heroID));

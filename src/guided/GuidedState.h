@@ -114,6 +114,8 @@ protected:
     static std::string HeroName(int heroID, bool onlyFirstName = false);
     /// Logs "Class::Method" with a line of its own.
     void Log(std::string_view method, std::string_view line = {}) const;
+    /// The same, as an error: something that the step needs is missing.
+    void LogError(std::string_view method, std::string_view line) const;
 
     Ref<TutorialPanelMB> mTutorialPanelMB;
     Ref<engine::Animator> mTutorialDialogAnimator;

@@ -72,7 +72,7 @@ void TutorialStateLevelUpHero::SetupPrerequisites()
     FillSlot(0);
     GoToRound(4);
     if (TutorialPanel::self && !TutorialPanel::self->DialogVisible()) {
-        SystemSpeaker();
+        SetDialogImage(IMG_TAMSEL_HAPPY);
         ShowSystemDialog();
         mWaitingForDialog = true;
     }
@@ -93,7 +93,9 @@ void TutorialStateLevelUpHero::Enter()
     TutorialState::Enter();
     DisableAbilities({0, 1});
     ResetFirstHero();
-    SystemSpeaker();
+    // Resumed here, the guide already speaks in the dialog that the prerequisites raised.
+    if (!mWaitingForDialog)
+        SystemSpeaker();
     ShowSystemDialog();
 }
 
