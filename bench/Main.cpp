@@ -10,12 +10,14 @@
 #include "bench/BareReplay.h"
 #include "bench/FullClub.h"
 #include "bench/RealWindow.h"
+#include "engine/core/Strings.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Preferences.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/shop/ShopPanel.h"
+#include "tests/support/Occasions.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
 
@@ -53,6 +55,24 @@ constexpr std::array<std::string_view, 7> kClubTabs{"Tabs/btnSocial",
                                                     "Members/Header/InfoTabs/btnMembers",
                                                     "Members/Header/InfoTabs/btnRequests",
                                                     "Members/Header/InfoTabs/btnManage"};
+
+/// The lanterns' occasion, during which their step gacha and its sale run.
+constexpr int kLanternNight = 8;
+/// The cards that the shop must hold in each of its tabs for its opening to count: every kind that it builds. Cards are
+/// named by their chest's or purchasable's id: 30 is the lanterns' first step, 1 the newcomer's pack and 6 the
+/// subscription; the offers tab holds whichever sales run.
+struct ShopCards {
+    int tab;
+    std::string_view name;
+    std::vector<std::string_view> cards;
+};
+const std::array kShopCards{
+    ShopCards{ShopPanel::kChestsTab, "ChestsTab", {"Ticket", "30", "GuildChest"}},
+    ShopCards{ShopPanel::kGemsTab, "GemsTab", {"1", "6"}},
+    ShopCards{ShopPanel::kOffersTab, "SalesTab", {}},
+};
+/// The lock that the club chest's card shows until the club is of a VIP level that may buy it.
+constexpr std::string_view kClubChestLock = "ChestsTab/GuildChest/imgBackground/VerticalLayoutGroup/Image";
 
 void Report(std::string_view name, double value)
 {
@@ -205,7 +225,36 @@ double OpenTab(Driver& game, std::string_view tab)
     });
 }
 
-/// Every screen, the shop in each of its tabs and the club screen in each of its views.
+/// The names of a tab's cards, for a failure to tell what the shop did build.
+std::vector<std::string> CardsOf(const Node& tab)
+{
+    std::vector<std::string> names;
+    for (const Node* card : tab.Children())
+        names.push_back(card->Name());
+    return names;
+}
+
+/// Fails unless the open tab holds every kind of card that it is measured with, so that a shop that builds fewer cards
+/// is never timed as if it were the whole one.
+void RequireCards(const Driver& game, const ShopCards& expected)
+{
+    const std::vector<std::string> cards = CardsOf(*game.Find(expected.name));
+    const std::string held = Join(cards, " ");
+    if (cards.empty())
+        throw tools::StepFailed(Format("the shop's {0} holds no card", expected.name));
+    for (const std::string_view card : expected.cards) {
+        if (std::ranges::find(cards, card) == cards.end())
+            throw tools::StepFailed(
+                Format("the shop's {0} lacks the card {1}; it holds {2}", expected.name, card, held));
+    }
+    if (expected.tab != ShopPanel::kChestsTab)
+        return;
+    // Finding the lock first makes its hiding mean that the club may buy the chest, not that the card has changed.
+    if (!game.Find(kClubChestLock) || game.IsShown(kClubChestLock))
+        throw tools::StepFailed("the club chest's card is locked");
+}
+
+/// Every screen, the shop in each of its tabs with every kind of card, and the club screen in each of its views.
 void MeasureScreens(Driver& game)
 {
     double slowest = 0;
@@ -214,8 +263,10 @@ void MeasureScreens(Driver& game)
     };
     for (const auto screen : kScreens)
         open(screen);
-    for (const int tab : {ShopPanel::kChestsTab, ShopPanel::kGemsTab, ShopPanel::kOffersTab})
-        open(UIMan::kState::Shop, tab);
+    for (const ShopCards& tab : kShopCards) {
+        open(UIMan::kState::Shop, tab.tab);
+        RequireCards(game, tab);
+    }
     open(UIMan::kState::Social);
     for (const std::string_view tab : kClubTabs)
         slowest = std::max(slowest, OpenTab(game, tab));
@@ -235,14 +286,25 @@ void MeasureFrames(const std::filesystem::path& home)
     MeasureFight(game);
 }
 
-/// The screens of a player who owns a club whose lists are full.
+/// The account of a player whom the shop offers every kind of card: its highest round is one that the running sales
+/// ask for, and it has logged in twice, as the newcomer's pack asks.
+void ShapeForEveryCard(backend::Backend& backend)
+{
+    backend.OnNewAccount([](backend::Account& account) {
+        account.highestPrestigeRound = 600;
+        account.logins = 2;
+    });
+}
+
+/// The screens of a player who owns a club whose lists are full, on a day of the lanterns' occasion.
 void MeasureScreensOfAClub(const std::filesystem::path& home)
 {
     constexpr const char* kDevice = "bench-club-owner";
-    const DateTime now = Time::UtcNow();
+    const DateTime now = occasions::During(kLanternNight);
     full_club::NameDevice(home, kDevice);
     const BackendApart backend(home, now, [](backend::Backend& servers) {
         AtTheBoss(kFightingLevel)(servers);
+        ShapeForEveryCard(servers);
         full_club::Found(servers, kDevice);
     });
     Driver game(Against(home, now));

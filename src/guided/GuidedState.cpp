@@ -41,6 +41,11 @@ void GuidedState::Log(std::string_view method, std::string_view line) const
     LogManager::Info(LogType(), Format(line.empty() ? "{0}::{1}" : "{0}::{1}\n{2}", ClassName(), method, line));
 }
 
+void GuidedState::LogError(std::string_view method, std::string_view line) const
+{
+    LogManager::Error(LogType(), Format("{0}::{1}\n{2}", ClassName(), method, line));
+}
+
 std::string GuidedState::HeroName(int heroID, bool onlyFirstName)
 {
     const std::string name = Locale::self->GetStringByTag(Format("DisplayName_Heroes{0}", heroID));
@@ -219,6 +224,8 @@ void GuidedState::OnDialogDown()
         overlay->ClearDialogUIText();
     }
     mIsDialogUp = false;
+    if (const auto raise = std::exchange(mAfterTheDialog, nullptr))
+        raise();
 }
 
 void GuidedState::OnCinematicBarsIn()
@@ -318,6 +325,13 @@ void GuidedState::HideDialog()
     DisableContinueButton(false);
     if (TutorialPanel* overlay = Overlay())
         overlay->HideDialog();
+}
+
+void GuidedState::OnceTheDialogIsDown(std::function<void()> raise)
+{
+    if (!mIsDialogUp)
+        return raise();
+    mAfterTheDialog = std::move(raise);
 }
 
 void GuidedState::HideSystemDialog()

@@ -91,6 +91,9 @@ protected:
     void SystemSpeaker() { SetDialogImage(IMG_SYSTEM), SetDialogBubbleImage(BUBBLE_SYSTEM); }
     void HideDialog();
     void HideSystemDialog();
+    /// Runs `raise` at once or, while a dialog is still up or going down, once it is down: a popup that follows a
+    /// dialog can be closed before that dialog has gone.
+    void OnceTheDialogIsDown(std::function<void()> raise);
     void EnableContinueButton(OKButtonHandler okButtonHandler);
     /// The continue button then shows that text.
     void ContinueTo(Str textID);
@@ -111,6 +114,8 @@ protected:
     static std::string HeroName(int heroID, bool onlyFirstName = false);
     /// Logs "Class::Method" with a line of its own.
     void Log(std::string_view method, std::string_view line = {}) const;
+    /// The same, as an error: something that the step needs is missing.
+    void LogError(std::string_view method, std::string_view line) const;
 
     Ref<TutorialPanelMB> mTutorialPanelMB;
     Ref<engine::Animator> mTutorialDialogAnimator;
@@ -118,6 +123,7 @@ protected:
     Ref<TutorialCinematicBarsMB> mTutorialCinematicBarsMB;
     Str mDialogCompleteID = Str::None;
     bool mIsDialogUp = false;
+    std::function<void()> mAfterTheDialog;
     bool mRegisterEventHandlers = true;
 
 private:

@@ -79,6 +79,8 @@ auto ReadInfo(Message& message)
         // Without a message the club keeps the one it has.
         if (motd)
             Account()->SetGuildMessageOfTheDay(motd);
+        // The news leaves out the play hour, which the club's list brings.
+        Account()->SetHasMemberList(false);
         SocialPanel::NotifyOverlay(SocialPanel::kMatchMakerUpdateGuild);
         LogManager::InfoFormat(LogTypes::Message, "Guild info update: join_mode:{0} language:{1} motd:{2}", joinMode,
                                language, motd);

@@ -2,7 +2,6 @@
 
 #include "backend/Account.h"
 #include "backend/Backend.h"
-#include "backend/Design.h"
 #include "backend/clubs/Clubs.h"
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
@@ -10,11 +9,11 @@
 #include "battle/flow/PlayerMan.h"
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "platform/Preferences.h"
 #include "profile/Roster.h"
 #include "profile/UserData.h"
+#include "tests/support/Occasions.h"
 #include "tests/support/Support.h"
 #include "tools/script/Driver.h"
 #include "ui/UIMan.h"
@@ -89,13 +88,7 @@ protected:
     }
 
     /// Noon of the second day of an occasion, as the design bundle dates it.
-    static DateTime DuringOccasion(int occasionId)
-    {
-        const TempFolder folder;
-        backend::Design design(Resources::ContentFolder() / "server", folder.Path() / "design.sqlite");
-        const auto occasion = design.Find<SQL::Occasions>(occasionId);
-        return DateTime::ParseDate(occasion.value().Start).value().AddDays(1).AddHours(12);
-    }
+    static DateTime DuringOccasion(int occasionId) { return occasions::During(occasionId); }
 
     static Enemy* Opponent() { return Level::self->EnemyUnit(); }
     static int Round() { return Level::self->Round(); }

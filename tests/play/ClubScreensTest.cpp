@@ -194,7 +194,7 @@ TEST_F(ClubScreens, TheSearchPagesThroughTheClubsButNeverAsksForAPageBeforeTheFi
     EXPECT_THAT(asked, ElementsAre("1"));
 }
 
-TEST_F(ClubScreens, AClubJoinedWhileTheGameRunsShowsItsPlayHourLanguageAndJoinModeAtOnce)
+TEST_F(ClubScreens, AClubJoinedWhileTheGameRunsShowsItsSettingsAtOnceAndSoDoTheOwnersChanges)
 {
     Begin();
     game->Backend().EditRealm([](backend::Realm& realm) {
@@ -216,6 +216,15 @@ TEST_F(ClubScreens, AClubJoinedWhileTheGameRunsShowsItsPlayHourLanguageAndJoinMo
     EXPECT_THAT(TextOf("Info/ExtraInfo/Time"),
                 HasSubstr(Tag("Guild_Create_TimeChoice{0}", SocialPanel::LocalHour(20))));
     EXPECT_THAT(TextOf("Info/ExtraInfo/Lang"), HasSubstr(Tag("Guild_Create_Language3")));
+
+    const auto [status, body] = game->Backend().AskAs("Night Owls owner", "guild-update",
+                                                      {{"playtime", "7"}, {"join_mode", "1"}, {"language_id", "2"}});
+    ASSERT_EQ(status, 200) << body;
+    game->WaitUntil([] { return TheAccount().GuildPlaytimeIndex() == 7; }, 3, "the new play hour");
+    game->Run(0.3);
+    EXPECT_THAT(TextOf("Info/ExtraInfo/Time"), HasSubstr(Tag("Guild_Create_TimeChoice{0}", SocialPanel::LocalHour(7))));
+    EXPECT_THAT(TextOf("Info/ExtraInfo/Lang"), HasSubstr(Tag("Guild_Create_Language2")));
+    EXPECT_EQ(TheAccount().GuildJoinMode(), 1);
 }
 
 TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsThem)

@@ -13,6 +13,7 @@
 #include "platform/Preferences.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
+#include "screens/clubs/SocialPanel.h"
 #include "tests/play/ProcessNotes.h"
 #include "tests/support/ClubMembers.h"
 #include "ui/UIMan.h"
@@ -226,6 +227,9 @@ void Follow(Member& guest)
     guest.Until([] { return TheAccount().GuildRank() == 1; }, "the way back in", kNewsSeconds);
     guest.UntilNote("settings");
     guest.Until([] { return TheAccount().GuildMessageOfTheDay() == "Boss at nine"; }, "the message", kNewsSeconds);
+    // The owner moved the play hour on by one, from the first of the list.
+    guest.Until([] { return TheAccount().GuildPlaytimeIndex() == SocialPanel::UtcHour(1); }, "the new play hour",
+                kNewsSeconds);
     guest.game.Tap("Tabs/btnInfo");
     guest.game.Run(0.5);
     EXPECT_EQ(guest.TextOf("Info/MotD/Text"), "Boss at nine");

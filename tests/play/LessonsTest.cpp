@@ -252,10 +252,14 @@ TEST_P(Lessons, TheClubLessonIsAskedForByNameAndWalksAFacadeClubToItsLadder)
     game->Wait("SocialPanel", 5);
     game->Run(1);
 
+    // Each step points at the button it waits for.
+    EXPECT_TRUE(game->IsShown("Tabs/btnInfo/HandPointerContainer"));
     game->Tap("Tabs/btnInfo");
     ReadDialog(1, "vip");
+    EXPECT_TRUE(game->IsShown("Tabs/btnLadder/HandPointerContainer"));
     game->Tap("Tabs/btnLadder");
     ReadDialog(1, "ladder");
+    EXPECT_TRUE(game->IsShown("CloseBut/But/HandPointerContainer"));
     game->Tap("SocialPanel/CloseBut/But");
     game->WaitUntil([] { return !IsRunning(); }, 5, "the lesson's end");
 
@@ -294,6 +298,8 @@ TEST_P(ClubLessonSearch, StillOffersTheFacadeClubWhoseJoinEndsTheStep)
         game->WaitUntilGone("Error", 3);
     }
     const std::string row = "NoGuildTab/List/Scroll/Viewport/Content/GLG/My Fake Club";
+    game->Wait(row, 3);
+    EXPECT_TRUE(game->IsShown(row + "/ApplyBut/HandPointerContainer"));
     game->Tap(row + "/ApplyBut");
     game->WaitUntil([] { return TeachingMomentsManager::self->HasJoinedFacadeGuild(); }, 3, "the join");
     ReadDialog(2, "");

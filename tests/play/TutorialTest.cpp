@@ -115,18 +115,16 @@ TEST(TheTutorial, GoesOnWhenTheFirstHeroIsLeveledBeforeTheHandPointsAtItsButton)
     EXPECT_EQ(first.Level(), 2) << "back at the first level, and one level up by the hand";
 }
 
-TEST(TheTutorial, GoesOnWhenTheNewHerosFanfareIsClosedAtOnce)
+TEST(TheTutorial, GoesOnWhenANewHerosFanfareIsClosedAtOnce)
 {
-    constexpr int kLevelUpModule = 4;
+    // The second hero joins in module 4 and the third in module 6, each with a fanfare after a dialog.
+    constexpr int kAfterTheFanfares = 7;
     tools::Driver game({.newPlayer = true});
     TutorialPlayer player(game);
     const double start = Time::Now();
-    while (CurrentModule() != kLevelUpModule && Time::Now() - start < 600)
-        player.TakeTurn();
-    ASSERT_EQ(CurrentModule(), kLevelUpModule);
-    bool closed = false;
-    while (CurrentModule() == kLevelUpModule && Time::Now() - start < 900) {
-        if (closed || !game.IsShown("Dialog/imgBackground/Caret")) {
+    int closed = 0;
+    while (CurrentModule() != kAfterTheFanfares && Time::Now() - start < 1200) {
+        if (CurrentModule() < 4 || !game.IsShown("Dialog/imgBackground/Caret")) {
             player.TakeTurn();
             continue;
         }
@@ -138,11 +136,11 @@ TEST(TheTutorial, GoesOnWhenTheNewHerosFanfareIsClosedAtOnce)
         game.Step();
         if (game.IsShown("HeroUnlock")) {
             UIMan::self->ClearMenuPopups();
-            closed = true;
+            ++closed;
         }
     }
-    EXPECT_TRUE(closed) << "the fanfare of the second hero";
-    EXPECT_NE(CurrentModule(), kLevelUpModule) << game.Tree();
+    EXPECT_EQ(CurrentModule(), kAfterTheFanfares) << game.Tree();
+    EXPECT_EQ(closed, 2) << "the fanfares of the second and the third hero";
 }
 
 /// What the lives of a new player tell their killer, through memory that they share.

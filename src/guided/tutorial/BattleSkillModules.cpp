@@ -489,17 +489,17 @@ void TutorialStateTapBossProjectile::Remove2Button_OnClicked()
     Flags().SetUpdateGamePanelInput(true);
     HideSystemDialog();
     if (!mShotUnit)
-        return Log("Remove2Button_OnClicked", "Shot Unit is NULL");
+        return LogError("Remove2Button_OnClicked", "Shot Unit is NULL");
     if (!mShotUnit->Obj())
-        return Log("Remove2Button_OnClicked", "Shot Unit transform is NULL");
+        return LogError("Remove2Button_OnClicked", "Shot Unit transform is NULL");
     const Ref<Node> pointer = mShotUnit->Obj()->TryFind(kShotPointer);
     if (!pointer)
-        return Log("Remove2Button_OnClicked", "Hand Pointer transform is NULL");
+        return LogError("Remove2Button_OnClicked", "Hand Pointer transform is NULL");
     pointer->SetActive(true);
     const Ref<Node> holder = pointer->Parent() ? pointer->Parent()->Parent() : nullptr;
     const Ref<Animator> animator = holder ? holder->Get<Animator>() : nullptr;
     if (!animator)
-        return Log("Remove2Button_OnClicked", "Animator is NULL");
+        return LogError("Remove2Button_OnClicked", "Animator is NULL");
     animator->SetEnabled(true);
 }
 
@@ -515,7 +515,7 @@ void TutorialStateTapBossProjectile::Remove6Button_OnClicked()
 void TutorialStateTapBossProjectile::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    ShowDialog(nullptr, Str::Tutorial_Tap_Boss_Projectile_Remove7);
+    OnceTheDialogIsDown([this] { ShowDialog(nullptr, Str::Tutorial_Tap_Boss_Projectile_Remove7); });
 }
 
 void TutorialStateTapBossProjectile::OnDialogDown()

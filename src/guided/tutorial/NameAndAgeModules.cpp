@@ -219,8 +219,10 @@ void TutorialStateEnterUsername::OnDialogDown()
 void TutorialStateEnterUsername::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    Speaker(IMG_TAMSEL_HAPPY);
-    ShowDialog(nullptr, Str::Tutorial_Enter_UserName_TakeThis2);
+    OnceTheDialogIsDown([this] {
+        Speaker(IMG_TAMSEL_HAPPY);
+        ShowDialog(nullptr, Str::Tutorial_Enter_UserName_TakeThis2);
+    });
 }
 
 void TutorialStateEnterUsername::OpenNameEntry()
@@ -247,6 +249,8 @@ void TutorialStateEnterUsername::OpenNameEntry()
 
 void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameOKButton_Clicked(const std::string& strEnteredUsername)
 {
+    if (mNameSent)
+        return;
     if (mNameFilter->Contains(strEnteredUsername)) {
         OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", Str::API_ERROR_86);
         LogManager::Warning(LogTypes::Tutorial, Format("Username is NAUGHTY: {0}", strEnteredUsername));
@@ -258,6 +262,7 @@ void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameOKButton_Clicked(c
             TutorialPanel::self->HideEnterUsername();
         return NameSettled();
     }
+    mNameSent = true;
     WebAPI::self->SetName(mEnteredUsername, [weak = weak_from_this()](const WebRequest& request) {
         if (const auto state = weak.lock())
             static_cast<TutorialStateEnterUsername&>(*state).OnWebSetName(request);
@@ -266,6 +271,7 @@ void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameOKButton_Clicked(c
 
 void TutorialStateEnterUsername::OnWebSetName(const WebRequest& request)
 {
+    mNameSent = false;
     if (!request.IsOK())
         return RefuseName(request, "OnWebSetName");
     GameValues::self->SetUsername(mEnteredUsername);
@@ -296,12 +302,16 @@ void TutorialStateEnterUsername::OpenList(std::span<const std::string_view> word
 
 void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameCOPPAAdjectiveButton_Clicked()
 {
+    if (mNameSent)
+        return;
     OpenList(kAdjectives, mCurrentAdjective,
              &TutorialStateEnterUsername::TutorialPanelMB_ChooseAdjectiveButton_Clicked);
 }
 
 void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameCOPPANounButton_Clicked()
 {
+    if (mNameSent)
+        return;
     OpenList(kNouns, mCurrentNoun, &TutorialStateEnterUsername::TutorialPanelMB_ChooseNounButton_Clicked);
 }
 
@@ -333,6 +343,8 @@ void TutorialStateEnterUsername::Chose()
 
 void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameCOPPAOKButton_Clicked()
 {
+    if (mNameSent)
+        return;
     if (!GameValues::self->Username().empty()) {
         if (TutorialPanel::self)
             TutorialPanel::self->HideEnterUsernameCOPPA();
@@ -341,6 +353,9 @@ void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameCOPPAOKButton_Clic
     // Without both words there is no name to send.
     if (mCurrentAdjective < 0 || mCurrentNoun < 0)
         return;
+    mNameSent = true;
+    if (TutorialPanel::self)
+        TutorialPanel::self->DisableCOPPANameButtons();
     WebAPI::self->SetNameCOPPA(mCurrentAdjective + 1, mCurrentNoun + 1,
                                [weak = weak_from_this()](const WebRequest& request) {
                                    if (const auto state = weak.lock())
@@ -350,8 +365,12 @@ void TutorialStateEnterUsername::TutorialPanelMB_EnterUsernameCOPPAOKButton_Clic
 
 void TutorialStateEnterUsername::OnWebSetNameCOPPA(const WebRequest& request)
 {
-    if (!request.IsOK())
+    mNameSent = false;
+    if (!request.IsOK()) {
+        if (TutorialPanel::self)
+            TutorialPanel::self->EnableCOPPANameButtons(true);
         return RefuseName(request, "OnWebSetNameCOPPA");
+    }
     GameValues& values = *GameValues::self;
     values.m_Identifier = static_cast<std::uint32_t>(json::ULong(request.GetJSONData(), "i"));
     values.SetUsername(Format("{0}{1}", kAdjectives[static_cast<std::size_t>(mCurrentAdjective)],

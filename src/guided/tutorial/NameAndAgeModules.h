@@ -73,6 +73,8 @@ private:
     bool mWaitingForDialog = false;
     int mCurrentAdjective = -1;
     int mCurrentNoun = -1;
+    /// A name is with the server: until it answers, the entry takes no other, so the two cannot differ.
+    bool mNameSent = false;
     Text::BadWordFilter* mNameFilter = nullptr;
 };
 

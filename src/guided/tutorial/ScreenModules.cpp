@@ -72,7 +72,7 @@ void TutorialStateLevelUpHero::SetupPrerequisites()
     FillSlot(0);
     GoToRound(4);
     if (TutorialPanel::self && !TutorialPanel::self->DialogVisible()) {
-        SystemSpeaker();
+        SetDialogImage(IMG_TAMSEL_HAPPY);
         ShowSystemDialog();
         mWaitingForDialog = true;
     }
@@ -93,7 +93,9 @@ void TutorialStateLevelUpHero::Enter()
     TutorialState::Enter();
     DisableAbilities({0, 1});
     ResetFirstHero();
-    SystemSpeaker();
+    // Resumed here, the guide already speaks in the dialog that the prerequisites raised.
+    if (!mWaitingForDialog)
+        SystemSpeaker();
     ShowSystemDialog();
 }
 
@@ -157,10 +159,6 @@ void TutorialStateLevelUpHero::OnDialogDown()
     } else if (mDialogCompleteID == Str::Tutorial_Level_Up_GettingBetter4) {
         DeactivateUIBlocker();
     }
-    if (std::exchange(mDialogAfterTheDown, false)) {
-        SystemSpeaker();
-        ShowSystemDialog();
-    }
 }
 
 void TutorialStateLevelUpHero::AwaitTheLevel()
@@ -199,13 +197,10 @@ void TutorialStateLevelUpHero::Player_HeroLeveledUp(RosterHero* /*hero*/)
 void TutorialStateLevelUpHero::UIPopup_Destructed(UIPopup& uiPopup)
 {
     TutorialState::UIPopup_Destructed(uiPopup);
-    // The new hero's fanfare may be closed before the dialog that came before it has gone down.
-    if (mIsDialogUp) {
-        mDialogAfterTheDown = true;
-        return;
-    }
-    SystemSpeaker();
-    ShowSystemDialog();
+    OnceTheDialogIsDown([this] {
+        SystemSpeaker();
+        ShowSystemDialog();
+    });
 }
 
 void TutorialStateLevelUpHero::OnUIBlockerDeactivated()

@@ -35,8 +35,6 @@ private:
     double mStartTime = -1;
     double mDuration = 1;
     bool mWaitingForDialog = false;
-    /// The system dialog comes up once the dialog before it is down.
-    bool mDialogAfterTheDown = false;
 };
 
 /// Module 8: claim the first achievement on its screen; the fourth hero joins.

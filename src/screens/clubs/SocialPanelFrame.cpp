@@ -321,12 +321,15 @@ void SocialPanel::DeactivateLadderButton()
 
 void SocialPanel::ActivateCloseButton()
 {
-    _Highlight(mRoot.Optional("CloseBut/But"), mRoot.Optional("CloseBut/HandPointerContainer"), true);
+    // The overlay's close button carries its own pointer, which so rises above the lesson with it.
+    const UIElement button = mRoot.Optional("CloseBut/But");
+    _Highlight(button, button.Optional(ScreenHooks::kHandPointer), true);
 }
 
 void SocialPanel::DeactivateCloseButton()
 {
-    _Highlight(mRoot.Optional("CloseBut/But"), mRoot.Optional("CloseBut/HandPointerContainer"), false);
+    const UIElement button = mRoot.Optional("CloseBut/But");
+    _Highlight(button, button.Optional(ScreenHooks::kHandPointer), false);
 }
 
 void SocialPanel::_UpdateAuctionCreationLine()
