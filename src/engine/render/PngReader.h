@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
