@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace {
 
 using namespace std::chrono_literals;
