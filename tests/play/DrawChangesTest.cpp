@@ -18,6 +18,7 @@ public:
     Picture() : mRasterizer(*mRenderer) {}
 
     Rasterizer& Drawer() { return mRasterizer; }
+    void Wipe() { SDL_FillRect(mSurface.get(), nullptr, 0); }
     SDL_Rect Area() const { return {0, 0, mSurface->w, mSurface->h}; }
     std::span<const std::uint8_t> Bytes() const
     {
@@ -82,8 +83,8 @@ TEST_F(DrawChanges, EveryFrameIsThePictureDrawnWhole)
     // Nothing has moved since.
     EXPECT_FALSE(compare(40));
 
-    // After a draw of something else, the next one draws everything.
-    DrawList black;
-    changed.Drawer().Draw(black, changed.Area());
+    // Once the picture is lost, as a window's is when it is uncovered, the next draw draws everything.
+    changed.Wipe();
+    changed.Drawer().ForgetDrawn();
     EXPECT_TRUE(compare(41));
 }
