@@ -145,7 +145,7 @@ void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
     mGreySprites.DropUnloaded();
     ++mDraws;
     mStretches.Trim(mDraws);
-    mPages.Trim(mPageBudget, mDraws > kRecentDraws ? mDraws - kRecentDraws : 0);
+    MakeRoom(0);
     UploadGlyphs(list.Glyphs());
 
     const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
@@ -213,12 +213,22 @@ SDL_Texture* Rasterizer::TextureOf(const Brush& brush)
 {
     switch (brush.kind) {
     case Brush::Kind::Page:
-        return mPages.Get(brush.sprite->texture, mDraws, [&] { return Decode(*brush.sprite->texture); });
+        return mPages.Get(brush.sprite->texture, mDraws, [&] {
+            const Texture& page = *brush.sprite->texture;
+            MakeRoom(std::size_t(page.width) * std::size_t(page.height) * SDL_BYTESPERPIXEL(kFormat));
+            return Decode(page);
+        });
     case Brush::Kind::GreySprite: return mGreySprites.Get(brush.sprite, mDraws, [&] { return MakeGrey(brush.sprite); });
     case Brush::Kind::Glyphs: return mGlyphs.get();
     case Brush::Kind::Solid: break;
     }
     return nullptr;
+}
+
+void Rasterizer::MakeRoom(std::size_t bytes)
+{
+    // A page that a screen draws for the first time would otherwise come on top of those that the screen before left.
+    mPages.Trim(mPageBudget > bytes ? mPageBudget - bytes : 0, mDraws > kRecentDraws ? mDraws - kRecentDraws : 0);
 }
 
 std::size_t Rasterizer::BytesOf(SDL_Texture* texture)
@@ -318,12 +328,14 @@ SurfacePtr Rasterizer::Read(SDL_Texture& target, int width, int height)
 
 void Rasterizer::UploadGlyphs(GlyphAtlas& glyphs)
 {
-    if (!mGlyphs)
-        mGlyphs = Create(SDL_TEXTUREACCESS_STATIC, GlyphAtlas::kSide, GlyphAtlas::kSide);
+    // A taller atlas has been cleared, and its uploads hold every glyph that it keeps.
+    const bool isNew = !mGlyphs || SizeOf(mGlyphs.get()).y != glyphs.Height();
+    if (isNew)
+        mGlyphs = Create(SDL_TEXTUREACCESS_STATIC, GlyphAtlas::kSide, glyphs.Height());
     const std::vector<GlyphAtlas::Upload> uploads = glyphs.TakeUploads();
     // A new glyph may take the place of one that a kept stretch was made from. Made before the old one goes, the new
     // one cannot have its address, which the stretches are found by.
-    if (!uploads.empty() || !mGlyphsDrawn)
+    if (!uploads.empty() || isNew)
         mGlyphsDrawn = std::make_shared<const Texture>();
     for (const GlyphAtlas::Upload& upload : uploads) {
         const SDL_Rect place{upload.x, upload.y, upload.width, upload.height};

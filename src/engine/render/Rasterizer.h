@@ -18,8 +18,9 @@ class PngReader;
 /// the art of every boss met stays loaded, and a long game would otherwise keep all of it decoded.
 class Rasterizer {
 public:
-    /// Pages drawn in this many of the last draws are kept whatever they take.
-    static constexpr std::uint64_t kRecentDraws = 90;
+    /// Pages drawn in this many of the last draws are kept whatever they take. Beyond that the budget alone decides, so
+    /// that a long run of screens and bosses keeps no more decoded than it allows.
+    static constexpr std::uint64_t kRecentDraws = 1;
     static constexpr std::size_t kDefaultPageBudget = std::size_t{96} << 20U;
 
     /// The renderer must outlive it. `pageBudget` is in bytes of decoded pages.
@@ -99,6 +100,8 @@ private:
     };
 
     static std::size_t BytesOf(SDL_Texture* texture);
+    /// Lets pages go until `bytes` more fit within the budget, but not those drawn lately.
+    void MakeRoom(std::size_t bytes);
 
     SDL_Texture* TextureOf(const Brush& brush);
     TexturePtr Create(SDL_TextureAccess access, int width, int height);

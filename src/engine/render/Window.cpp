@@ -140,9 +140,13 @@ struct Window::Impl {
         else
             order.emplace();
         order->Paint(list, density);
-        if (list.Glyphs().Overflowed()) {
+        // An atlas that can grow grows until the glyphs fit; a full one is cleared once.
+        while (list.Glyphs().Overflowed()) {
+            const bool grows = list.Glyphs().CanGrow();
             list.Glyphs().Clear();
             order->Paint(list, density);
+            if (!grows)
+                break;
         }
     }
 

@@ -65,13 +65,13 @@ TEST(Rasterizer, OverItsBudgetLetsTheLongestUndrawnPagesGoAndDecodesThemAgainWhe
     const SpritePtr blue = pages.Make(0x0000ff);
     pages.Draw({red});
     pages.Draw({blue});
-    EXPECT_EQ(pages.Draw({green}, kLongIdle), 0x00ff00u);
-    // Red went first, and blue could stay within the budget.
+    // Red, drawn longest ago, goes before green is decoded, and blue can stay within the budget.
+    EXPECT_EQ(pages.Draw({green}), 0x00ff00u);
     EXPECT_EQ(pages.Decoded(), 2u);
     EXPECT_EQ(pages.Draw({blue}), 0x0000ffu);
     EXPECT_EQ(pages.Decoded(), 2u);
     EXPECT_EQ(pages.Draw({red}), 0xff0000u);
-    EXPECT_EQ(pages.Decoded(), 3u);
+    EXPECT_EQ(pages.Decoded(), 2u);
 
     // What was drawn lately stays, however far over the budget.
     pages.Draw({red, green, blue}, kLongIdle);
