@@ -106,14 +106,6 @@ Json& Kept(Account& account)
     return kept;
 }
 
-/// Whether the player's game follows the auctions live, having asked for the list since it logged in.
-bool Follows(Realm& realm, std::uint32_t accountId)
-{
-    const std::optional<Account> account = realm.accounts.Find(accountId);
-    return account && realm.isOnline(accountId) &&
-           json::Int(json::Object(account->topics, "auctions"), "following", -1) == account->logins;
-}
-
 using Send = std::function<void(std::uint32_t, Message)>;
 
 /// Now, unless news of answered requests still wait: then behind them, so that an update of a bid goes before the
@@ -173,27 +165,24 @@ void Edit(Realm& realm, Visit* visit, std::uint32_t accountId, const std::functi
     visit ? EditMember(*visit, accountId, edit) : EditMember(realm, accountId, edit);
 }
 
-/// Settles an auction that has ended. A player who does not follow the auctions learns of it at the next login.
+/// Settles an auction that has ended. The winner and the owner also learn of it at their next login, even when they
+/// heard it live: a game may die before it has kept what it heard.
 void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
 {
     const bool won = auction.bid > 0 && !IsSimulated(auction.bidder);
     if (won) {
-        const bool follows = Follows(realm, auction.bidder);
         Edit(realm, visit, auction.bidder, [&](Account& account) {
             account.soulstones[auction.hero] += auction.quantity;
             account.auctionPoints += kWinnerPoints;
-            if (!follows)
-                Kept(account)["won"].push_back(auction.id);
+            Kept(account)["won"].push_back(auction.id);
         });
     }
-    const bool follows = Follows(realm, auction.owner);
     Edit(realm, visit, auction.owner, [&](Account& account) {
         if (auction.bid > 0)
             account.auctionPoints += auction.bid * kPointsPerBid + kOwnerBonus;
         else
             account.soulstones[auction.hero] += auction.quantity;
-        if (!follows)
-            Kept(account)["own"] = auction.id;
+        Kept(account)["own"] = auction.id;
     });
     Tell(realm, auction.club,
          Message(SV_AUCTION_CLOSE)
@@ -212,7 +201,6 @@ int ParallelBids(const Account& account)
 Json List(Call& call)
 {
     const int club = ClubOf(call.realm, call.account);
-    Kept(call.account)["following"] = call.account.logins;
     Json list = Json::array();
     Auctions auctions(call.realm);
     for (const Auction& auction : auctions.Running()) {

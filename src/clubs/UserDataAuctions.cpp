@@ -176,7 +176,19 @@ void UserData::_PopulateAuctionList(const Json& listData)
               .mBidQuantity = json::Int(row, "bid_quantity"),
               .mExpiration = json::Long(row, "expiry"),
               .mIsNew = std::ranges::count(Auctions().mOldAuctionList, id, &Auction::mAuctionId) == 0});
+        _AdoptOwnAuction(FindListed(id));
     }
+}
+
+// A game that died between the creation and its next save has forgotten the auction that the server runs for it.
+void UserData::_AdoptOwnAuction(const AuctionPtr& listed)
+{
+    if (!IsOwn(*listed) || HasActiveAuction(listed->mAuctionId) || GetOwnedAuction())
+        return;
+    listed->mIsNew = false;
+    AddActiveAuction(listed, 0, {}, false);
+    Auctions().mOwnedAuctionId = listed->mAuctionId;
+    SaveStatus();
 }
 
 const std::vector<UserData::AuctionPtr>& UserData::AuctionList()
@@ -217,6 +229,7 @@ void UserData::AddAuction(const std::string& auctionId, std::uint64_t userId, in
         auction->mIsNew = false;
         AddActiveAuction(auction, 0, {}, false);
         Auctions().mOwnedAuctionId = auctionId;
+        SaveStatus();
     }
     NotifyClubScreen();
     if (IsOwn(*auction))
@@ -230,6 +243,8 @@ void UserData::AuctionBidPlaced(const AuctionPtr& auction, int stones, const Bid
     SessionMetrics().BidOnOtherPlayerAuction(auction->mAuctionId);
     for (const auto& [heroId, count] : bidStones)
         _AddSoulstones(heroId, -count);
+    // Kept at once: a game that forgot the bid would not take its stones back when outbid.
+    SaveStatus();
 }
 
 void UserData::AddActiveAuction(const AuctionPtr& auction, int bid, const BidStones& bidStones, bool myBid)
@@ -266,6 +281,8 @@ void UserData::UpdateAuction(const std::string& auctionId, int quantity)
         active->ClearBids();
         if (IsOwn(*active))
             SessionMetrics().BidOnLocalPlayerAuction(quantity);
+        // Kept at once, or the next run would give the same stones back again.
+        SaveStatus();
     }
     NotifyClubScreen();
 }
@@ -280,6 +297,7 @@ void UserData::AuctionEnded(const std::string& auctionId, std::uint64_t winnerId
             ++SessionMetrics().mAuctionsLost;
         if (IsOwn(*active))
             _CloseOwnAuction(*active, msgQuantity);
+        SaveStatus();
     } else if (SessionMetrics().DidBidOnAuctionThisSession(auctionId)) {
         ++SessionMetrics().mAuctionsLost;
     }
@@ -326,6 +344,7 @@ void UserData::RemoveActiveAuction(const std::string& auctionId)
             Auctions().mOwnedAuctionId.clear();
             AuctionReleasePoints();
         }
+        SaveStatus();
     }
     NotifyClubScreen();
 }
@@ -366,9 +385,12 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         return auction;
     };
 
-    // The points gained while away that no win explains are the proceeds of the player's own auction.
+    // The points gained while away that no win explains are the proceeds of the player's own auction. A win that the
+    // game heard live before the restart is told again, and its points are already in the saved ones.
     int proceeds = Add(Auctions().mAuctionPoints, Negated(savedPoints));
     for (const Json& id : json::Array(data, "auctions")) {
+        if (const AuctionPtr seen = GetActiveAuction(json::AsString(id).value_or("")); seen && seen->mIsWinner)
+            continue;
         proceeds = Add(proceeds, -AuctionsManager::kPointsAuctionWin);
         if (const AuctionPtr won = finish(id)) {
             AdvanceSoulstoneQuests(*won);

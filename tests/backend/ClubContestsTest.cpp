@@ -248,9 +248,10 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
     EXPECT_EQ(Of("ann").auctionPoints, 10 * 5 + 10);
     RefusesAs("cy", ApiError::NotAvailable, "bid-auction", bid(id, 10));
 
-    // Ann never looked at the auctions, so her next login tells her; Bo follows them and heard it live.
+    // The next login tells each of them once, also Bo, who heard it live: the game may have died before it kept it.
     EXPECT_EQ(LoginAs("ann")["user_auction"], id);
     EXPECT_FALSE(LoginAs("ann").contains("user_auction"));
+    EXPECT_EQ(LoginAs("bo")["auctions"], Json::array({id}));
     EXPECT_FALSE(LoginAs("bo").contains("auctions"));
 }
 

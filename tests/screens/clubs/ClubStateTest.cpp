@@ -27,6 +27,15 @@ protected:
         game.Run(1);
     }
 
+    static UserData::AuctionPtr Listed(const std::string& id)
+    {
+        for (const auto& auction : Account().AuctionList()) {
+            if (auction->mAuctionId == id)
+                return auction;
+        }
+        throw std::runtime_error("not listed: " + id);
+    }
+
     static std::vector<std::string> ListedIds()
     {
         std::vector<std::string> ids;
@@ -130,4 +139,51 @@ TEST_F(ClubState, TheLoginSettlesWhatEndedMeanwhile)
         EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, bid) << points;
         EXPECT_EQ(Account().AuctionPoints(), spendable) << points;
     }
+}
+
+// A game killed before its next check-in finds its auctions as it last heard of them.
+TEST_F(ClubState, WhatTheAuctionsChangedIsKeptAtOnce)
+{
+    Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1}])");
+    Account().AuctionBidPlaced(Listed("theirs"), 3, {{1, 3}});
+    Restart(LoginWith(R"({"soulstones": {"1": 27, "9": 30}})"));
+    ASSERT_NE(Account().GetOwnedAuction(), nullptr);
+    EXPECT_EQ(Account().GetOwnedAuction()->mAuctionId, "mine");
+    ASSERT_TRUE(Account().HasActiveAuction("theirs"));
+    EXPECT_EQ(Account().GetActiveAuction("theirs")->mLastBid, 3);
+
+    // The outbid stones come back once, also across a restart.
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 3}])");
+    Account().UpdateAuction("theirs", 4);
+    EXPECT_EQ(Stones(1), 30);
+    Restart(LoginWith(R"({"soulstones": {"1": 30, "9": 30}})"));
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 4}])");
+    Account().UpdateAuction("theirs", 5);
+    EXPECT_EQ(Stones(1), 30);
+}
+
+TEST_F(ClubState, AnOwnAuctionThatTheSaveLacksIsTakenFromTheList)
+{
+    FetchAuctions(R"([{"id": "mine", "user_id": 1, "hero_id": 1, "quantity": 3, "bid_quantity": 4}])");
+    ASSERT_NE(Account().GetOwnedAuction(), nullptr);
+    EXPECT_EQ(Account().GetOwnedAuction()->mAuctionId, "mine");
+    Account().AuctionEnded("mine", kOther, 4);
+    EXPECT_EQ(Account().AuctionPoints(), 100);
+    Account().RemoveActiveAuction("mine");
+    EXPECT_EQ(Account().AuctionPoints(), 130);
+}
+
+TEST_F(ClubState, AWinHeardLiveIsNotCountedAgainWhenTheLoginTellsIt)
+{
+    Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    Account().AddAuction("won", kOther, 9, 2, 0, 900);
+    Account().AuctionBidPlaced(Listed("won"), 4, {{1, 4}});
+    Account().AuctionEnded("won", kMe, 4);
+    EXPECT_EQ(Account().AuctionPoints(), 105);
+    Json login = LoginWith(R"({"auctions": ["won"], "user_auction": "mine"})");
+    login["auction_points"] = 105 + 12 * 5 + 10;
+    Restart(login);
+    EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, 12);
+    EXPECT_EQ(Account().AuctionPoints(), 105);
 }
