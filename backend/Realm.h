@@ -39,6 +39,8 @@ struct Realm {
     std::function<bool(std::uint32_t accountId)> isOnline = [](std::uint32_t) { return false; };
     /// The club's lobbies as one message for a member who logs in, or none when there are none.
     std::function<std::optional<Message>(int club)> lobbiesOf = [](int) { return std::nullopt; };
+    /// Tells the matchmaker that the account has left its club, or been put out of it, so that its lobby seat goes.
+    std::function<void(std::uint32_t accountId)> leftClub = [](std::uint32_t) {};
 
     /// Sends the message a moment later, once the answer to the request in hand has gone out: a client must see what
     /// it asked for before the news that follow from it.

@@ -257,6 +257,7 @@ Json Kick(Call& call)
     else
         WithAccount(call, member.accountId,
                     [&](Account& account) { call.realm.clubs.Leave(membership.clubId, account.id, &account); });
+    call.realm.leftClub(member.accountId);
     return {};
 }
 
@@ -267,6 +268,7 @@ Json Quit(Call& call)
     Require(membership.rank != ClubRank::Owner || call.realm.clubs.Members(membership.clubId).size() == 1,
             ApiError::OwnerCannotLeave);
     call.realm.clubs.Leave(membership.clubId, call.account.id, &call.account);
+    call.realm.leftClub(call.account.id);
     return {};
 }
 

@@ -34,6 +34,7 @@ Matchmaker::Matchmaker(Realm& realm, const Identity& identity, std::uint16_t por
       mManager(realm, std::move(managerConfig))
 {
     mRealm.lobbiesOf = std::bind_front(&Matchmaker::Lobbies, this);
+    mRealm.leftClub = std::bind_front(&Matchmaker::OnLeftClub, this);
     mSockets.Start();
 }
 
@@ -43,6 +44,7 @@ Matchmaker::~Matchmaker()
     const std::scoped_lock lock(mRealm.mutex);
     mIsClosing = true;
     mRealm.lobbiesOf = [](int) { return std::nullopt; };
+    mRealm.leftClub = [](std::uint32_t) {};
 }
 
 void Matchmaker::OnClose(PeerId peer)
@@ -118,7 +120,8 @@ Matchmaker::Verdict Matchmaker::OnSetHeroes(PeerId peer, Message& message)
     message.FinishReading();
 
     Client& client = mClients.at(peer);
-    const bool isValid = CanField(mRealm.accounts.Find(client.account).value(), team);
+    const std::optional<Account> account = mRealm.accounts.Find(client.account);
+    const bool isValid = account && CanField(*account, team);
     if (isValid)
         client.heroes = team;
     mSockets.Send(peer, Message(MMS_OK));
@@ -131,7 +134,7 @@ Matchmaker::Verdict Matchmaker::OnSetHeroes(PeerId peer, Message& message)
 Matchmaker::Verdict Matchmaker::CheckFreeToEnter(Client& client)
 {
     // The player may have joined or left a club since the greeting.
-    client.club = ClubOf(mRealm, mRealm.accounts.Find(client.account).value());
+    client.club = CurrentClub(client.account);
     const auto isSeated = [&client](const auto& other) {
         return other.second.account == client.account && other.second.lobbyId != 0;
     };
@@ -147,7 +150,10 @@ Matchmaker::Verdict Matchmaker::OnCreate(PeerId peer, std::uint8_t flags)
     Client& client = mClients.at(peer);
     if (const Verdict error = CheckFreeToEnter(client))
         return error;
-    const Account account = mRealm.accounts.Find(client.account).value();
+    const std::optional<Account> found = mRealm.accounts.Find(client.account);
+    if (!found)
+        return MM_ERR_AUTH;
+    const Account& account = *found;
     if (account.tickets < 1)
         return MM_ERR_NOTICKET;
 
@@ -257,26 +263,54 @@ void Matchmaker::OnServerReady(const Match& match, std::optional<std::uint16_t> 
 
 // The lobbies
 
+int Matchmaker::CurrentClub(std::uint32_t accountId)
+{
+    const std::optional<Account> account = mRealm.accounts.Find(accountId);
+    return account ? ClubOf(mRealm, *account) : 0;
+}
+
 bool Matchmaker::IsMemberOf(const Client& client, int club)
 {
-    return ClubOf(mRealm, mRealm.accounts.Find(client.account).value()) == club;
+    return club != 0 && CurrentClub(client.account) == club;
 }
 
 void Matchmaker::PutOutStrangers(std::uint32_t lobbyId)
 {
     const Lobby& lobby = mLobbies.at(lobbyId);
     const int club = lobby.club;
-    // The owner comes first, and takes the lobby along when they have left.
+    // The owner comes first, and takes the lobby along when they have left; their start is refused instead.
     for (const PeerId member : std::vector(lobby.members)) {
         Client& client = mClients.at(member);
         if (IsMemberOf(client, club))
             continue;
-        client.club = ClubOf(mRealm, mRealm.accounts.Find(client.account).value());
-        if (client.account == lobbyId)
-            return Leave(member);
-        Leave(member);
-        mSockets.Send(member, Message(MMS_LOBBY_KICKED).WriteByte(LOBBY_KICKED_BANNED));
+        if (client.account != lobbyId) {
+            PutOut(member);
+            continue;
+        }
+        client.club = CurrentClub(client.account);
+        return Leave(member);
     }
+}
+
+void Matchmaker::OnLeftClub(std::uint32_t accountId)
+{
+    for (auto& [peer, client] : mClients) {
+        if (client.account != accountId)
+            continue;
+        // Nor does the club's news of its lobbies reach them any more.
+        if (client.lobbyId != 0)
+            PutOut(peer);
+        else
+            client.club = CurrentClub(accountId);
+    }
+}
+
+void Matchmaker::PutOut(PeerId peer)
+{
+    Client& client = mClients.at(peer);
+    client.club = CurrentClub(client.account);
+    Leave(peer);
+    mSockets.Send(peer, Message(MMS_LOBBY_KICKED).WriteByte(LOBBY_KICKED_BANNED));
 }
 
 void Matchmaker::Leave(PeerId peer)
@@ -310,8 +344,11 @@ void Matchmaker::Announce(std::uint32_t lobbyId)
     update.WriteByte(lobby.flags).WriteVarUlong(kDifficulty).WriteVarUlong(lobby.level).WriteVarUlong(lobby.bossId);
     for (const PeerId member : lobby.members) {
         const Client& client = mClients.at(member);
-        const Account account = mRealm.accounts.Find(client.account).value();
-        update.WriteVarUlong(account.id).WriteVarUlong(account.iconId).WriteString(account.username);
+        // A member whose account is gone keeps the seat nameless until the start puts them out.
+        const std::optional<Account> account = mRealm.accounts.Find(client.account);
+        update.WriteVarUlong(client.account)
+            .WriteVarUlong(account ? account->iconId : 0)
+            .WriteString(account ? account->username : "");
         for (const int hero : *client.heroes)
             update.WriteVarUlong(hero);
     }

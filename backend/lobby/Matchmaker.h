@@ -56,10 +56,16 @@ private:
     void OnServerReady(const Match& match, std::optional<std::uint16_t> port);
 
     Verdict CheckFreeToEnter(Client& client);
+    /// The account's club as it stands now; 0 without one, or when the account is gone.
+    int CurrentClub(std::uint32_t accountId);
     bool IsMemberOf(const Client& client, int club);
-    /// Puts out each member who has left the lobby's club since entering it: membership is checked again at the
-    /// start, since a kick does not reach the matchmaker.
+    /// Puts out each member who is no longer in the lobby's club: membership is checked again at the start, for
+    /// whatever changed it without passing the club's routes.
     void PutOutStrangers(std::uint32_t lobbyId);
+    /// The account has left its club: each seat it holds goes at once, and with it a lobby it owns.
+    void OnLeftClub(std::uint32_t accountId);
+    /// Takes a member who is no longer in the lobby's club out of it, and tells them so.
+    void PutOut(PeerId peer);
     Lobby* OwnedLobby(const Client& client);
     void Leave(PeerId peer);
     /// Removes the lobby, and gives the members that it had.

@@ -550,8 +550,8 @@ TEST_F(ClubAttacks, NobodyEntersOrStartsAnotherClubsLobby)
     EXPECT_EQ(Refusal(forger), Lobby::MM_ERR_AUTH);
     EXPECT_EQ(servers.GetAccount(host.id).tickets, 2);
 
-    // A member who is put out of the club after taking a seat loses it when the lobby starts, and with nobody
-    // else seated the start is refused.
+    // A member who is put out of the club after taking a seat loses it, and with nobody else seated the start is
+    // refused.
     Does(host, Format("guild-kick/{0}", mate.id));
     hostLine->Post(Message(Lobby::MMC_LOBBY_START));
     EXPECT_EQ(Refusal(*hostLine), Lobby::MM_ERR_LOBBYNOTFULL);
@@ -562,32 +562,87 @@ TEST_F(ClubAttacks, NobodyEntersOrStartsAnotherClubsLobby)
     EXPECT_EQ(servers.GetAccount(mate.id).tickets, 2);
 }
 
-TEST_F(ClubAttacks, AMemberPutOutOfTheClubAfterTakingASeatDoesNotPlay)
+TEST_F(ClubAttacks, AMemberPutOutOfTheClubLosesTheirSeatAndTheLobbyTheyHostAtOnce)
 {
     namespace Lobby = Protocols::Matchmaker;
-    const Player host = Make("host"), mate = Make("mate"), cy = Make("cy");
-    for (const Player& player : {host, mate, cy})
+    const Player host = Make("host"), mate = Make("mate"), cy = Make("cy"), dee = Make("dee"), eve = Make("eve");
+    for (const Player& player : {host, mate, cy, dee, eve})
         servers.EditAccount(player.id, [](Account& account) { account.tickets = 2; });
     const std::string club = Found(host, "Boss Hall");
-    Does(mate, "guild-apply/" + club);
-    Does(cy, "guild-apply/" + club);
+    for (const Player& player : {mate, cy, dee, eve})
+        Does(player, "guild-apply/" + club);
     auto hostLine = AtMatchmaker(host), mateLine = AtMatchmaker(mate), cyLine = AtMatchmaker(cy);
-    hostLine->Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(15));
-    ASSERT_TRUE(hostLine->Await(Lobby::MMS_OK));
-    for (Peer* line : {mateLine.get(), cyLine.get()}) {
-        line->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
-        ASSERT_TRUE(line->Await(Lobby::MMS_OK));
-    }
+    auto deeLine = AtMatchmaker(dee), eveLine = AtMatchmaker(eve);
+    const auto open = [](Peer& owner) {
+        owner.Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(15));
+        ASSERT_TRUE(owner.Await(Lobby::MMS_OK));
+    };
+    const auto join = [](Peer& line, const Player& owner) {
+        line.Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(owner.id));
+        ASSERT_TRUE(line.Await(Lobby::MMS_OK));
+    };
+    /// The club's listing of the lobby, as its members at the matchmaker see it, with so many seated.
+    const auto listed = [](Peer& line, const Player& owner, int seated) {
+        return line
+            .Await(Lobby::MMS_LOBBY_PUBLISH,
+                   [&](Message& listing) {
+                       const bool isIt = listing.ReadVarUlong() == owner.id;
+                       listing.ReadString();
+                       return isIt && listing.ReadByte() == seated;
+                   })
+            .has_value();
+    };
+    open(*hostLine);
+    join(*mateLine, host);
+    join(*cyLine, host);
+    ASSERT_TRUE(listed(*hostLine, host, 3));
 
-    // The kick reaches the matchmaker only through the start, which seats the two who are still members.
+    // A seated member who is kicked stands up at the kick, before any start.
     Does(host, Format("guild-kick/{0}", mate.id));
-    hostLine->Post(Message(Lobby::MMC_LOBBY_START));
     EXPECT_TRUE(mateLine->Await(Lobby::MMS_LOBBY_KICKED));
-    EXPECT_TRUE(hostLine->Await(Lobby::MMS_LOBBY_START));
-    EXPECT_TRUE(cyLine->Await(Lobby::MMS_LOBBY_START));
-    EXPECT_FALSE(mateLine->Await(Lobby::MMS_LOBBY_START, {}, 1s));
+    EXPECT_TRUE(listed(*hostLine, host, 2));
     mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
     EXPECT_EQ(Refusal(*mateLine), Lobby::MM_ERR_NOGUILD);
+
+    // A kicked host takes their lobby along, as leaving it would, and the one seated in it is told.
+    open(*deeLine);
+    join(*eveLine, dee);
+    ASSERT_TRUE(listed(*hostLine, dee, 2));
+    Does(host, Format("guild-kick/{0}", dee.id));
+    EXPECT_TRUE(deeLine->Await(Lobby::MMS_LOBBY_KICKED));
+    EXPECT_TRUE(eveLine->Await(Lobby::MMS_LOBBY_KICKED,
+                               [](Message& kick) { return kick.ReadByte() == Lobby::LOBBY_KICKED_DISBANDED; }));
+    EXPECT_TRUE(listed(*hostLine, dee, 0));
+    join(*eveLine, host);
+
+    // The lobby starts with those who are still members.
+    hostLine->Post(Message(Lobby::MMC_LOBBY_START));
+    for (Peer* line : {hostLine.get(), cyLine.get(), eveLine.get()})
+        EXPECT_TRUE(line->Await(Lobby::MMS_LOBBY_START));
+    EXPECT_FALSE(mateLine->Await(Lobby::MMS_LOBBY_START, {}, 1s));
+    EXPECT_FALSE(deeLine->Await(Lobby::MMS_LOBBY_START, {}, 1s));
+}
+
+TEST_F(ClubAttacks, AMemberWhoseAccountIsGoneIsPutOutAtTheStartAndTheMatchmakerGoesOn)
+{
+    namespace Lobby = Protocols::Matchmaker;
+    const Player host = Make("host"), mate = Make("mate");
+    for (const Player& player : {host, mate})
+        servers.EditAccount(player.id, [](Account& account) { account.tickets = 2; });
+    Does(mate, "guild-apply/" + Found(host, "Boss Hall"));
+    auto hostLine = AtMatchmaker(host), mateLine = AtMatchmaker(mate);
+    hostLine->Post(Message(Lobby::MMC_LOBBY_CREATE).WriteByte(15));
+    ASSERT_TRUE(hostLine->Await(Lobby::MMS_OK));
+    mateLine->Post(Message(Lobby::MMC_LOBBY_JOIN).WriteVarUlong(host.id));
+    ASSERT_TRUE(mateLine->Await(Lobby::MMS_OK));
+
+    servers.EditRealm(
+        [&](Realm& realm) { realm.accounts.Database().Execute("DELETE FROM accounts WHERE id = ?;", {mate.id}); });
+    hostLine->Post(Message(Lobby::MMC_LOBBY_START));
+    EXPECT_EQ(Refusal(*hostLine), Lobby::MM_ERR_LOBBYNOTFULL);
+    EXPECT_TRUE(mateLine->Await(Lobby::MMS_LOBBY_KICKED));
+    hostLine->Post(Message(Lobby::MMC_LOBBY_PART));
+    EXPECT_TRUE(hostLine->Await(Lobby::MMS_OK)) << "the host's connection stands";
 }
 
 } // namespace

@@ -227,7 +227,7 @@ TEST_F(ClubScreens, AClubJoinedWhileTheGameRunsShowsItsSettingsAtOnceAndSoDoTheO
     EXPECT_EQ(TheAccount().GuildJoinMode(), 1);
 }
 
-TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsThem)
+TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsOrEmptiesThem)
 {
     Begin();
     std::uint32_t mate = 0;
@@ -260,6 +260,11 @@ TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsThem)
     game->WaitUntil([&] { return ChatLines().size() == 3; }, 3, "the history");
     game->Run(0.3);
     EXPECT_THAT(ChatLines(), ElementsAre("first", "second", "third"));
+
+    // A history that comes back empty takes the rows of the lines it no longer holds along.
+    game->Backend().AnswerRequestsWith("guild-messages", 200, Json{{"data", Json::array()}}.dump());
+    MessageClient::self->ClearGuildMessages();
+    game->WaitUntil([&] { return ChatLines().empty(); }, 3, "the empty history");
 }
 
 TEST_F(ClubScreens, TheClubVipPopupAddsUpEachBenefitToThePageAndMarksWhatTheClubHasYetToReach)

@@ -1,5 +1,5 @@
-// Words that other players chose, drawn on the club screen wherever they show: as they were written, tags and all,
-// each on its one line.
+// Words that other players chose, drawn on the club screen wherever they show (club names on the ladder too): as they
+// were written, tags and all, each on its one line.
 
 #include "backend/Realm.h"
 #include "backend/clubs/Chat.h"
@@ -20,6 +20,7 @@ constexpr const char* kOwner = "<sprite=3>Ro\nok";
 constexpr const char* kApplicant = "<link=x>Wren</link>";
 constexpr const char* kLine = "<color=#00FF00>green</color> <sprite=2> <link=a>tap</link> {0}";
 constexpr const char* kMotd = "<sprite=0>Boss <color=#123456>at nine";
+constexpr const char* kRival = "<sprite=1>Ra\nven</color>";
 
 class ClubWords : public ScreenTest {
 protected:
@@ -49,7 +50,7 @@ protected:
     int club = 0;
 };
 
-TEST_F(ClubWords, OfOtherPlayersAreDrawnAsWrittenInNamesClubNamesChatAndTheMessageOfTheDay)
+TEST_F(ClubWords, OfOtherPlayersAreDrawnAsWrittenInNamesClubNamesChatTheMessageOfTheDayAndTheLadder)
 {
     Begin({.round = 55});
     game->Backend().EditRealm([this](backend::Realm& realm) {
@@ -63,6 +64,11 @@ TEST_F(ClubWords, OfOtherPlayersAreDrawnAsWrittenInNamesClubNamesChatAndTheMessa
         realm.clubs.Apply(club, applicant);
         backend::ClubChat::Post(realm, owner, kLine);
         realm.clubs.Invite(club, 1, owner);
+        backend::Account rival = realm.accounts.Create("rival", [](backend::Account&) {});
+        const int rivals = realm.clubs.Create({.name = kRival}, rival);
+        realm.accounts.Save(rival);
+        realm.clubs.SetStanding(rivals, 300, 1);
+        realm.clubs.SetStanding(club, 100, 1);
     });
 
     // Without a club: the search and the invitation.
@@ -101,6 +107,14 @@ TEST_F(ClubWords, OfOtherPlayersAreDrawnAsWrittenInNamesClubNamesChatAndTheMessa
     const std::string request = Format("GuildApplications/Scroll/Viewport/Content/{0}", applicant);
     game->Wait(request, 3);
     ExpectAsWritten(request + "/Text", kApplicant);
+
+    // The ladder, where other clubs' names stand beside the player's own.
+    game->Tap("Tabs/btnLadder");
+    const std::string ladder = "LadderTab/List/Scroll/Viewport/Content";
+    game->Wait(ladder + "/2", 5);
+    ExpectAsWritten(ladder + "/1/ClubText", kRival);
+    ExpectAsWritten(ladder + "/2/ClubText", kClub);
+    Shot("clubs-words-ladder");
 }
 
 } // namespace

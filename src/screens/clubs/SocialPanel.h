@@ -247,6 +247,7 @@ protected:
     // Chat.
     void _PlayInitMessages();
     void _FillMessageRow(const UIElement& row, const GuildMessage& message);
+    void _DropUnpublishedRows(const UIElement& rows, std::size_t published);
     void _ChatMessageTimeString(const UIElement& timeText, std::int64_t timestamp) const;
     void _OnChatEndEdit(const std::string& text);
 

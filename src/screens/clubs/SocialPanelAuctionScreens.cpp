@@ -200,6 +200,7 @@ void SocialPanel::_SetupAuctionBidPopup()
     details["PortraitBG/Image"].SetSprite(auctioned->GetPortrait());
     details["Name"].SetText(Tag("DisplayName_Heroes{0}", auction.mHeroId));
     details["Amount"].SetText(Format("<sprite=0>{0}", Tr(Str::Inventory_Multiplier, auction.mQuantity)));
+    // The bid screen's "Current Bid", "My Bid" and "Buyout" read in English whatever the language.
     details["Bid"].SetText(Format("Current Bid {0}", auction.mBidQuantity));
     const int made = MakeHeroCards(screen, [this](const UIElement& card, RosterHero& hero) {
         card["AddBut"].OnClick([this, &hero] { _OfferOneMore(hero); });

@@ -50,6 +50,8 @@ void SocialPanel::_PlayInitMessages()
         marker.Hide();
 
     const std::vector<GuildMessage> messages = MessageClient::self->PublishedMsgs();
+    // Rows of messages that are no longer published, all of them once the history is gone.
+    _DropUnpublishedRows(rows, messages.size());
     if (messages.empty())
         return;
 
@@ -81,16 +83,19 @@ void SocialPanel::_PlayInitMessages()
         if (!mIsChatInit || mTabIndex != kViewPlay)
             marker.Show();
     }
-    // Rows of messages that are no longer published.
+    mMessageCount = static_cast<int>(messages.size());
+    mIsChatInit = true;
+}
+
+void SocialPanel::_DropUnpublishedRows(const UIElement& rows, std::size_t published)
+{
     for (Node* child : rows->Children()) {
         const auto position = ParseNumber<std::size_t>(child->Name());
         const bool isLobby =
             std::ranges::any_of(mLobbyTs, [child](const auto& lobby) { return lobby.second.GetNode().Get() == child; });
-        if (position && *position >= messages.size() && !isLobby)
+        if (position && *position >= published && !isLobby)
             child->Destroy();
     }
-    mMessageCount = static_cast<int>(messages.size());
-    mIsChatInit = true;
 }
 
 void SocialPanel::_FillMessageRow(const UIElement& row, const GuildMessage& message)

@@ -342,6 +342,7 @@ void SocialPanel::_UpdateAuctionCreationLine()
     const bool coolingDown = !ownShown && left > TimeSpan();
     creation.Show(!ownShown && !coolingDown);
     timer.Show(coolingDown);
+    // This line reads in English whatever the language.
     if (coolingDown)
         timer.SetText(Format("Auction creation available in: {0:00}:{1:00}:{2:00}", left.Hours(), left.Minutes(),
                              left.Seconds()));

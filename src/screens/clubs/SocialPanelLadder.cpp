@@ -153,12 +153,11 @@ void SocialPanel::_LadderRows()
         const UIElement row = rowTemplate.Copy(std::to_string(++place), content);
         row.Tint(kRowColor);
         const Color color = RankColor(shownRank);
-        for (const auto& [name, text] : {std::pair{"ClubText", club.mName},
-                                         {"PointsText", std::to_string(club.mPoints)},
-                                         {"RankText", std::to_string(shownRank)}}) {
-            row[name].SetText(text);
+        ShowTheirWords(row["ClubText"], club.mName);
+        row["PointsText"].SetText(std::to_string(club.mPoints));
+        row["RankText"].SetText(std::to_string(shownRank));
+        for (const char* name : {"ClubText", "PointsText", "RankText"})
             row[name].Tint(color);
-        }
         const bool isOwn = account.GuildID() && club.mId == *account.GuildID();
         row["Highlight"].Show(isOwn);
         if (isOwn && account.GuildTier() >= 1) {
