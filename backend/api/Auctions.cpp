@@ -38,6 +38,8 @@ constexpr int kSimulatedCeilingFactor = 5;
 constexpr std::uint32_t kSimulatedMember = Protocols::Common::INVALID_ACCOUNT;
 
 constexpr const char* kRecord = "auctions";
+/// How many of the latest won auctions every login tells.
+constexpr std::size_t kToldWins = 10;
 
 bool IsSimulated(std::uint32_t bidder)
 {
@@ -165,8 +167,9 @@ void Edit(Realm& realm, Visit* visit, std::uint32_t accountId, const std::functi
     visit ? EditMember(*visit, accountId, edit) : EditMember(realm, accountId, edit);
 }
 
-/// Settles an auction that has ended. The winner and the owner also learn of it at their next login, even when they
-/// heard it live: a game may die before it has kept what it heard.
+/// Settles an auction that has ended. Every login of the winner and of the owner tells it again, even when they heard
+/// it live: a game may die before it has kept what it heard, and a game that logs in again while it runs keeps what it
+/// has in place of the answer.
 void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
 {
     const bool won = auction.bid > 0 && !IsSimulated(auction.bidder);
@@ -174,7 +177,10 @@ void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
         Edit(realm, visit, auction.bidder, [&](Account& account) {
             account.soulstones[auction.hero] += auction.quantity;
             account.auctionPoints += kWinnerPoints;
-            Kept(account)["won"].push_back(auction.id);
+            Json& won = Kept(account)["won"];
+            won.push_back(auction.id);
+            if (won.size() > kToldWins)
+                won.erase(won.begin());
         });
     }
     Edit(realm, visit, auction.owner, [&](Account& account) {
@@ -350,7 +356,7 @@ void Tick(Realm& realm, engine::DateTime now)
     auctions.Save();
 }
 
-/// What ended while the player was away, once, and when the next auction may be created.
+/// The latest auctions that the player won, the own one that ended last, and when the next auction may be created.
 void WriteLoginData(Visit& visit, Json& data)
 {
     Json& kept = Kept(visit.account);
@@ -358,8 +364,6 @@ void WriteLoginData(Visit& visit, Json& data)
         data["auctions"] = kept["won"];
     if (json::Has(kept, "own"))
         data["user_auction"] = kept["own"];
-    kept.erase("won");
-    kept.erase("own");
     if (json::Has(kept, "cooldown"))
         data["auction_cooldown"] = kept["cooldown"];
 }

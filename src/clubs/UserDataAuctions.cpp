@@ -169,6 +169,12 @@ void UserData::_PopulateAuctionList(const Json& listData)
         const std::string id = json::String(row, "id");
         if (id.empty())
             continue;
+        // Asked again after a reconnection: a bid that the game did not hear of meanwhile is caught up with.
+        if (const AuctionPtr known = FindListed(id)) {
+            if (const int bid = json::Int(row, "bid_quantity"); bid > known->mBidQuantity)
+                UpdateAuction(id, bid);
+            continue;
+        }
         List({.mAuctionId = id,
               .mUserId = json::ULong(row, "user_id"),
               .mHeroId = json::Int(row, "hero_id"),
@@ -238,6 +244,8 @@ void UserData::AddAuction(const std::string& auctionId, std::uint64_t userId, in
 
 void UserData::AuctionBidPlaced(const AuctionPtr& auction, int stones, const BidStones& bidStones)
 {
+    // The server took it as the highest bid, whether or not its news still comes.
+    auction->mBidQuantity = std::max(auction->mBidQuantity, stones);
     QuestManager::self->CurrentQuests().IncrementQuestsOfType(Quest::kBidOnAuctions, 1);
     AddActiveAuction(auction, stones, bidStones, true);
     SessionMetrics().BidOnOtherPlayerAuction(auction->mAuctionId);
@@ -385,17 +393,17 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         return auction;
     };
 
-    // The points gained while away that no win explains are the proceeds of the player's own auction. A win that the
-    // game heard live before the restart is told again, and its points are already in the saved ones.
+    // The points gained while away that no win explains are the proceeds of the player's own auction. Every login
+    // tells the latest wins again: only the win of a bid that the game still holds, and has not seen, is news.
     int proceeds = Add(Auctions().mAuctionPoints, Negated(savedPoints));
     for (const Json& id : json::Array(data, "auctions")) {
-        if (const AuctionPtr seen = GetActiveAuction(json::AsString(id).value_or("")); seen && seen->mIsWinner)
+        const AuctionPtr won = GetActiveAuction(json::AsString(id).value_or(""));
+        if (!won || won->mIsWinner)
             continue;
         proceeds = Add(proceeds, -AuctionsManager::kPointsAuctionWin);
-        if (const AuctionPtr won = finish(id)) {
-            AdvanceSoulstoneQuests(*won);
-            sOnAuctionClose.Raise(*this, won->mAuctionId);
-        }
+        finish(id);
+        AdvanceSoulstoneQuests(*won);
+        sOnAuctionClose.Raise(*this, won->mAuctionId);
     }
     finish(json::Member(data, "user_auction"));
 
@@ -405,6 +413,9 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         own->mBidQuantity = (std::max(proceeds, kBonusPoints) - kBonusPoints) / AuctionsManager::kPointsPerBid;
         own->mHasCalculatedBid = true;
     }
+
+    // News missed while the game was away from the server: the club screen asks for the list again.
+    SetHasAuctions(false);
 
     const bool hasCooldown = Profile::HasNumber(data, "auction_cooldown");
     SetAuctionCooldown(hasCooldown ? _UnixTimeStampToDateTime(json::Long(data, "auction_cooldown")) : Time::UtcNow());

@@ -116,11 +116,11 @@ Json GameView()
         view.soulstones[hero->Id()] = hero->SoulStones();
     if (const UserData::AuctionPtr own = TheAccount().GetOwnedAuction(); own && !own->mIsFinished)
         view.ownAuction = own->mAuctionId;
-    // The bids that lead on auctions that still run, which the list holds.
+    // The bids that lead on auctions that still run, as the auctions tab tells them: the list holds the highest bid.
     for (const UserData::AuctionPtr& auction : TheAccount().AuctionList()) {
         const UserData::AuctionPtr active = TheAccount().GetActiveAuction(auction->mAuctionId);
-        if (active && active->mUserId != GameValues::self->m_UserID && active->mLastBid > 0 &&
-            active->mLastBid == active->mBidQuantity)
+        if (active && auction->mUserId != GameValues::self->m_UserID && active->mLastBid > 0 &&
+            active->mLastBid == auction->mBidQuantity)
             view.leads[auction->mAuctionId] = active->mLastBid;
     }
     return view.ToJson();
@@ -146,9 +146,9 @@ bool IsInLobby()
 class Member {
 public:
     Member(const Notes& notes, const std::string& name)
-        : mNotes(notes), mName(name), mHome(notes.folder / name), mOffset(ClockOffset(notes)),
+        : mNotes(notes), mName(name), mHome(notes.folder / name),
           game({.home = mHome,
-                .now = MachineNow().AddSeconds(static_cast<double>(mOffset)),
+                .now = MachineNow().AddSeconds(static_cast<double>(ClockOffset(notes))),
                 .ownBackend = false,
                 .realTime = true})
     {
@@ -166,7 +166,7 @@ public:
                 PlayALobby();
             while (!RoundIsOver()) {
                 if (kind == kKinds[static_cast<int>(Kind::Lobby)])
-                    Pass(0.5);
+                    game.Run(0.5);
                 else
                     Act(dice);
             }
@@ -183,24 +183,8 @@ public:
 private:
     bool RoundIsOver() const { return mNotes.Has(Format("settle-{0}", mRound)); }
 
-    /// The device's clock jumps as the backend's does, as when the machine has slept.
-    void FollowTheClock()
-    {
-        if (const std::int64_t offset = ClockOffset(mNotes); offset > mOffset) {
-            game.Sleep(static_cast<double>(offset - mOffset));
-            mOffset = offset;
-        }
-    }
-
-    void Pass(double seconds)
-    {
-        FollowTheClock();
-        game.Run(seconds);
-    }
-
     void Act(std::mt19937& dice)
     {
-        FollowTheClock();
         try {
             const bool inClub = TheAccount().GuildMembersSorted().size() == 2;
             switch (std::uniform_int_distribution(0, 5)(dice)) {
@@ -231,12 +215,7 @@ private:
     /// Waits until the condition holds, or throws once the round is over or the wait too long.
     void Until(const std::function<bool()>& condition, std::string_view what, double seconds = 120)
     {
-        game.WaitUntil(
-            [&] {
-                FollowTheClock();
-                return condition() || RoundIsOver();
-            },
-            seconds, what);
+        game.WaitUntil([&] { return condition() || RoundIsOver(); }, seconds, what);
         if (!condition())
             throw tools::StepFailed(Format("the round ended before {0}", what));
     }
@@ -330,6 +309,11 @@ private:
             }
             return true;
         };
+        // A request that the backend's death cut off, or the matchmaker's refusal.
+        if (game.IsShown("Error/OK")) {
+            std::cout << mName << " closes an error: " << game.TextOf("Error/Text") << std::endl;
+            return tapIfShown("Error/OK");
+        }
         if (tapIfShown("RewardSelection/BG/SelectBut"))
             return true;
         if (!NetMan::self->IsClientConnected() &&
@@ -487,7 +471,6 @@ private:
                     GameSave::Load().mTransactions.size(), Unfinished(mHome).size(), static_cast<bool>(ShopPanel::self),
                     UIMan::self->OverlayState(), IsInMatch(), IsInLobby(), HasEndedOwnAuction()));
             }
-            FollowTheClock();
             if (!TowardsSinglePlay()) {
                 UIMan::self->ClearMenuPopups();
                 UIMan::self->ClearRewardPopups(0);
@@ -508,7 +491,6 @@ private:
     const Notes& mNotes;
     std::string mName;
     std::filesystem::path mHome;
-    std::int64_t mOffset = 0;
     int mRound = 0;
 
 public:
@@ -635,22 +617,21 @@ protected:
         });
     }
 
-    /// Kills one of the three, with `meanwhile` run while it is down, and starts it again.
-    void KillAndRestart(
-        int victim, int round, const std::function<void()>& meanwhile = [] {})
+    void Down(int victim, int round)
     {
         std::cout << Format("Round {0}: the {1} is killed\n", round, victim == 2 ? "backend" : kMembers[victim])
                   << std::flush;
-        if (victim == 2) {
-            Kill("backend");
-            meanwhile();
-            StartBackend();
-            return;
-        }
+        if (victim == 2)
+            return Kill("backend");
         Kill(kMembers[victim]);
         for (const std::string& id : Unfinished(notes.folder / kMembers[victim]))
             charged[victim].insert(id);
-        meanwhile();
+    }
+
+    void Up(int victim, int round)
+    {
+        if (victim == 2)
+            return StartBackend();
         std::filesystem::remove(notes.folder / "round");
         notes.Write("round", std::to_string(round));
         StartMember(victim, round);
@@ -694,7 +675,8 @@ protected:
         switch (kind) {
         case Kind::Trade:
             pause(500, 8000);
-            KillAndRestart(victim, round);
+            Down(victim, round);
+            Up(victim, round);
             break;
         case Kind::Lobby: {
             // Around the lobby's opening, the seat, the start, the match, its reward or the way home.
@@ -706,24 +688,32 @@ protected:
             AwaitAnyOf({lobby + phase, lobby + "over-owner", lobby + "over-mate"}, 300s);
             std::cout << Format("Round {0}: a lobby, killed at {1}\n", round, phase);
             pause(0, 2500);
-            KillAndRestart(victim, round);
+            Down(victim, round);
+            Up(victim, round);
             break;
         }
-        case Kind::End:
+        case Kind::End: {
             // Long enough for some more auctions and bids.
             pause(3000, 12000);
-            // Right before the end, while the victim is down, or right after it.
-            if (std::uniform_int_distribution(0, 2)(dice) == 0) {
-                KillAndRestart(victim, round, [&] {
-                    pause(0, 500);
+            // The players come back after the end of the auctions: each is killed right before it or right after,
+            // and so is the backend now and then.
+            std::vector<int> victims = {0, 1};
+            if (std::uniform_int_distribution(0, 1)(dice) == 0)
+                victims.push_back(2);
+            std::ranges::shuffle(victims, dice);
+            const auto beforeTheEnd = std::uniform_int_distribution<std::size_t>(0, victims.size())(dice);
+            for (std::size_t index = 0; index <= victims.size(); ++index) {
+                if (index == beforeTheEnd)
                     MoveTheClocksOn();
-                });
-            } else {
-                MoveTheClocksOn();
-                pause(0, 1500);
-                KillAndRestart(victim, round);
+                if (index == victims.size())
+                    break;
+                pause(0, 800);
+                Down(victims[index], round);
             }
+            for (const int each : victims)
+                Up(each, round);
             break;
+        }
         }
     }
 

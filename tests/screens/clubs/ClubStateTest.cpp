@@ -131,6 +131,8 @@ TEST_F(ClubState, AnOwnAuctionFromTheSavePaysTheLatestBid)
 TEST_F(ClubState, TheLoginSettlesWhatEndedMeanwhile)
 {
     Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    Account().AddAuction("won", kOther, 9, 2, 0, 900);
+    Account().AuctionBidPlaced(Listed("won"), 4, {{9, 4}});
     Account().SaveStatus();
     for (const auto& [points, bid, spendable] : {std::array{185, 14, 105}, {108, 0, 105}, {105, 0, 105}}) {
         Json login = LoginWith(R"({"auctions": ["won"], "user_auction": "mine"})");
@@ -163,8 +165,13 @@ TEST_F(ClubState, WhatTheAuctionsChangedIsKeptAtOnce)
     EXPECT_EQ(Stones(1), 30);
 }
 
+// The server took the auction, and went down before its news went out: the login after the reconnection has the list
+// asked again.
 TEST_F(ClubState, AnOwnAuctionThatTheSaveLacksIsTakenFromTheList)
 {
+    FetchAuctions("[]");
+    ASSERT_TRUE(Account().SetFullData(LoginWith(), true));
+    EXPECT_FALSE(Account().HasAuctions());
     FetchAuctions(R"([{"id": "mine", "user_id": 1, "hero_id": 1, "quantity": 3, "bid_quantity": 4}])");
     ASSERT_NE(Account().GetOwnedAuction(), nullptr);
     EXPECT_EQ(Account().GetOwnedAuction()->mAuctionId, "mine");
@@ -186,4 +193,17 @@ TEST_F(ClubState, AWinHeardLiveIsNotCountedAgainWhenTheLoginTellsIt)
     Restart(login);
     EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, 12);
     EXPECT_EQ(Account().AuctionPoints(), 105);
+}
+
+// The backend went down after the bid, before its news, and came back after another member's.
+TEST_F(ClubState, AReconnectionCatchesUpOnTheBidsThatItDidNotHear)
+{
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1}])");
+    Account().AuctionBidPlaced(Listed("theirs"), 3, {{1, 3}});
+    EXPECT_EQ(Listed("theirs")->mBidQuantity, 3) << "the own bid leads before its news";
+    ASSERT_TRUE(Account().SetFullData(LoginWith(), true));
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 4}])");
+    EXPECT_EQ(Listed("theirs")->mBidQuantity, 4);
+    EXPECT_EQ(Stones(1), 30) << "the outbid stones come back";
+    EXPECT_TRUE(Account().HasActionableAuctions());
 }
