@@ -106,6 +106,8 @@ void MessageClient::OnConnect()
     }
     mActive = true;
     ClearGuildMessages();
+    // A login that never applied its data holds no news back from the next.
+    LoginDataApplied();
 }
 
 void MessageClient::Handle_Hello(std::uint8_t code, Message& message)
