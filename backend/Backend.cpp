@@ -277,6 +277,12 @@ void Backend::AnswerRequestsWith(std::string path, int status, std::string body,
     mServers->cannedAnswers.push_back({std::move(path), {status, std::move(body)}, times});
 }
 
+void Backend::DropCannedAnswers()
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->cannedAnswers.clear();
+}
+
 std::vector<RecordedRequest> Backend::TakeRequests()
 {
     const std::scoped_lock lock(mServers->realm.mutex);

@@ -84,6 +84,8 @@ public:
 
     /// Answers the next `times` requests whose path starts with `path` (no leading slash) with this status and body.
     void AnswerRequestsWith(std::string path, int status, std::string body = {}, int times = 1);
+    /// Forgets the answers of AnswerRequestsWith that are still unused.
+    void DropCannedAnswers();
     /// The latest requests to the web API since the last call, oldest first.
     std::vector<RecordedRequest> TakeRequests();
 

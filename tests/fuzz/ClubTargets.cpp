@@ -1,5 +1,6 @@
 #include "tests/fuzz/ClubTargets.h"
 
+#include "app/OperationsManager.h"
 #include "backend/Account.h"
 #include "backend/Api.h"
 #include "backend/Backend.h"
@@ -10,6 +11,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Strings.h"
 #include "multiplayer/MatchmakerClient.h"
+#include "online/LoginOperation.h"
+#include "online/LoginResponse.h"
 #include "online/MessageClient.h"
 #include "platform/Settings.h"
 #include "profile/UserData.h"
@@ -22,6 +25,13 @@ namespace fs = std::filesystem;
 using backend::ClubRank;
 
 constexpr const char* kClubName = "Fuzz Hall";
+
+/// Logs in again as the game does after a drop, and so hears of the club from the server.
+void Relog(tools::Driver& game)
+{
+    OperationsManager::self->Enqueue<LoginOperation>([](const LoginResponse&) {}, std::nullopt, false, false);
+    game.WaitUntil([] { return TheAccount().GuildID().has_value() && !LoginOperation::InProgress(); }, 60, "the club");
+}
 
 /// Makes the player the owner of a club with a few residents in it, and logs in again to hear of it.
 void EnterClub(tools::Driver& game)
@@ -37,25 +47,42 @@ void EnterClub(tools::Driver& game)
             realm.clubs.JoinResident(club, resident, ClubRank::Member);
         }
     });
-    game.Backend().DropConnections();
-    game.WaitUntil([] { return TheAccount().GuildID().has_value(); }, 60, "the club");
+    Relog(game);
 }
 
-/// Opens the club screen on the view that `choice` picks: the auctions, the ladder, the play view or the club's info.
-void ShowClubView(tools::Driver& game, int choice)
-{
-    constexpr const char* kTabs[] = {"Tabs/btnAuctions", "Tabs/btnLadder", "Tabs/btnSocial", "Tabs/btnInfo"};
-    if (UIMan::self->OverlayState() != UIMan::kState::Social) {
-        UIMan::self->SetOverlayState(UIMan::kState::Social);
-        game.Run(0.5);
+/// The club screen, which stays open from one input to the next: opening it, or switching its view, costs far more
+/// frames than anything an input does.
+class ClubScreen {
+public:
+    explicit ClubScreen(tools::Driver& game) : mGame(game) {}
+
+    /// Opens the screen, unless it is open, on the view that `choice` picks: the auctions, the ladder, the play view or
+    /// the club's info.
+    void Show(int choice)
+    {
+        constexpr const char* kTabs[] = {"Tabs/btnAuctions", "Tabs/btnLadder", "Tabs/btnSocial", "Tabs/btnInfo"};
+        const auto view = static_cast<std::size_t>(choice) % std::size(kTabs);
+        try {
+            if (UIMan::self->OverlayState() != UIMan::kState::Social) {
+                mView.reset();
+                UIMan::self->SetOverlayState(UIMan::kState::Social);
+                mGame.Wait(kTabs[view], 1);
+            }
+            // Where the tab is now: what an input has put over it takes the touch, as it would a finger's.
+            if (mView != view && mGame.IsShown(kTabs[view])) {
+                mGame.Tap(mGame.PointOf(*mGame.Find(kTabs[view])));
+                mView = view;
+            }
+        } catch (const tools::StepFailed&) {
+            // What came before has left the screen without that tab: the rest goes where it can.
+        }
     }
-    try {
-        game.Tap(kTabs[choice % std::size(kTabs)]);
-    } catch (const tools::StepFailed&) {
-        // What came before has left the screen without that tab, or covered it: the rest goes where it can.
-    }
-    game.Run(0.3);
-}
+
+private:
+    tools::Driver& mGame;
+    /// The view last tapped; none since the screen opened.
+    std::optional<std::size_t> mView;
+};
 
 class ClubPushes : public InGame {
 public:
@@ -68,21 +95,10 @@ public:
 
     void Feed(Input input) override
     {
-        if (input.empty())
+        if (input.empty() || !ConnectedInClub())
             return;
-        // An input may have taken the player out of the club, on the client or on the server.
-        if (!TheAccount().GuildID() && Reconnected(*MessageClient::self)) {
-            try {
-                EnterClub(mGame);
-            } catch (const tools::StepFailed&) {
-                return;
-            }
-        }
-        ShowClubView(mGame, input[0] / 2);
-        Settle();
+        mScreen.Show(input[0] / 2);
         if (input[0] % 2 == 0) {
-            if (!Reconnected(*MessageClient::self))
-                return;
             Socket::DeliverAll(*MessageClient::self, input.subspan(1));
         } else {
             MatchmakerClient& client = *MatchmakerClient::self;
@@ -90,7 +106,7 @@ public:
             Socket::DeliverAll(client, input.subspan(1));
             client.Disconnect(true);
         }
-        mGame.Run(0.2);
+        mGame.Step();
         // Now and then the screen opens anew on what the frames have left.
         if (input[0] / 2 % 5 == 0)
             UIMan::self->SetOverlayState(UIMan::kState::None);
@@ -98,18 +114,23 @@ public:
     }
 
 private:
-    /// Frames may have made the client drop its connection, which it makes again in its own time.
-    bool Reconnected(ServiceClient& client)
+    /// An input may have taken the player out of the club on the client, or made the client drop its connection or
+    /// stop wanting one. The client connects again at once: its back-off would cost the next input seconds of frames.
+    bool ConnectedInClub()
     {
         try {
-            mGame.WaitUntil([&] { return Socket::IsOpen(client) && !MessageClient::self->AwaitsLogin(); }, 30,
-                            "the connection");
-            return true;
+            if (!TheAccount().GuildID())
+                Relog(mGame);
         } catch (const tools::StepFailed&) {
             return false;
         }
+        MessageClient& client = *MessageClient::self;
+        if (!Socket::IsOpen(client) || !client.Connected())
+            client.Connect([](const LoginResponse&) {});
+        return Socket::AwaitLogin(client);
     }
 
+    ClubScreen mScreen{mGame};
     backend::SocketServer mSilentMatchmaker{
         {.identity = backend::Authority(mGame.Home() / "backend").Issue({"127.0.0.1"}),
          .onMessage = [](auto, Message&) {}}};
@@ -135,11 +156,13 @@ public:
             const auto controls = mGame.Controls();
             if (!controls.empty())
                 mGame.Tap(controls[choice % controls.size()].second);
-            mGame.Run(0.3);
+            // The tap's own frames have sent its requests and taken their answers: one more shows what they change.
+            mGame.Step();
         }
-        UIMan::self->SetOverlayState(UIMan::kState::None);
-        mGame.Run(0.1);
+        Leave(input[0]);
         Settle();
+        // Answers that this input left unused would go to the next one's requests.
+        mGame.Backend().DropCannedAnswers();
     }
 
 protected:
@@ -151,6 +174,12 @@ protected:
                                               UIMan::kState::Account, UIMan::kState::Settings};
         UIMan::self->SetOverlayState(kScreens[choice % std::size(kScreens)], choice / std::size(kScreens) % 3);
         mGame.Run(0.3);
+    }
+
+    virtual void Leave(std::uint8_t /*choice*/)
+    {
+        UIMan::self->SetOverlayState(UIMan::kState::None);
+        mGame.Step();
     }
 };
 
@@ -246,10 +275,25 @@ private:
     }
 };
 
-/// The club screen on the view that the first byte picks, answered and touched as ScreenAnswers is.
+/// The club screen on the view that the first byte picks, answered and touched as ScreenAnswers is. It stays open
+/// between inputs, and now and then opens anew on what the answers have left.
 class ClubAnswers : public ScreenAnswers {
 protected:
-    void Open(std::uint8_t choice) override { ShowClubView(mGame, choice); }
+    void Open(std::uint8_t choice) override
+    {
+        if (!TheAccount().GuildID())
+            Relog(mGame);
+        mScreen.Show(choice);
+    }
+
+    void Leave(std::uint8_t choice) override
+    {
+        if (choice / 4 % 5 == 1)
+            ScreenAnswers::Leave(choice);
+    }
+
+private:
+    ClubScreen mScreen{mGame};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/net/InProcessTransport.h"
 #include "multiplayer/NetMan.h"
+#include "online/MessageClient.h"
 #include "online/wire/ServiceClient.h"
 #include "online/wire/Session.h"
 #include "platform/Folders.h"
@@ -59,6 +60,18 @@ public:
         } catch (const MessageException&) {
             (client.*&Socket::OnError)();
         }
+    }
+
+    /// Waits for the login that the client has under way; false when the server does not take it.
+    static bool AwaitLogin(MessageClient& client)
+    {
+        AwaitOpen(client);
+        for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30); client.AwaitsLogin();) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                throw std::runtime_error("the server does not answer the login");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return client.Connected();
     }
 
     template <class Client>
