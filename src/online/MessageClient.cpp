@@ -198,6 +198,9 @@ void MessageClient::CountDownToReconnect()
 void MessageClient::FrameUpdate()
 {
     const auto lock = Lock();
+    // A login whose data no operation is left to apply holds no news back.
+    if (mNewsAfterLogin && !mAuthCallback && !LoginOperation::InProgress())
+        LoginDataApplied();
     RunDeferredActions();
     CountDownToReconnect();
     if (mReady && Online::IsInClub())
