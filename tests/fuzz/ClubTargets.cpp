@@ -16,6 +16,7 @@
 #include "online/MessageClient.h"
 #include "platform/Settings.h"
 #include "profile/UserData.h"
+#include "tests/fuzz/BackendTargets.h"
 #include "tests/fuzz/InGame.h"
 
 namespace fuzz {
@@ -106,11 +107,13 @@ public:
             Socket::DeliverAll(client, input.subspan(1));
             client.Disconnect(true);
         }
-        mGame.Step();
-        // Now and then the screen opens anew on what the frames have left.
-        if (input[0] / 2 % 5 == 0)
-            UIMan::self->SetOverlayState(UIMan::kState::None);
+        // Its frame shows what the frames have changed.
         Settle();
+        // Now and then the screen opens anew on what they have left.
+        if (input[0] / 2 % 5 == 0) {
+            UIMan::self->SetOverlayState(UIMan::kState::None);
+            mGame.Step();
+        }
     }
 
 private:
@@ -154,10 +157,9 @@ public:
         Open(input[0]);
         for (const std::uint8_t choice : {input[1], input[2]}) {
             const auto controls = mGame.Controls();
+            // The tap's own frames send its requests and show what their answers change.
             if (!controls.empty())
                 mGame.Tap(controls[choice % controls.size()].second);
-            // The tap's own frames have sent its requests and taken their answers: one more shows what they change.
-            mGame.Step();
         }
         Leave(input[0]);
         Settle();
@@ -219,12 +221,11 @@ public:
     {
         if (input.empty())
             return;
-        const auto [target, body] = engine::SplitOnce(AsText(input.subspan(1)), '\n');
-        auto& database = mRealm.accounts.Database();
-        database.Execute("SAVEPOINT fuzz;");
-        Handle(kCallers[input[0] / 2 % std::size(kCallers)], input[0] % 2 ? "POST" : "GET", target, body);
-        database.Execute("ROLLBACK TO fuzz;");
-        database.Execute("RELEASE fuzz;");
+        const auto call = engine::SplitOnce(AsText(input.subspan(1)), '\n');
+        Undoing(mRealm, [&] {
+            Handle(kCallers[input[0] / 2 % std::size(kCallers)], input[0] % 2 ? "POST" : "GET", call.first,
+                   call.second);
+        });
     }
 
 protected:
