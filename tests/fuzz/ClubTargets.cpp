@@ -34,6 +34,19 @@ void Relog(tools::Driver& game)
     game.WaitUntil([] { return TheAccount().GuildID().has_value() && !LoginOperation::InProgress(); }, 60, "the club");
 }
 
+/// An input may have taken the player out of the club on the client: a new login tells it again. False when the
+/// login does not come.
+bool BackInClub(tools::Driver& game)
+{
+    try {
+        if (!TheAccount().GuildID())
+            Relog(game);
+        return true;
+    } catch (const tools::StepFailed&) {
+        return false;
+    }
+}
+
 /// Makes the player the owner of a club with a few residents in it, and logs in again to hear of it.
 void EnterClub(tools::Driver& game)
 {
@@ -107,7 +120,7 @@ public:
             Socket::DeliverAll(client, input.subspan(1));
             client.Disconnect(true);
         }
-        // Its frame shows what the frames have changed.
+        // Its frame lets the screen show what they have changed.
         Settle();
         // Now and then the screen opens anew on what they have left.
         if (input[0] / 2 % 5 == 0) {
@@ -117,16 +130,12 @@ public:
     }
 
 private:
-    /// An input may have taken the player out of the club on the client, or made the client drop its connection or
-    /// stop wanting one. The client connects again at once: its back-off would cost the next input seconds of frames.
+    /// An input may also have made the client drop its connection, or stop wanting one. It connects again at once:
+    /// its back-off would cost the next input seconds of frames.
     bool ConnectedInClub()
     {
-        try {
-            if (!TheAccount().GuildID())
-                Relog(mGame);
-        } catch (const tools::StepFailed&) {
+        if (!BackInClub(mGame))
             return false;
-        }
         MessageClient& client = *MessageClient::self;
         if (!Socket::IsOpen(client) || !client.Connected())
             client.Connect([](const LoginResponse&) {});
@@ -282,9 +291,8 @@ class ClubAnswers : public ScreenAnswers {
 protected:
     void Open(std::uint8_t choice) override
     {
-        if (!TheAccount().GuildID())
-            Relog(mGame);
-        mScreen.Show(choice);
+        if (BackInClub(mGame))
+            mScreen.Show(choice);
     }
 
     void Leave(std::uint8_t choice) override
