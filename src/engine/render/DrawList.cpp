@@ -38,6 +38,7 @@ void DrawList::Clear()
         batch.vertices.clear();
         batch.indices.clear();
         batch.boxes.clear();
+        batch.shapes.clear();
     }
     mUsed = 0;
     background = Color::Black();
@@ -54,6 +55,7 @@ void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::sp
     for (const int index : indices)
         batch.indices.push_back(base + index);
     batch.boxes.push_back(box);
+    batch.shapes.push_back({std::size_t(base), batch.indices.size() - indices.size(), indices.size()});
 }
 
 DrawList::Batch& DrawList::BatchFor(const Brush& brush, Vec4 box)

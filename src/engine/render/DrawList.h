@@ -32,6 +32,13 @@ public:
         Vec2 uv;
     };
 
+    /// Where a shape's corners and triangles are in its batch.
+    struct Shape {
+        std::size_t firstVertex;
+        std::size_t firstIndex;
+        std::size_t indexCount;
+    };
+
     /// One draw call.
     struct Batch {
         Brush brush;
@@ -39,6 +46,8 @@ public:
         std::vector<int> indices;
         /// What each shape in it covers, as left, top, right, bottom.
         std::vector<Vec4> boxes;
+        /// In the order of the boxes.
+        std::vector<Shape> shapes;
     };
 
     Color background = Color::Black();

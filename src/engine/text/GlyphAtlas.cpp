@@ -30,6 +30,13 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t code, int rasterSize, bool ou
     return mGlyphs.emplace(key, Add(code, rasterSize, outline)).first->second;
 }
 
+void GlyphAtlas::Clear()
+{
+    const int height = CanGrow() ? mHeight * 2 : mHeight;
+    *this = {};
+    mHeight = height;
+}
+
 std::vector<GlyphAtlas::Upload> GlyphAtlas::TakeUploads()
 {
     return std::exchange(mUploads, {});
@@ -55,12 +62,12 @@ GlyphAtlas::Glyph GlyphAtlas::Add(char32_t code, int rasterSize, bool outline)
         for (int x = 0; x < bitmap.width; ++x)
             upload.argb[(y + 2) * width + x + 2] |= std::uint32_t{bitmap.alpha[y * bitmap.width + x]} << 24u;
 
-    const auto scaled = [&](int x, int y, int unit) {
-        const Vec4 r = Vec4(x, y, width - 2, height - 2) / static_cast<float>(unit);
+    const auto scaled = [&](int x, int y, Vec2 unit) {
+        const Vec4 r = Vec4(x, y, width - 2, height - 2) / Vec4(unit, unit);
         return Rect{r.x, r.y, r.z, r.w};
     };
-    const Glyph glyph{scaled(bitmap.left - 1, bitmap.top - bitmap.height - 1, rasterSize),
-                      scaled(upload.x + 1, upload.y + 1, kSide)};
+    const Glyph glyph{scaled(bitmap.left - 1, bitmap.top - bitmap.height - 1, Vec2(static_cast<float>(rasterSize))),
+                      scaled(upload.x + 1, upload.y + 1, Vec2(kSide, mHeight))};
     mUploads.push_back(std::move(upload));
     return glyph;
 }
@@ -72,7 +79,7 @@ GlyphAtlas::Shelf* GlyphAtlas::ShelfFor(int width, int height)
         if (shelf.height == rounded && shelf.used + width <= kSide)
             return &shelf;
     const int y = mShelves.empty() ? 0 : mShelves.back().y + mShelves.back().height;
-    if (y + rounded > kSide || width > kSide)
+    if (y + rounded > mHeight || width > kSide)
         return nullptr;
     return &mShelves.emplace_back(Shelf{y, rounded});
 }

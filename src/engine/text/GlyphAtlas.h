@@ -8,10 +8,12 @@
 
 namespace engine {
 
-/// Packs the glyphs that are in use into one texture, which the window fills from the uploads that gather here.
+/// Packs the glyphs that are in use into one texture, which the window fills from the uploads that gather here. The
+/// texture is as tall as the glyphs need, since most screens fill a small part of the largest one.
 class GlyphAtlas {
 public:
     static constexpr int kSide = 2048;
+    static constexpr int kLeastHeight = 256;
 
     struct Glyph {
         /// In ems from the pen; empty for a blank.
@@ -32,10 +34,15 @@ public:
     /// The size at which to keep glyphs that are to be sampled at this many pixels to the em.
     static int RasterSize(float pixels);
 
-    /// A glyph that finds no room is blank until the atlas has been cleared.
+    /// A glyph that finds no room is blank until the atlas has been cleared. Where the texture can grow, the next clear
+    /// makes it twice as tall.
     const Glyph& Find(char32_t code, int rasterSize, bool outline);
     bool Overflowed() const { return mOverflowed; }
-    void Clear() { *this = {}; }
+    /// Whether a clear would make the texture taller.
+    bool CanGrow() const { return mOverflowed && mHeight < kSide; }
+    void Clear();
+    /// The texture's height; it is kSide wide.
+    int Height() const { return mHeight; }
     std::vector<Upload> TakeUploads();
 
 private:
@@ -53,6 +60,7 @@ private:
     std::vector<Shelf> mShelves;
     std::vector<Upload> mUploads;
     bool mOverflowed = false;
+    int mHeight = kLeastHeight;
 };
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/text/Font.h"
+#include "engine/text/GlyphAtlas.h"
 #include "engine/text/TextLayout.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,37 @@ TEST(FontTest, FallbackFontsDrawWhatTheTypefaceLacks)
 {
     EXPECT_NE(Font::Rasterize(U'Ж', 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
     EXPECT_EQ(Font::Rasterize(0x10fffd, 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
+}
+
+TEST(GlyphAtlasTest, GrowsAsTallAsItsGlyphsNeedUpToTheLargestTexture)
+{
+    constexpr int kLargest = 133;
+    GlyphAtlas atlas;
+    EXPECT_EQ(atlas.Height(), GlyphAtlas::kLeastHeight);
+    int height = GlyphAtlas::kLeastHeight;
+    char32_t code = U'!';
+    // Letters with and without their outline, until the largest texture is full too.
+    for (;; ++code) {
+        ASSERT_LT(code, U'\u0250') << "the glyphs fit into " << height << " rows";
+        atlas.Find(code, kLargest, code % 2 == 0);
+        if (!atlas.Overflowed())
+            continue;
+        if (!atlas.CanGrow())
+            break;
+        atlas.Clear();
+        height *= 2;
+        ASSERT_EQ(atlas.Height(), height);
+        // A glyph's place is in fractions of the texture that holds it now.
+        const GlyphAtlas::Glyph& glyph = atlas.Find(code, kLargest, false);
+        const std::vector<GlyphAtlas::Upload> uploads = atlas.TakeUploads();
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_FLOAT_EQ(glyph.uv.y * static_cast<float>(height), static_cast<float>(uploads[0].y + 1));
+        EXPECT_FLOAT_EQ(glyph.uv.height * static_cast<float>(height), static_cast<float>(uploads[0].height - 2));
+    }
+    EXPECT_EQ(height, GlyphAtlas::kSide);
+    atlas.Clear();
+    EXPECT_EQ(atlas.Height(), GlyphAtlas::kSide);
+    EXPECT_NE(atlas.Find(code, kLargest, false).uv, Rect{});
 }
 
 } // namespace
