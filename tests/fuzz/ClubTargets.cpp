@@ -109,9 +109,12 @@ public:
 
     void Feed(Input input) override
     {
-        if (input.empty() || !ConnectedInClub())
+        if (input.empty())
             return;
+        // The view first, since its frames may run a login that the back-off of an earlier input has started.
         mScreen.Show(input[0] / 2);
+        if (!ConnectedInClub())
+            return;
         if (input[0] % 2 == 0) {
             Socket::DeliverAll(*MessageClient::self, input.subspan(1));
         } else {
@@ -136,6 +139,12 @@ private:
     {
         if (!BackInClub(mGame))
             return false;
+        // A login under way drops the connection and makes it again in its own frames.
+        try {
+            mGame.WaitUntil([] { return !LoginOperation::InProgress(); }, 30, "the login");
+        } catch (const tools::StepFailed&) {
+            return false;
+        }
         MessageClient& client = *MessageClient::self;
         if (!Socket::IsOpen(client) || !client.Connected())
             client.Connect([](const LoginResponse&) {});

@@ -34,18 +34,6 @@ std::uint64_t BrushKey(const Brush& brush, const void* glyphs)
     return Mixed(std::hash<const void*>()(art), kind);
 }
 
-Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
-{
-    Vec4 box(vertices[0].position, vertices[0].position);
-    for (const DrawList::Vertex& vertex : vertices) {
-        box.x = std::min(box.x, vertex.position.x);
-        box.y = std::min(box.y, vertex.position.y);
-        box.z = std::max(box.z, vertex.position.x);
-        box.w = std::max(box.w, vertex.position.y);
-    }
-    return box;
-}
-
 /// Of the corners, and of the triangles counted from the first corner.
 std::uint64_t HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first)
 {
