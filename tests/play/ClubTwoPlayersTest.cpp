@@ -154,8 +154,19 @@ void Lead(Member& owner)
     owner.UntilNote("applied");
     owner.game.Tap("Tabs/btnInfo");
     owner.game.Tap("Members/Header/InfoTabs/btnRequests");
-    owner.game.Wait(Format("GuildApplications/Scroll/Viewport/Content/{0}", kGuest), kNewsSeconds);
-    owner.game.Tap(Format("GuildApplications/Scroll/Viewport/Content/{0}/AcceptBut", kGuest));
+    // The news of the application and the opening of the tab each fetch the applications, and each answer draws the
+    // rows anew: a tap across the second would press one button and release on its successor. So the row is tapped
+    // once it has stood for a second.
+    const std::string application = Format("GuildApplications/Scroll/Viewport/Content/{0}", kGuest);
+    owner.game.Wait(application, kNewsSeconds);
+    owner.Until(
+        [&] {
+            const Ref<Node> row = owner.game.Find(application);
+            owner.game.Run(1);
+            return row && owner.game.Find(application) == row;
+        },
+        "the applications' last answer", kNewsSeconds);
+    owner.game.Tap(application + "/AcceptBut");
     owner.Until([] { return Member::MemberRank(kGuest) == 1; }, "the guest among the members", kNewsSeconds);
 
     owner.game.Tap("Members/Header/InfoTabs/btnMembers");
