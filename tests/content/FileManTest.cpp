@@ -161,6 +161,24 @@ TEST_F(FileManTest, APackIsCompleteExactlyWhenItsOwnBundlesAre)
     EXPECT_FALSE(FileMan::self->IsLoading());
 }
 
+TEST_F(FileManTest, TheStatusScanRunsTwiceASecond)
+{
+    Publish({"a=1,1"});
+    ReadList();
+    ASSERT_TRUE(Fetch("a"));
+    // A request keeps the manager loading until the next scan; the frames between two scans are its period.
+    const auto framesToScan = [] {
+        FileMan::self->LoadBundle("a", nullptr);
+        int frames = 0;
+        for (; FileMan::self->IsLoading() && frames < 60; ++frames)
+            Run(1.0 / 30);
+        return frames;
+    };
+    framesToScan();
+    EXPECT_EQ(framesToScan(), 15);
+    EXPECT_EQ(framesToScan(), 15);
+}
+
 TEST_F(FileManTest, APriorityRequestHoldsTheOthersBack)
 {
     Publish({"urgent=1,1", "plain=1,1"});
@@ -227,7 +245,7 @@ TEST_F(FileManTest, TheLogoWaitsForASoundExpansionFile)
 
 TEST_F(FileManTest, ADownloadedPictureStaysThroughLaterFailures)
 {
-    Serve("picture", Resources::Load<Sprite>("Kit/gem")->texture->png);
+    Serve("picture", Resources::Load<Sprite>("Kit/gem")->texture->png.Bytes());
     const Ref<Node> node = Resources::Instantiate("<Image with='UILoadSpriteFromURL'/>");
     const auto shownAfter = [&](const char* name) {
         node->Get<UILoadSpriteFromURL>()->LoadImage(FileMan::GetBundleURL() + name);

@@ -1,10 +1,12 @@
 #include "engine/animation/Animator.h"
+#include "engine/core/Files.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Frame.h"
 #include "engine/scene/Scenes.h"
 #include "tests/support/Support.h"
 #include "tools/baker/Archive.h"
+#include "tools/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +258,43 @@ TEST(AssetBundle, RefusesDamageAndDecidesTheFateOfItsTemplates)
         EXPECT_FALSE(Resources::TryLoad<Node>("A/Thing"));
     }
     EXPECT_EQ(TakeTrace(), "");
+}
+
+TEST(AssetBundle, ReadsAPageOfAFileWhenItIsFirstAskedForAndStillChecksIt)
+{
+    const std::string page = "page of the atlas";
+    const std::string index = R"([{"file":"atlas/0.png","width":4,"height":4,"sprites":[{"path":"A/Dot",
+        "texels":[0,0,4,4],"covered":[0,0,4,4],"size":[4,4,0,0],"pivot":[0.5,0.5,0,0],"border":[0,0,0,0],"ppu":1}]}])";
+    const auto zipped = [&](const std::string& bytes) {
+        return tools::Zip({{"sprites.json", index}, {"atlas/0.png", bytes}, {"A/Thing.xml", "<Probe/>"}});
+    };
+    const tools::TempFolder folder;
+    const auto file = folder / "bundle.zip";
+    using Reading = AssetBundle::Reading;
+    for (const Reading reading : {Reading::Whole, Reading::PagesWhenDrawn}) {
+        ASSERT_TRUE(ReplaceFile(file, zipped(page)));
+        const auto bundle = AssetBundle::Open(file, reading);
+        const SpritePtr dot = bundle->Load<Sprite>("A/Dot");
+        ASSERT_TRUE(dot && bundle->Load<Node>("A/Thing"));
+        EXPECT_EQ(dot->texture->png.Bytes(), page);
+        bundle->Close(true);
+
+        // A page that lies damaged in the file is refused when it is read, which the whole reading does at once.
+        ASSERT_TRUE(ReplaceFile(file, ReplaceAll(zipped(page), page, "page of the attas")));
+        if (reading == Reading::Whole) {
+            EXPECT_THROW(AssetBundle::Open(file, reading), ContentError);
+        } else {
+            const LogCapture log;
+            const auto damaged = AssetBundle::Open(file, reading);
+            EXPECT_EQ(log.Count("cannot be read"), 0);
+            EXPECT_TRUE(damaged->Load<Sprite>("A/Dot")->texture->png.empty());
+            EXPECT_EQ(log.Count("atlas/0.png: the image cannot be read"), 1);
+            damaged->Close(true);
+        }
+        // A page that the index names and the file lacks is refused either way.
+        ASSERT_TRUE(ReplaceFile(file, tools::Zip({{"sprites.json", index}})));
+        EXPECT_THROW(AssetBundle::Open(file, reading), ContentError);
+    }
 }
 
 TEST(Animator, FiresEachEventOnceWhateverTheFrameLength)

@@ -19,7 +19,7 @@ public:
         for (const tools::TextEntry& text : tools::ReadTexts(assets / "texts"))
             mTexts.insert(text.name);
         Log::SetConsoleLevel(Log::Severity::Missing);
-        Resources::Mount(Resources::ContentFolder() / "packaged.zip");
+        Resources::Mount(Resources::ContentFolder() / "packaged.zip", AssetBundle::Reading::Whole);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(Resources::ContentFolder() / "server")) {
             if (entry.is_regular_file() && !entry.path().has_extension())
                 AssetBundle::Open(entry);

@@ -3,8 +3,11 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -19,10 +22,37 @@ private:
     std::string mName;
 };
 
+/// The bytes of a PNG file. A page of the packaged content stays in its archive until it is first asked for, on the
+/// thread that draws, so that a start reads none of the pages that it does not draw.
+class PngBytes {
+public:
+    PngBytes() = default;
+    // NOLINTNEXTLINE(google-explicit-constructor): bytes in hand are the common case
+    PngBytes(std::string bytes) : mBytes(std::move(bytes)) {}
+    /// `read` runs once, when the bytes are first asked for; it gives nothing when they cannot be read.
+    explicit PngBytes(std::function<std::string()> read) : mRead(std::move(read)) {}
+
+    const std::string& Bytes() const
+    {
+        if (mRead)
+            mBytes = std::exchange(mRead, nullptr)();
+        return mBytes;
+    }
+    const char* data() const { return Bytes().data(); }
+    std::size_t size() const { return Bytes().size(); }
+    bool empty() const { return Bytes().empty(); }
+    // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view of the bytes is taken
+    operator std::string_view() const { return Bytes(); }
+
+private:
+    mutable std::function<std::string()> mRead;
+    mutable std::string mBytes;
+};
+
 /// A PNG image, as a rule a page of an atlas. The renderer decodes it when it is first drawn.
 struct Texture {
     std::string name;
-    std::string png;
+    PngBytes png;
     int width = 0;
     int height = 0;
 };

@@ -8,7 +8,9 @@
 #include <fmt/core.h>
 #include <zip.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -32,34 +34,74 @@ std::string LastPart(std::string_view path)
     return std::string(path.substr(path.rfind('/') + 1));
 }
 
-/// Every file of a zip archive. Reading one to its end also checks its checksum.
-std::map<std::string, std::string> Unzip(const std::string& bytes, const std::string& name)
+using Archive = std::shared_ptr<zip_t>;
+
+Archive ArchiveOf(zip_t* archive)
+{
+    return {archive, [](zip_t* open) {
+                if (open)
+                    zip_discard(open);
+            }};
+}
+
+/// One file of an archive, read whole, which also checks its checksum; none when it is cut off or corrupt.
+std::optional<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, std::uint64_t size)
+{
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive, index, 0), &zip_fclose);
+    if (!file)
+        return std::nullopt;
+    std::string content(size, '\0');
+    char beyond = 0;
+    if (zip_fread(file.get(), content.data(), content.size()) != std::ssize(content) ||
+        zip_fread(file.get(), &beyond, 1) != 0)
+        return std::nullopt;
+    return content;
+}
+
+/// The files that a bundle's content is made of when it is opened; the others are pages of its atlases.
+bool IsReadAtOpening(std::string_view file)
+{
+    return file.ends_with(".xml") || file.ends_with(".ogg") || file.ends_with(".txt") || file.ends_with(".bytes") ||
+           file == kSpriteIndex;
+}
+
+/// Every file of a zip archive, read whole, except those that `leave` names.
+std::map<std::string, std::string> Unzip(zip_t* archive, const std::string& name,
+                                         const std::function<bool(std::string_view)>& leave = {})
 {
     const auto fail = [&] { throw ContentError(name + ": not a whole bundle"); };
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
-    const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
-        bytes.empty() ? nullptr : zip_open_from_source(source, ZIP_RDONLY, nullptr), &zip_discard);
-    if (!archive) {
-        zip_source_free(source);
+    if (!archive)
         fail();
-    }
-
     std::map<std::string, std::string> files;
     std::uint64_t room = kLargestBundle;
-    for (zip_int64_t index = 0; index < zip_get_num_entries(archive.get(), 0); ++index) {
+    for (zip_int64_t index = 0; index < zip_get_num_entries(archive, 0); ++index) {
         zip_stat_t entry;
-        const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), index, 0),
-                                                                      &zip_fclose);
-        if (!file || zip_stat_index(archive.get(), index, 0, &entry) != 0 || entry.size > room)
+        if (zip_stat_index(archive, index, 0, &entry) != 0 || entry.size > room)
             fail();
         room -= entry.size;
-        std::string& content = files[entry.name] = std::string(entry.size, '\0');
-        char beyond = 0;
-        if (zip_fread(file.get(), content.data(), content.size()) != std::ssize(content) ||
-            zip_fread(file.get(), &beyond, 1) != 0)
+        if (leave && leave(entry.name))
+            continue;
+        std::optional<std::string> content = ReadEntry(archive, index, entry.size);
+        if (!content)
             fail();
+        files[entry.name] = std::move(*content);
     }
     return files;
+}
+
+/// A page that stays in the archive until it is drawn.
+PngBytes PageInArchive(const Archive& archive, const std::string& file, const std::string& name)
+{
+    const zip_int64_t index = zip_name_locate(archive.get(), file.c_str(), 0);
+    zip_stat_t entry;
+    if (index < 0 || zip_stat_index(archive.get(), index, 0, &entry) != 0 || entry.size == 0)
+        throw ContentError(name + ": no such image");
+    return PngBytes([archive, index, size = entry.size, name] {
+        std::optional<std::string> bytes = ReadEntry(archive.get(), index, size);
+        if (!bytes)
+            Log::Error(name + ": the image cannot be read from its bundle");
+        return bytes.value_or("");
+    });
 }
 
 Vec4 FourNumbers(const Json& record, std::string_view key)
@@ -113,12 +155,16 @@ struct AssetBundle::Content {
         return static_cast<T&>(*entry.asset);
     }
 
-    void AddSprites(const Json& page, std::map<std::string, std::string>& files, const std::string& bundleName)
+    /// `take` gives the bytes of a page by its file's name, or throws when there is no such page.
+    void AddSprites(const Json& page,
+                    const std::function<PngBytes(const std::string& file, const std::string& name)>& take,
+                    const std::string& bundleName)
     {
         const std::string file = json::String(page, "file");
-        const auto texture = std::make_shared<const Texture>(Texture{
-            bundleName + "/" + file, std::move(files[file]), json::Int(page, "width"), json::Int(page, "height")});
-        if (texture->png.empty() || texture->width <= 0 || texture->height <= 0)
+        const std::string name = bundleName + "/" + file;
+        const auto texture = std::make_shared<const Texture>(
+            Texture{name, take(file, name), json::Int(page, "width"), json::Int(page, "height")});
+        if (texture->width <= 0 || texture->height <= 0)
             throw ContentError(texture->name + ": no such image");
         for (const Json& record : json::Array(page, "sprites")) {
             auto& sprite = AddAsset<Sprite>(json::String(record, "path"));
@@ -168,8 +214,16 @@ std::vector<std::shared_ptr<AssetBundle>>& AssetBundle::OpenBundles()
     return *bundles;
 }
 
-std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file)
+std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file, Reading reading)
 {
+    if (reading == Reading::PagesWhenDrawn) {
+        const std::string name = file.string();
+        const Archive archive = ArchiveOf(zip_open(file.c_str(), ZIP_RDONLY, nullptr));
+        auto files = Unzip(archive.get(), name, [](std::string_view entry) { return !IsReadAtOpening(entry); });
+        return FromFiles(files, name, [&](const std::string& page, const std::string& pageName) {
+            return PageInArchive(archive, page, pageName);
+        });
+    }
     auto bytes = ReadFile(file);
     if (!bytes)
         throw ContentError(file.string() + ": cannot be read");
@@ -178,7 +232,23 @@ std::shared_ptr<AssetBundle> AssetBundle::Open(const std::filesystem::path& file
 
 std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string bytes, std::string name)
 {
-    auto files = Unzip(bytes, name);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
+    const Archive archive = ArchiveOf(bytes.empty() ? nullptr : zip_open_from_source(source, ZIP_RDONLY, nullptr));
+    if (!archive)
+        zip_source_free(source);
+    auto files = Unzip(archive.get(), name);
+    return FromFiles(files, name, [&](const std::string& page, const std::string& pageName) {
+        std::string& png = files[page];
+        if (png.empty())
+            throw ContentError(pageName + ": no such image");
+        return PngBytes(std::move(png));
+    });
+}
+
+std::shared_ptr<AssetBundle>
+AssetBundle::FromFiles(std::map<std::string, std::string>& files, const std::string& name,
+                       const std::function<PngBytes(const std::string& file, const std::string& name)>& takePage)
+{
     auto content = std::make_unique<Content>();
     for (auto& [file, data] : files) {
         if (file.ends_with(".xml"))
@@ -193,7 +263,7 @@ std::shared_ptr<AssetBundle> AssetBundle::FromBytes(std::string bytes, std::stri
         if (!pages)
             throw ContentError(fmt::format("{}: {} is broken", name, kSpriteIndex));
         for (const Json& page : *pages)
-            content->AddSprites(page, files, name);
+            content->AddSprites(page, takePage, name);
     }
     return OpenBundles().emplace_back(new AssetBundle(std::move(content)));
 }

@@ -4,6 +4,8 @@
 #include "engine/scene/Node.h"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 namespace engine {
 
@@ -17,9 +19,17 @@ using Loaded = std::conditional_t<std::derived_from<T, Asset>, std::shared_ptr<T
 /// What its files refer to is looked up among the packaged resources and all open bundles.
 class AssetBundle {
 public:
-    /// Reads and checks the whole file; throws a ContentError when it is cut off or corrupt.
+    /// How much of a file is read when it is opened.
+    enum class Reading {
+        /// All of it, and every checksum is checked.
+        Whole,
+        /// All but the pages of its atlases, which are read and checked when they are first drawn.
+        PagesWhenDrawn,
+    };
+
+    /// Throws a ContentError when the file is cut off or what it reads of it is corrupt.
     /// The bundle stays open, and its content visible to Resources, until it is closed.
-    static std::shared_ptr<AssetBundle> Open(const std::filesystem::path& file);
+    static std::shared_ptr<AssetBundle> Open(const std::filesystem::path& file, Reading reading = Reading::Whole);
     static std::shared_ptr<AssetBundle> FromBytes(std::string bytes, std::string name);
     static void CloseAll(bool destroyTemplates);
 
@@ -56,6 +66,10 @@ private:
 
     explicit AssetBundle(std::unique_ptr<Content> content);
     static std::vector<std::shared_ptr<AssetBundle>>& OpenBundles();
+    /// Opens the files of an archive; `takePage` gives the bytes of a page of its atlases.
+    static std::shared_ptr<AssetBundle>
+    FromFiles(std::map<std::string, std::string>& files, const std::string& name,
+              const std::function<PngBytes(const std::string& file, const std::string& name)>& takePage);
 
     Ref<Node> LoadTemplate(std::string_view path);
     std::shared_ptr<Asset> LoadAsset(std::string_view path, AssetKind kind);

@@ -14,9 +14,9 @@ std::shared_ptr<AssetBundle>& Packaged()
 
 } // namespace
 
-void Resources::Mount(const std::filesystem::path& packagedFile)
+void Resources::Mount(const std::filesystem::path& packagedFile, AssetBundle::Reading reading)
 {
-    Packaged() = AssetBundle::Open(packagedFile);
+    Packaged() = AssetBundle::Open(packagedFile, reading);
     // It is not one of the bundles that the game opens and closes.
     AssetBundle::OpenBundles().pop_back();
 }

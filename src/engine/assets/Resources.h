@@ -8,8 +8,10 @@ namespace engine {
 /// T is Node for a template, a component class for that component on a template's root, or an Asset class.
 class Resources {
 public:
-    /// Opens the packaged content; throws a ContentError when it is broken.
-    static void Mount(const std::filesystem::path& packagedFile);
+    /// Opens the packaged content; throws a ContentError when what it reads of it is broken. A game reads the pages of
+    /// its atlases only when it draws them; the content check reads them all.
+    static void Mount(const std::filesystem::path& packagedFile,
+                      AssetBundle::Reading reading = AssetBundle::Reading::PagesWhenDrawn);
     /// Where the build puts its baked content: "packaged.zip", and the content server's files under "server".
     static std::filesystem::path ContentFolder();
 
