@@ -22,6 +22,9 @@ namespace {
 
 constexpr LogTypes kLog = LogTypes::FileManager;
 constexpr float kTickSeconds = 0.5f;
+/// What float rounding leaves of the tick's time once it has run out: at 30 frames a second fifteen frame times make
+/// the half second, yet taking them from it in floats leaves a hair, which would put the tick off to a sixteenth frame.
+constexpr float kTickRounding = 1e-6f;
 constexpr double kFetchRetrySeconds = 1;
 /// The pack that the loading screen waits for before the login.
 constexpr int kFirstPack = 1;
@@ -296,7 +299,7 @@ void FileMan::UnloadAllBundles()
 void FileMan::OnUpdate()
 {
     mUpdateTime -= Time::Delta();
-    if (mUpdateTime > 0)
+    if (mUpdateTime > kTickRounding)
         return;
     mUpdateTime = kTickSeconds;
     mIsLoading = false;
