@@ -166,6 +166,30 @@ TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     game->WaitUntilGone("GameInfo", 2);
 }
 
+TEST_F(ClubScreen, TheBossInformationGoesWithTheClubScreen)
+{
+    Begin();
+    OpenClub();
+    game->Tap("PlayTabTest/Boss/Header/InfoBut");
+    game->Wait("GameInfo/BG/Details", 3);
+    // A toast above the popup leads to another screen in place of the club screen; the popup's buttons page through
+    // the club screen, so the popup must not stay behind over the battle.
+    TheAccount().IncrementAchievement(2, 1000);
+    game->Tap("Achievement");
+    game->Wait("AchievementPanel", 3);
+    EXPECT_FALSE(Exists("SocialPanel"));
+    EXPECT_FALSE(game->IsShown("GameInfo"));
+
+    // Nothing is left in the way of the club screen and its popup.
+    game->Tap("AchievementPanel/CloseBut/But");
+    game->WaitUntilGone("AchievementPanel", 3);
+    OpenClub();
+    game->Tap("PlayTabTest/Boss/Header/InfoBut");
+    game->Wait("GameInfo/BG/Details", 3);
+    game->Tap("GameInfo/BG/ExitBut");
+    game->WaitUntilGone("GameInfo", 2);
+}
+
 /// A band of the boss information that the design or the player's level leaves unusual.
 struct BossBand {
     const char* name;

@@ -237,6 +237,7 @@ TEST(TutorialFaults, OnlyTheHoldShotStopsAndRestartsTheHoldLesson)
         player, [] { return TutorialManager::self->FreezeEnemyHold(); }, "the hold shot did not come");
     EXPECT_TRUE(Game::self->Frozen());
     const auto during = OtherShot();
+    ASSERT_TRUE(during);
     ShotUnit::ShotUnitDied.Raise(during.get());
     EXPECT_TRUE(Game::self->Frozen());
     EXPECT_TRUE(TutorialManager::self->EnemyInvincible());

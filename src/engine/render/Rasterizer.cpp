@@ -83,6 +83,18 @@ void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std
     AddSplit(vertices, {middle, corners[1], corners[2]}, indices);
 }
 
+/// Whether a box of screen pixels, with a pixel of margin for the rounding of its edges, reaches into a part of the
+/// area that the screen is drawn in.
+bool Reaches(const Vec4& box, const SDL_Rect& area, const SDL_Rect& part)
+{
+    const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
+    const Vec2 origin(area.x, area.y);
+    const Vec2 from = origin + Vec2(box.x, box.y) * scale - 1.0f;
+    const Vec2 to = origin + Vec2(box.z, box.w) * scale + 1.0f;
+    return from.x < static_cast<float>(part.x + part.w) && static_cast<float>(part.x) < to.x &&
+           from.y < static_cast<float>(part.y + part.h) && static_cast<float>(part.y) < to.y;
+}
+
 bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::span<const int> indices)
 {
     if (indices.size() < 6 || indices[3] != indices[0] || indices[4] != indices[2])
@@ -141,20 +153,61 @@ Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget)
 
 void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
 {
+    mDamage.Forget();
+    BeginDraw();
+    UploadGlyphs(list.Glyphs());
+    DrawBatches(list, area, nullptr);
+}
+
+bool Rasterizer::DrawChanges(DrawList& list, const SDL_Rect& area)
+{
+    UploadGlyphs(list.Glyphs());
+    const std::span<const SDL_Rect> parts = mDamage.Find(list, area, mGlyphsDrawn.get());
+    // A draw that draws nothing is no draw: the stretches that the last one used are kept for the next.
+    if (parts.empty())
+        return false;
+    BeginDraw();
+    for (const SDL_Rect& part : parts) {
+        SDL_RenderSetClipRect(mRenderer, &part);
+        DrawBatches(list, area, &part);
+    }
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    return true;
+}
+
+void Rasterizer::BeginDraw()
+{
     mPages.DropUnloaded();
     mGreySprites.DropUnloaded();
     ++mDraws;
     mStretches.Trim(mDraws);
     MakeRoom(0);
-    UploadGlyphs(list.Glyphs());
+}
 
+void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip)
+{
     const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(mRenderer, byte(list.background.r), byte(list.background.g), byte(list.background.b), 255);
-    SDL_RenderFillRect(mRenderer, &area);
+    SDL_RenderFillRect(mRenderer, clip ? clip : &area);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-    for (const DrawList::Batch& batch : list.Batches())
-        DrawBatch(batch, area);
+    for (const DrawList::Batch& batch : list.Batches()) {
+        if (!clip) {
+            DrawBatch(batch, batch.indices, area, nullptr);
+            continue;
+        }
+        // Only the pieces that reach into the clip: SDL pairs no triangles of two pieces, so each is drawn the same
+        // without the others.
+        mPartIndices.clear();
+        for (const DrawList::Piece& piece : batch.pieces) {
+            if (Reaches(piece.box, area, *clip)) {
+                const auto first = batch.indices.begin() + static_cast<std::ptrdiff_t>(piece.firstIndex);
+                mPartIndices.insert(mPartIndices.end(), first, first + static_cast<std::ptrdiff_t>(piece.indexCount));
+            }
+        }
+        if (!mPartIndices.empty())
+            DrawBatch(batch, mPartIndices, area, clip);
+    }
 }
 
 SDL_Texture& Rasterizer::DrawOffscreen(DrawList& list, int width, int height)
@@ -173,7 +226,8 @@ SurfacePtr Rasterizer::DrawToSurface(DrawList& list, int width, int height)
     return picture;
 }
 
-void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
+void Rasterizer::DrawBatch(const DrawList::Batch& batch, std::span<const int> indices, const SDL_Rect& area,
+                           const SDL_Rect* clip)
 {
     SDL_Texture* texture = TextureOf(batch.brush);
     if (texture)
@@ -189,7 +243,6 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
                              {v.color[0], v.color[1], v.color[2], v.color[3]},
                              {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
     }
-    std::span<const int> indices = batch.indices;
     if (mSoftware) {
         SplitLargeTriangles(mVertices, indices, mIndices);
         SnapToPixels(mVertices, SizeOf(texture));
@@ -198,11 +251,11 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area)
             WidenEmptySources(mVertices, indices, SizeOf(texture));
     }
     if (mSoftware && texture && batch.brush.kind == Brush::Kind::Page) {
-        mStretches.Draw(*texture, batch.brush.sprite->texture, mVertices, indices, mDraws);
+        mStretches.Draw(*texture, batch.brush.sprite->texture, mVertices, indices, mDraws, clip);
         return;
     }
     if (mSoftware && texture && batch.brush.kind == Brush::Kind::Glyphs) {
-        mStretches.Draw(*texture, mGlyphsDrawn, mVertices, indices, mDraws);
+        mStretches.Draw(*texture, mGlyphsDrawn, mVertices, indices, mDraws, clip);
         return;
     }
     SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Damage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sdl.h"
 #include "engine/render/Stretches.h"
@@ -34,6 +35,11 @@ public:
 
     /// Draws into a part of the renderer's present target.
     void Draw(DrawList& list, const SDL_Rect& area);
+    /// Draws, into the area that it alone draws into and that keeps what it drew last, only where the list differs
+    /// from the last one that it drew there; false when nothing did.
+    bool DrawChanges(DrawList& list, const SDL_Rect& area);
+    /// What the last draw left in its area is no longer there.
+    void ForgetDrawn() { mDamage.Forget(); }
     /// Draws into a texture of this size, which is good until the next call.
     SDL_Texture& DrawOffscreen(DrawList& list, int width, int height);
     SurfacePtr DrawToSurface(DrawList& list, int width, int height);
@@ -111,7 +117,12 @@ private:
     TexturePtr MakeGrey(const SpritePtr& sprite);
     SurfacePtr Read(SDL_Texture& target, int width, int height);
     void UploadGlyphs(GlyphAtlas& glyphs);
-    void DrawBatch(const DrawList::Batch& batch, const SDL_Rect& area);
+    /// Lets go of what is no longer drawn, and counts the draw.
+    void BeginDraw();
+    /// Draws all that reaches into `clip`, or everything without one.
+    void DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip);
+    void DrawBatch(const DrawList::Batch& batch, std::span<const int> indices, const SDL_Rect& area,
+                   const SDL_Rect* clip);
 
     SDL_Renderer* mRenderer;
     std::size_t mPageBudget;
@@ -120,12 +131,14 @@ private:
     Cache<Texture> mPages;
     Cache<Sprite> mGreySprites;
     Stretches mStretches;
+    Damage mDamage;
     TexturePtr mGlyphs;
     /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
     std::shared_ptr<const Texture> mGlyphsDrawn;
     TexturePtr mOffscreen;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
+    std::vector<int> mPartIndices;
 };
 
 } // namespace engine

@@ -88,6 +88,12 @@ std::optional<Copy> AsCopy(std::span<const SDL_Vertex> vertices, const Triangle&
     return copy;
 }
 
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
 /// What SDL_RenderCopyF makes of a copy: the source within the texture and the target in whole pixels.
 std::optional<std::pair<SDL_Rect, SDL_Rect>> InPixels(const Copy& copy, glm::ivec2 texels)
 {
@@ -118,7 +124,7 @@ std::size_t Stretches::KeyHash::operator()(const Key& key) const
 }
 
 void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
-                     std::span<const int> indices, std::uint64_t draw)
+                     std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip)
 {
     glm::ivec2 texels(0);
     SDL_QueryTexture(&page, nullptr, nullptr, &texels.x, &texels.y);
@@ -139,7 +145,9 @@ void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& ar
         const std::optional<Copy> copy = AsCopy(vertices, *previous, current, texels);
         previous = copy ? std::nullopt : std::optional(current);
         const auto rectangles = copy ? InPixels(*copy, texels) : std::nullopt;
-        SDL_Texture* stretch = rectangles ? Find(page, art, rectangles->first, rectangles->second, draw) : nullptr;
+        const bool isCut = rectangles && clip && !Contains(*clip, rectangles->second);
+        SDL_Texture* stretch =
+            rectangles ? Find(page, art, rectangles->first, rectangles->second, draw, isCut) : nullptr;
         if (!stretch)
             continue;
         drawPending(first - 3);
@@ -158,12 +166,12 @@ void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& ar
 }
 
 SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                             const SDL_Rect& target, std::uint64_t draw)
+                             const SDL_Rect& target, std::uint64_t draw, bool needed)
 {
     const Key key{art.get(), source, target.w, target.h};
     const auto [entry, isNew] = mEntries.try_emplace(key, Entry{art, nullptr, draw});
     Entry& found = entry->second;
-    if (!isNew && !found.stretch && found.lastDraw + 1 == draw)
+    if (!found.stretch && (needed || (!isNew && found.lastDraw + 1 == draw)))
         found.stretch = Make(page, source, target.w, target.h);
     found.lastDraw = draw;
     return found.stretch.get();

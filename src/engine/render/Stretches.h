@@ -17,8 +17,10 @@ public:
     explicit Stretches(SDL_Renderer& renderer) : mRenderer(&renderer) {}
 
     /// Draws textured triangles as SDL_RenderGeometry does on a software renderer, with the stretches of earlier draws.
+    /// SDL stretches a copy that its clip rectangle cuts from another place, so such a copy is always drawn from a
+    /// stretch, which comes out as the whole copy would.
     void Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
-              std::span<const int> indices, std::uint64_t draw);
+              std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip);
     /// Lets go of the stretches that the last draw before `draw` did not use, and of those of unloaded art.
     void Trim(std::uint64_t draw);
 
@@ -43,9 +45,9 @@ private:
         std::uint64_t lastDraw;
     };
 
-    /// The stretch for the key, if the draw before this one asked for it too.
+    /// The stretch for the key, if the draw before this one asked for it too or if it is `needed`.
     SDL_Texture* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                      const SDL_Rect& target, std::uint64_t draw);
+                      const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
 
     SDL_Renderer* mRenderer;

@@ -93,6 +93,13 @@ SurfacePtr ScreenSizedSurface(Uint32 format)
     return surface;
 }
 
+/// After these, what the window shows may have to be drawn again whole.
+bool LosesPicture(Uint8 event)
+{
+    return event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
+           event == SDL_WINDOWEVENT_SIZE_CHANGED || event == SDL_WINDOWEVENT_RESIZED;
+}
+
 void FeedKey(SDL_Keycode key)
 {
     if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
@@ -132,6 +139,12 @@ struct Window::Impl {
     }
 
     bool Supersamples(const SDL_Rect& area) const { return area.h < Screen::kHeight && !rasterizer->IsSoftware(); }
+
+    /// Shapes reach past the picture into the bars beside it, which are cleared for every frame.
+    bool DrawsStraightToTheWindow(const SDL_Rect& area) const
+    {
+        return window && rasterizer->IsSoftware() && glm::ivec2(area.w, area.h) == OutputSize();
+    }
 
     void Build(float density)
     {
@@ -243,6 +256,8 @@ void Window::PumpEvents()
         } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             Input::CancelTouches();
             onFocusChanged.Raise(false);
+        } else if (event.type == SDL_WINDOWEVENT && LosesPicture(event.window.event)) {
+            mImpl->rasterizer->ForgetDrawn();
         } else {
             mImpl->FeedInput(event);
         }
@@ -274,6 +289,10 @@ void Window::Present()
     if (mImpl->Supersamples(area)) {
         auto& large = mImpl->rasterizer->DrawOffscreen(mImpl->list, area.w * kSupersampling, area.h * kSupersampling);
         SDL_RenderCopy(renderer, &large, nullptr, &area);
+    } else if (mImpl->DrawsStraightToTheWindow(area)) {
+        // The software renderer draws into the window's own picture, which keeps what it was last shown.
+        if (!mImpl->rasterizer->DrawChanges(mImpl->list, area))
+            return;
     } else {
         mImpl->rasterizer->Draw(mImpl->list, area);
     }

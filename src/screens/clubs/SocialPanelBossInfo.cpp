@@ -70,6 +70,10 @@ void SocialPanel::_CreateGameInfoPopup()
         return;
     const int bossId = _ShownBossId();
     _RefreshBossInfo(popup, bossId);
+    // A toast above the popup can put another screen in place of this one, and the popup's buttons work through this
+    // screen: so the popup goes with it, and its close button needs no screen behind it.
+    popup->SetExitBut("BG/ExitBut");
+    Destroyed.Add(popup.Get(), [popup](Panel&) { popup->Destruct(); });
     popup->SetButtonFunc(
         [panel = Ref(this), popup](const std::string& name) {
             if (panel)
@@ -202,7 +206,7 @@ void SocialPanel::_OnBossRewardsButtons(const std::string& name, const Ref<UIPop
 {
     const UIElement root = popup->PopupObj();
     if (name == "ExitBut")
-        return popup->Destruct();
+        return; // The popup has closed itself.
     if (name == "ScheduleBut") {
         root["BG/Title"].SetText(Tr(Str::Social_BossSchedule));
         root["BG/Details"].Hide();

@@ -191,5 +191,51 @@ TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMa
     EXPECT_EQ(rasterizer.StretchCount(), 1u);
 }
 
+TEST(Rasterizer, DrawsOnlyWhatChangedAsItWouldDrawTheWhole)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    const auto quad = [](Vec2 from, Vec2 to) {
+        constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+        return std::array<DrawList::Vertex, 4>{{{from, kWhite, {0, 0}},
+                                                {{to.x, from.y}, kWhite, {1, 0}},
+                                                {to, kWhite, {1, 1}},
+                                                {{from.x, to.y}, kWhite, {0, 1}}}};
+    };
+    constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+    const auto frame = [&](Vec2 small) {
+        DrawList list;
+        list.background = {0.1f, 0.2f, 0.3f, 1};
+        // Stretched, over the left half.
+        list.Add({Brush::Kind::Page, page}, quad({0, 0}, {360, 1280}), kQuad);
+        list.Add({Brush::Kind::Page, page, true}, quad(small, small + Vec2(100, 100)), kQuad);
+        return list;
+    };
+    const auto picture = [] {
+        return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
+    };
+    const auto bytes = [](const SurfacePtr& surface) {
+        const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector(first, first + std::ptrdiff_t{surface->pitch} * surface->h);
+    };
+    const SurfacePtr changes = picture();
+    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(changes.get()));
+    Rasterizer rasterizer(*renderer);
+    const SDL_Rect area{0, 0, changes->w, changes->h};
+    // The small square moves on the right, where the stretched half is not drawn again, and then into its edge, which
+    // is drawn again in part.
+    for (const Vec2& small : {Vec2(500, 100), Vec2(500, 700), Vec2(300, 900)}) {
+        DrawList list = frame(small);
+        EXPECT_TRUE(rasterizer.DrawChanges(list, area));
+        const SurfacePtr whole = picture();
+        const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> own(SDL_CreateSoftwareRenderer(whole.get()));
+        DrawList again = frame(small);
+        Rasterizer(*own).Draw(again, area);
+        EXPECT_EQ(bytes(changes), bytes(whole)) << small.x << ", " << small.y;
+    }
+    DrawList same = frame({300, 900});
+    EXPECT_FALSE(rasterizer.DrawChanges(same, area));
+}
+
 } // namespace
 } // namespace engine

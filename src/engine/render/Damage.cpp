@@ -1,0 +1,205 @@
+#include "engine/render/Damage.h"
+
+#include "engine/render/Screen.h"
+
+#include <string_view>
+
+namespace engine {
+namespace {
+
+/// More rectangles than this are joined: each one draws every batch that reaches into it.
+constexpr std::size_t kMostRectangles = 12;
+/// Joining rectangles can cut through more grey shapes; after this many rounds the whole picture is drawn.
+constexpr int kRounds = 4;
+/// Runs of changed tiles in a row that are closer than this stay one.
+constexpr int kJoinedGap = 1;
+
+constexpr std::uint64_t kMix = 0x100000001b3ULL;
+
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t value)
+{
+    return (hash ^ value) * kMix + (value >> 29U);
+}
+
+std::uint64_t BrushKey(const Brush& brush, const void* glyphs)
+{
+    const void* art = nullptr;
+    switch (brush.kind) {
+    case Brush::Kind::Page: art = brush.sprite->texture.get(); break;
+    case Brush::Kind::GreySprite: art = brush.sprite.get(); break;
+    case Brush::Kind::Glyphs: art = glyphs; break;
+    case Brush::Kind::Solid: break;
+    }
+    const auto kind = static_cast<std::uint64_t>(brush.kind) * 2 + (brush.additive ? 1 : 0);
+    return Mixed(std::hash<const void*>()(art), kind);
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+int Area(const SDL_Rect& rect)
+{
+    return rect.w * rect.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
+{
+    SDL_Rect both{};
+    SDL_UnionRect(&a, &b, &both);
+    return both;
+}
+
+} // namespace
+
+std::span<const SDL_Rect> Damage::Find(const DrawList& list, const SDL_Rect& area, const void* glyphs)
+{
+    if (!Remembers(area))
+        mTiles.clear();
+    mArea = area;
+    mColumns = (area.w + kTile - 1) / kTile;
+    mRows = (area.h + kTile - 1) / kTile;
+    mScale = Vec2(area.w, area.h) / Screen::kSize;
+    Hash(list, glyphs);
+    const std::size_t count = mNext.size();
+    mChanged.assign(count, mTiles.size() != count);
+    for (std::size_t tile = 0; tile < count && mTiles.size() == count; ++tile)
+        mChanged[tile] = mNext[tile] != mTiles[tile];
+    mTiles.swap(mNext);
+
+    Gather();
+    for (int round = 0; MarkCutShapes(list); ++round) {
+        if (round == kRounds) {
+            mRectangles.assign(1, {0, 0, mColumns, mRows});
+            break;
+        }
+        Gather();
+    }
+    // From tiles to pixels; the last column and row may be cut short by the edge.
+    for (SDL_Rect& rect : mRectangles) {
+        rect = {area.x + rect.x * kTile, area.y + rect.y * kTile, rect.w * kTile, rect.h * kTile};
+        SDL_IntersectRect(&rect, &area, &rect);
+    }
+    return mRectangles;
+}
+
+SDL_Rect Damage::TilesOf(const Vec4& box) const
+{
+    const float left = box.x * mScale.x - 1;
+    const float top = box.y * mScale.y - 1;
+    const float right = box.z * mScale.x + 1;
+    const float bottom = box.w * mScale.y + 1;
+    if (right < 0 || bottom < 0 || left >= static_cast<float>(mArea.w) || top >= static_cast<float>(mArea.h))
+        return {};
+    const auto tile = [](float pixel, int count) {
+        return std::clamp(static_cast<int>(std::floor(pixel / kTile)), 0, count - 1);
+    };
+    const int column = tile(left, mColumns);
+    const int row = tile(top, mRows);
+    return {column, row, tile(right, mColumns) - column + 1, tile(bottom, mRows) - row + 1};
+}
+
+void Damage::Hash(const DrawList& list, const void* glyphs)
+{
+    const Color& background = list.background;
+    const std::uint64_t start =
+        std::hash<std::string_view>()({reinterpret_cast<const char*>(&background), sizeof(background)});
+    mNext.assign(std::size_t(mColumns) * std::size_t(mRows), start);
+    for (const DrawList::Batch& batch : list.Batches()) {
+        const std::uint64_t brush = BrushKey(batch.brush, glyphs);
+        for (const DrawList::Piece& piece : batch.pieces) {
+            const std::uint64_t hash = Mixed(piece.hash, brush);
+            const SDL_Rect tiles = TilesOf(piece.box);
+            for (int row = tiles.y; row < tiles.y + tiles.h; ++row) {
+                for (int column = tiles.x; column < tiles.x + tiles.w; ++column) {
+                    std::uint64_t& tile = mNext[std::size_t(row) * mColumns + column];
+                    tile = Mixed(tile, hash);
+                }
+            }
+        }
+    }
+}
+
+bool Damage::MarkCutShapes(const DrawList& list)
+{
+    bool marked = false;
+    for (const DrawList::Batch& batch : list.Batches()) {
+        if (batch.brush.kind != Brush::Kind::GreySprite)
+            continue;
+        for (const DrawList::Piece& piece : batch.pieces) {
+            const SDL_Rect tiles = TilesOf(piece.box);
+            const bool isCut = std::ranges::any_of(mRectangles, [&](const SDL_Rect& rect) {
+                return SDL_HasIntersection(&rect, &tiles) && !Contains(rect, tiles);
+            });
+            if (!isCut)
+                continue;
+            marked = true;
+            for (int row = tiles.y; row < tiles.y + tiles.h; ++row) {
+                for (int column = tiles.x; column < tiles.x + tiles.w; ++column)
+                    mChanged[std::size_t(row) * mColumns + column] = true;
+            }
+        }
+    }
+    return marked;
+}
+
+void Damage::Gather()
+{
+    mRectangles.clear();
+    // Rectangles, in tiles, that reached down to the row before.
+    std::vector<std::size_t> open;
+    std::vector<std::size_t> reaching;
+    for (int row = 0; row < mRows; ++row) {
+        reaching.clear();
+        for (int column = 0; column < mColumns;) {
+            if (!mChanged[std::size_t(row) * mColumns + column]) {
+                ++column;
+                continue;
+            }
+            Span run{column, column};
+            for (int next = column + 1; next < mColumns && next <= run.last + kJoinedGap; ++next) {
+                if (mChanged[std::size_t(row) * mColumns + next])
+                    run.last = next;
+            }
+            column = run.last + 1;
+            const SDL_Rect piece{run.first, row, run.last - run.first + 1, 1};
+            const auto above = std::ranges::find_if(open, [&](std::size_t index) {
+                const SDL_Rect& rect = mRectangles[index];
+                return rect.x <= piece.x + piece.w && piece.x <= rect.x + rect.w;
+            });
+            if (above == open.end()) {
+                reaching.push_back(mRectangles.size());
+                mRectangles.push_back(piece);
+            } else {
+                mRectangles[*above] = Union(mRectangles[*above], piece);
+                reaching.push_back(*above);
+            }
+        }
+        open.swap(reaching);
+    }
+    Merge();
+}
+
+void Damage::Merge()
+{
+    while (mRectangles.size() > kMostRectangles) {
+        std::pair<std::size_t, std::size_t> best{0, 1};
+        int leastGrowth = std::numeric_limits<int>::max();
+        for (std::size_t a = 0; a < mRectangles.size(); ++a) {
+            for (std::size_t b = a + 1; b < mRectangles.size(); ++b) {
+                const int growth =
+                    Area(Union(mRectangles[a], mRectangles[b])) - Area(mRectangles[a]) - Area(mRectangles[b]);
+                if (growth < leastGrowth) {
+                    leastGrowth = growth;
+                    best = {a, b};
+                }
+            }
+        }
+        mRectangles[best.first] = Union(mRectangles[best.first], mRectangles[best.second]);
+        mRectangles.erase(mRectangles.begin() + static_cast<std::ptrdiff_t>(best.second));
+    }
+}
+
+} // namespace engine

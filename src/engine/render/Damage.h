@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Sdl.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+/// Where a frame differs from the one drawn before it into the same place. The picture is cut into tiles, and each
+/// tile is known by the shapes that cover it, in the order in which they are drawn, with their art: a tile whose
+/// shapes are all as before shows the same pixels as before.
+class Damage {
+public:
+    static constexpr int kTile = 32;
+
+    /// Forgets the last frame, so that the next one differs everywhere.
+    void Forget() { mTiles.clear(); }
+    bool Remembers(const SDL_Rect& area) const { return !mTiles.empty() && SDL_RectEquals(&area, &mArea); }
+
+    /// The rectangles of `area` to draw `list` again in, none when it looks as the last one did. `glyphs` stands for
+    /// what the glyph texture holds. Copies that SDL stretches would come out otherwise when they are cut, so a
+    /// rectangle never cuts through a grey shape, the one kind that is not drawn from a kept stretch.
+    std::span<const SDL_Rect> Find(const DrawList& list, const SDL_Rect& area, const void* glyphs);
+
+private:
+    struct Span {
+        int first;
+        int last;
+    };
+
+    /// The tiles that a box of screen pixels touches, with a pixel of margin for the rounding of its edges.
+    SDL_Rect TilesOf(const Vec4& box) const;
+    void Hash(const DrawList& list, const void* glyphs);
+    /// Marks the tiles of the grey shapes that a rectangle cuts through; false when there were none.
+    bool MarkCutShapes(const DrawList& list);
+    void Gather();
+    void Merge();
+
+    SDL_Rect mArea{};
+    int mColumns = 0;
+    int mRows = 0;
+    Vec2 mScale{1};
+    std::vector<std::uint64_t> mTiles;
+    std::vector<std::uint64_t> mNext;
+    std::vector<bool> mChanged;
+    std::vector<SDL_Rect> mRectangles;
+};
+
+} // namespace engine

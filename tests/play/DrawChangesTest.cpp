@@ -1,0 +1,90 @@
+#include "engine/render/Rasterizer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Window.h"
+#include "tests/play/BattleTest.h"
+#include "ui/UIMan.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::DrawList;
+using engine::Rasterizer;
+namespace Screen = engine::Screen;
+
+/// A picture of the screen's size that the software renderer draws into and that keeps what it holds.
+class Picture {
+public:
+    Picture() : mRasterizer(*mRenderer) {}
+
+    Rasterizer& Drawer() { return mRasterizer; }
+    void Wipe() { SDL_FillRect(mSurface.get(), nullptr, 0); }
+    SDL_Rect Area() const { return {0, 0, mSurface->w, mSurface->h}; }
+    std::span<const std::uint8_t> Bytes() const
+    {
+        return {static_cast<const std::uint8_t*>(mSurface->pixels),
+                std::size_t(mSurface->pitch) * std::size_t(mSurface->h)};
+    }
+
+private:
+    engine::SurfacePtr mSurface{
+        SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888)};
+    engine::SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mSurface.get())};
+    Rasterizer mRasterizer;
+};
+
+/// The first row of pixels in which two pictures differ, or -1.
+int FirstDifferentRow(const Picture& a, const Picture& b)
+{
+    const std::size_t row = std::size_t(Screen::kWidth) * 4;
+    const auto [ours, theirs] = std::ranges::mismatch(a.Bytes(), b.Bytes());
+    return ours == a.Bytes().end() ? -1 : static_cast<int>((ours - a.Bytes().begin()) / static_cast<long>(row));
+}
+
+class DrawChanges : public BattleTest {};
+
+} // namespace
+
+// A fight moves, fades, stretches and turns sprites, throws particles and writes numbers all over the screen; then a
+// screen opens over it and closes again. Drawn only where it changed, every frame must be the very picture that is
+// drawn whole.
+TEST_F(DrawChanges, EveryFrameIsThePictureDrawnWhole)
+{
+    Start({.round = 99, .heroLevel = 30});
+    ClearPopups();
+    WaitForOpponent();
+    Picture whole;
+    Picture changed;
+    const auto compare = [&](int frame) {
+        // Each picture takes the glyphs that it has yet to hold from a list of its own.
+        const DrawList& list = game->Window().BuildDrawList();
+        DrawList forWhole = list;
+        DrawList forChanged = list;
+        game->Window().Present();
+        whole.Drawer().Draw(forWhole, whole.Area());
+        const bool isDrawn = changed.Drawer().DrawChanges(forChanged, changed.Area());
+        EXPECT_EQ(FirstDifferentRow(whole, changed), -1) << "frame " << frame;
+        return isDrawn;
+    };
+    int drawn = 0;
+    for (int frame = 0; frame < 40 && !HasFailure(); ++frame) {
+        if (frame % 3 == 0) {
+            game->Press(kOnEnemy + Vec2(frame * 4, 0));
+            game->Release(kOnEnemy + Vec2(frame * 4, 0));
+        }
+        if (frame == 24)
+            UIMan::self->SetOverlayState(UIMan::kState::Barracks);
+        if (frame == 32)
+            UIMan::self->SetOverlayState(UIMan::kState::None);
+        game->Step();
+        drawn += compare(frame) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 40);
+    // Nothing has moved since.
+    EXPECT_FALSE(compare(40));
+
+    // Once the picture is lost, as a window's is when it is uncovered, the next draw draws everything.
+    changed.Wipe();
+    changed.Drawer().ForgetDrawn();
+    EXPECT_TRUE(compare(41));
+}
