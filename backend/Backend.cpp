@@ -258,6 +258,12 @@ void Backend::AnswerHellosWith(std::optional<std::vector<Message>> messages)
     mServers->messages.cannedHelloAnswer = std::move(messages);
 }
 
+void Backend::FollowLoginsWith(std::vector<Message> messages)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->messages.newsAfterLogin = std::move(messages);
+}
+
 std::vector<std::vector<std::uint8_t>> Backend::TakeMessages()
 {
     const std::scoped_lock lock(mServers->realm.mutex);

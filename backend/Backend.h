@@ -77,6 +77,8 @@ public:
     void DropConnections();
     /// Answers each hello with these messages in place of a login; none restores the login.
     void AnswerHellosWith(std::optional<std::vector<Message>> messages);
+    /// Sends these messages right behind the answer to each login that is accepted.
+    void FollowLoginsWith(std::vector<Message> messages);
     /// The payloads that the message server has received, oldest first.
     std::vector<std::vector<std::uint8_t>> TakeMessages();
 

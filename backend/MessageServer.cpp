@@ -124,6 +124,8 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
         mRealm.clubs.SetConnected(account.id, true);
         if (const std::optional<Message> lobbies = mRealm.lobbiesOf(ClubOf(mRealm, account)))
             mSockets.Send(peer, *lobbies);
+        for (const Message& news : newsAfterLogin)
+            mSockets.Send(peer, news);
     }
 }
 

@@ -26,6 +26,8 @@ public:
 
     /// Sent in place of the answer to a hello, when set.
     std::optional<std::vector<Message>> cannedHelloAnswer;
+    /// Sent right behind each accepted login, as news that came due at that moment would be.
+    std::vector<Message> newsAfterLogin;
     Journal<Message::Bytes> received;
 
 private:

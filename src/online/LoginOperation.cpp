@@ -208,6 +208,7 @@ void LoginOperation::ActOnResponse()
     // Account data that makes its readers throw fails the login like any other that they reject.
     if (mResponse.Success)
         Contained([this] { mResponse.mUserDataValidated = HandleOKAuthenticateResponse(); });
+    MessageClient::self->LoginDataApplied();
     mResponse.Success = mResponse.mUserDataValidated;
     if (!mResponse.Success)
         return Fail(mResponse);

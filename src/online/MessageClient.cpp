@@ -106,6 +106,8 @@ void MessageClient::OnConnect()
     }
     mActive = true;
     ClearGuildMessages();
+    // A login that never applied its data holds no news back from the next.
+    LoginDataApplied();
 }
 
 void MessageClient::Handle_Hello(std::uint8_t code, Message& message)
@@ -196,6 +198,9 @@ void MessageClient::CountDownToReconnect()
 void MessageClient::FrameUpdate()
 {
     const auto lock = Lock();
+    // A login whose data no operation is left to apply holds no news back.
+    if (mNewsAfterLogin && !mAuthCallback && !LoginOperation::InProgress())
+        LoginDataApplied();
     RunDeferredActions();
     CountDownToReconnect();
     if (mReady && Online::IsInClub())

@@ -49,6 +49,9 @@ public:
     bool Connected() const { return Locked(mConnected); }
     /// A login has been started, and the server has not answered it yet.
     bool AwaitsLogin() const { return Locked(mAuthCallback) != nullptr; }
+    /// The login's account data has been applied, or refused. The news that came behind it waited for this, since
+    /// applied first they would be overwritten by the older state in that data.
+    void LoginDataApplied();
     void SetDeviceID(std::string id);
     void SetFirebaseToken(std::string token);
 
@@ -155,6 +158,8 @@ private:
     static void _CreateTicketsPopup(int amount);
 
     OnAuthenticate mAuthCallback;
+    /// The news received since an accepted login whose data has not been applied yet, oldest first.
+    std::optional<std::vector<Action>> mNewsAfterLogin;
     std::string mDeviceID;
     std::string mFirebaseToken;
     bool mConnected = false;

@@ -182,7 +182,9 @@ void MessageClient::OnReceive(Message& message)
         mActive = false;
         mSession->Disconnect();
     }
-    if (effect)
+    if (effect && mNewsAfterLogin)
+        mNewsAfterLogin->push_back(std::move(effect));
+    else if (effect)
         Defer(std::move(effect));
 }
 
@@ -219,6 +221,8 @@ void MessageClient::OnAuth(Message& message)
     message.FinishReading();
 
     Defer([banned = response.Banned] { GameValues::self->m_IsBanned = banned; });
+    if (accepted && mAuthCallback)
+        mNewsAfterLogin.emplace();
     FinishLogin(std::move(response));
     if (!accepted) {
         mActive = false;
@@ -231,6 +235,13 @@ void MessageClient::OnAuth(Message& message)
     mHasNewMsg = true;
     mConnected = true;
     mReady = true;
+}
+
+void MessageClient::LoginDataApplied()
+{
+    const auto lock = Lock();
+    for (Action& effect : std::exchange(mNewsAfterLogin, std::nullopt).value_or(std::vector<Action>()))
+        Defer(std::move(effect));
 }
 
 MessageClient::Action MessageClient::ReadMultiplayerBoss(Message& message)

@@ -11,11 +11,13 @@
 #include "online/LoginOperation.h"
 #include "online/RelogOperation.h"
 #include "online/WebAPI.h"
+#include "online/wire/Protocols.h"
 #include "platform/Settings.h"
 #include "profile/Roster.h"
 #include "screens/meta/LoadPanel.h"
 #include "screens/meta/LoginPanel.h"
 #include "tests/online/OnlineGame.h"
+#include "tests/support/ClubMembers.h"
 
 namespace {
 
@@ -287,6 +289,34 @@ TEST_F(Login, ABanEndsTheSessionForGood)
     EXPECT_EQ(game->TextOf("StatusText"), Say(kStrings::API_ERROR_68));
     EXPECT_EQ(GameValues::self->m_LoginWait, std::numeric_limits<float>::max());
     EXPECT_FALSE(Client().Connected());
+}
+
+TEST_F(Login, NewsRightBehindTheLoginOutlastItsData)
+{
+    // A season that ends as the player logs in: the login's data still tells of the old season, the news behind it
+    // of the next. Both a first login and a reconnect must end with the news.
+    const auto seasonEndingIn = [](int days) {
+        return Message(Protocols::MessageServer::SV_BRACKETS)
+            .WriteTimestamp(Time::UtcNow().UnixSeconds() + days * 86400 + 1000);
+    };
+    Start([&](backend::Backend& servers) {
+        servers.OnNewAccount(
+            [](backend::Account& account, backend::Clubs& clubs) { JoinClub(clubs, account, "Larks"); });
+        servers.FollowLoginsWith({{seasonEndingIn(20)}});
+    });
+    game->WaitForBattle();
+    const auto loggedIn = [] { return Client().Connected() && !LoginOperation::InProgress(); };
+    Await(loggedIn);
+    game->Run(1);
+    const std::int64_t firstEnd = Account().GuildSeasonTimer();
+    EXPECT_GT(firstEnd, Time::UtcNow().UnixSeconds() + 19 * 86400) << "the login's own season ends within a week";
+
+    game->Backend().FollowLoginsWith({{seasonEndingIn(30)}});
+    game->Backend().DropConnections();
+    Await([] { return !Client().Connected(); });
+    Await(loggedIn, 60);
+    game->Run(1);
+    EXPECT_GT(Account().GuildSeasonTimer(), firstEnd + 9 * 86400);
 }
 
 /// Serves a copy of the content, whose list the test can change.

@@ -34,6 +34,28 @@ std::uint64_t BrushKey(const Brush& brush, const void* glyphs)
     return Mixed(std::hash<const void*>()(art), kind);
 }
 
+Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
+{
+    Vec4 box(vertices[0].position, vertices[0].position);
+    for (const DrawList::Vertex& vertex : vertices) {
+        box.x = std::min(box.x, vertex.position.x);
+        box.y = std::min(box.y, vertex.position.y);
+        box.z = std::max(box.z, vertex.position.x);
+        box.w = std::max(box.w, vertex.position.y);
+    }
+    return box;
+}
+
+/// Of the corners, and of the triangles counted from the first corner.
+std::uint64_t HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first)
+{
+    std::uint64_t hash =
+        std::hash<std::string_view>()({reinterpret_cast<const char*>(vertices.data()), vertices.size_bytes()});
+    for (const int index : indices)
+        hash = hash * kMix + static_cast<std::uint64_t>(index - first);
+    return hash;
+}
+
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
 {
     return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
@@ -101,15 +123,54 @@ SDL_Rect Damage::TilesOf(const Vec4& box) const
     return {column, row, tile(right, mColumns) - column + 1, tile(bottom, mRows) - row + 1};
 }
 
+void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, std::vector<Piece>& pieces)
+{
+    const std::span<const int> indices = std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount);
+    const std::size_t triangles = indices.size() / 3;
+    if (triangles == 0)
+        return;
+    const auto corners = [&](std::size_t triangle) { return indices.subspan(triangle * 3, 3); };
+    mLeastFrom.resize(triangles + 1);
+    mLeastFrom[triangles] = std::numeric_limits<int>::max();
+    for (std::size_t triangle = triangles; triangle-- > 0;)
+        mLeastFrom[triangle] = std::min(mLeastFrom[triangle + 1], std::ranges::min(corners(triangle)));
+    // A piece ends where no corner of it is used again.
+    std::size_t first = 0;
+    int least = std::numeric_limits<int>::max();
+    int most = -1;
+    for (std::size_t triangle = 0; triangle < triangles; ++triangle) {
+        least = std::min(least, std::ranges::min(corners(triangle)));
+        most = std::max(most, std::ranges::max(corners(triangle)));
+        if (most >= mLeastFrom[triangle + 1])
+            continue;
+        const auto own = std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most - least + 1));
+        const auto triangleIndices = indices.subspan(first * 3, (triangle + 1 - first) * 3);
+        pieces.push_back({BoxAround(own), HashOf(own, triangleIndices, least), shape.firstIndex + first * 3,
+                          triangleIndices.size()});
+        first = triangle + 1;
+        least = std::numeric_limits<int>::max();
+        most = -1;
+    }
+}
+
 void Damage::Hash(const DrawList& list, const void* glyphs)
 {
+    const std::span<const DrawList::Batch> batches = list.Batches();
+    if (mPieces.size() < batches.size())
+        mPieces.resize(batches.size());
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        mPieces[batch].clear();
+        for (const DrawList::Shape& shape : batches[batch].shapes)
+            Split(batches[batch], shape, mPieces[batch]);
+    }
+
     const Color& background = list.background;
     const std::uint64_t start =
         std::hash<std::string_view>()({reinterpret_cast<const char*>(&background), sizeof(background)});
     mNext.assign(std::size_t(mColumns) * std::size_t(mRows), start);
-    for (const DrawList::Batch& batch : list.Batches()) {
-        const std::uint64_t brush = BrushKey(batch.brush, glyphs);
-        for (const DrawList::Piece& piece : batch.pieces) {
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        const std::uint64_t brush = BrushKey(batches[batch].brush, glyphs);
+        for (const Piece& piece : mPieces[batch]) {
             const std::uint64_t hash = Mixed(piece.hash, brush);
             const SDL_Rect tiles = TilesOf(piece.box);
             for (int row = tiles.y; row < tiles.y + tiles.h; ++row) {
@@ -125,10 +186,11 @@ void Damage::Hash(const DrawList& list, const void* glyphs)
 bool Damage::MarkCutShapes(const DrawList& list)
 {
     bool marked = false;
-    for (const DrawList::Batch& batch : list.Batches()) {
-        if (batch.brush.kind != Brush::Kind::GreySprite)
+    const std::span<const DrawList::Batch> batches = list.Batches();
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        if (batches[batch].brush.kind != Brush::Kind::GreySprite)
             continue;
-        for (const DrawList::Piece& piece : batch.pieces) {
+        for (const Piece& piece : mPieces[batch]) {
             const SDL_Rect tiles = TilesOf(piece.box);
             const bool isCut = std::ranges::any_of(mRectangles, [&](const SDL_Rect& rect) {
                 return SDL_HasIntersection(&rect, &tiles) && !Contains(rect, tiles);

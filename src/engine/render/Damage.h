@@ -16,6 +16,17 @@ class Damage {
 public:
     static constexpr int kTile = 32;
 
+    /// Triangles of a shape that share no corner with the others, so that SDL pairs none of them with one beyond them:
+    /// they are drawn the same wherever they are in a draw call, for as long as they stay as they are.
+    struct Piece {
+        Vec4 box;
+        /// Of the corners and the triangles, which tells a piece that is drawn as before.
+        std::uint64_t hash;
+        /// Where its triangles are in the batch's indices.
+        std::size_t firstIndex;
+        std::size_t indexCount;
+    };
+
     /// Forgets the last frame, so that the next one differs everywhere.
     void Forget() { mTiles.clear(); }
     bool Remembers(const SDL_Rect& area) const { return !mTiles.empty() && SDL_RectEquals(&area, &mArea); }
@@ -24,6 +35,8 @@ public:
     /// what the glyph texture holds. Copies that SDL stretches would come out otherwise when they are cut, so a
     /// rectangle never cuts through a grey shape, the one kind that is not drawn from a kept stretch.
     std::span<const SDL_Rect> Find(const DrawList& list, const SDL_Rect& area, const void* glyphs);
+    /// Those of the list's batch of this place, as the last Find found them.
+    std::span<const Piece> PiecesOf(std::size_t batch) const { return mPieces[batch]; }
 
 private:
     struct Span {
@@ -33,6 +46,7 @@ private:
 
     /// The tiles that a box of screen pixels touches, with a pixel of margin for the rounding of its edges.
     SDL_Rect TilesOf(const Vec4& box) const;
+    void Split(const DrawList::Batch& batch, const DrawList::Shape& shape, std::vector<Piece>& pieces);
     void Hash(const DrawList& list, const void* glyphs);
     /// Marks the tiles of the grey shapes that a rectangle cuts through; false when there were none.
     bool MarkCutShapes(const DrawList& list);
@@ -47,6 +61,10 @@ private:
     std::vector<std::uint64_t> mNext;
     std::vector<bool> mChanged;
     std::vector<SDL_Rect> mRectangles;
+    /// For each batch; kept, as the rest, for their memory.
+    std::vector<std::vector<Piece>> mPieces;
+    /// The least corner of each triangle of a shape and of those after it.
+    std::vector<int> mLeastFrom;
 };
 
 } // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/render/DrawList.h"
 
-#include <string_view>
-
 namespace engine {
 namespace {
 
@@ -15,16 +13,6 @@ Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
         box.w = std::max(box.w, vertex.position.y);
     }
     return box;
-}
-
-/// Of the corners, and of the triangles counted from the first corner.
-std::uint64_t HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first)
-{
-    std::uint64_t hash =
-        std::hash<std::string_view>()({reinterpret_cast<const char*>(vertices.data()), vertices.size_bytes()});
-    for (const int index : indices)
-        hash = hash * 0x100000001b3ULL + static_cast<std::uint64_t>(index - first);
-    return hash;
 }
 
 bool Overlaps(const DrawList::Batch& batch, Vec4 box)
@@ -50,7 +38,7 @@ void DrawList::Clear()
         batch.vertices.clear();
         batch.indices.clear();
         batch.boxes.clear();
-        batch.pieces.clear();
+        batch.shapes.clear();
     }
     mUsed = 0;
     background = Color::Black();
@@ -67,39 +55,7 @@ void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::sp
     for (const int index : indices)
         batch.indices.push_back(base + index);
     batch.boxes.push_back(box);
-    AddPieces(batch, vertices, indices, box);
-}
-
-void DrawList::AddPieces(Batch& batch, std::span<const Vertex> vertices, std::span<const int> indices, const Vec4& box)
-{
-    const std::size_t start = batch.indices.size() - indices.size();
-    const std::size_t triangles = indices.size() / 3;
-    if (triangles <= 2) {
-        batch.pieces.push_back({box, HashOf(vertices, indices, 0), start, indices.size()});
-        return;
-    }
-    const auto corners = [&](std::size_t triangle) { return indices.subspan(triangle * 3, 3); };
-    mLeastFrom.resize(triangles + 1);
-    mLeastFrom[triangles] = std::numeric_limits<int>::max();
-    for (std::size_t triangle = triangles; triangle-- > 0;)
-        mLeastFrom[triangle] = std::min(mLeastFrom[triangle + 1], std::ranges::min(corners(triangle)));
-    // A piece ends where no corner of it is used again, so SDL can pair none of its triangles with one after it.
-    std::size_t first = 0;
-    int least = std::numeric_limits<int>::max();
-    int most = -1;
-    for (std::size_t triangle = 0; triangle < triangles; ++triangle) {
-        least = std::min(least, std::ranges::min(corners(triangle)));
-        most = std::max(most, std::ranges::max(corners(triangle)));
-        if (most >= mLeastFrom[triangle + 1])
-            continue;
-        const auto own = vertices.subspan(least, most - least + 1);
-        const auto triangleIndices = indices.subspan(first * 3, (triangle + 1 - first) * 3);
-        batch.pieces.push_back(
-            {BoxAround(own), HashOf(own, triangleIndices, least), start + first * 3, triangleIndices.size()});
-        first = triangle + 1;
-        least = std::numeric_limits<int>::max();
-        most = -1;
-    }
+    batch.shapes.push_back({std::size_t(base), batch.indices.size() - indices.size(), indices.size()});
 }
 
 DrawList::Batch& DrawList::BatchFor(const Brush& brush, Vec4 box)

@@ -32,12 +32,9 @@ public:
         Vec2 uv;
     };
 
-    /// Triangles that are drawn the same wherever they are in a draw call, for as long as they stay as they are.
-    struct Piece {
-        Vec4 box;
-        /// Of the corners and the triangles, which tells a piece that is drawn as before.
-        std::uint64_t hash;
-        /// Where its triangles are in the batch's indices.
+    /// Where a shape's corners and triangles are in its batch.
+    struct Shape {
+        std::size_t firstVertex;
         std::size_t firstIndex;
         std::size_t indexCount;
     };
@@ -49,8 +46,8 @@ public:
         std::vector<int> indices;
         /// What each shape in it covers, as left, top, right, bottom.
         std::vector<Vec4> boxes;
-        /// The parts of the shapes that share no corner with one another, in the order in which they are drawn.
-        std::vector<Piece> pieces;
+        /// In the order of the boxes.
+        std::vector<Shape> shapes;
     };
 
     Color background = Color::Black();
@@ -65,13 +62,10 @@ public:
 
 private:
     Batch& BatchFor(const Brush& brush, Vec4 box);
-    void AddPieces(Batch& batch, std::span<const Vertex> vertices, std::span<const int> indices, const Vec4& box);
 
     std::vector<Batch> mBatches;
     std::size_t mUsed = 0;
     GlyphAtlas mGlyphs;
-    /// The least corner of each triangle of a shape and of those after it, kept for its memory.
-    std::vector<int> mLeastFrom;
 };
 
 } // namespace engine

@@ -191,7 +191,9 @@ void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const S
     SDL_SetRenderDrawColor(mRenderer, byte(list.background.r), byte(list.background.g), byte(list.background.b), 255);
     SDL_RenderFillRect(mRenderer, clip ? clip : &area);
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-    for (const DrawList::Batch& batch : list.Batches()) {
+    const std::span<const DrawList::Batch> batches = list.Batches();
+    for (std::size_t index = 0; index < batches.size(); ++index) {
+        const DrawList::Batch& batch = batches[index];
         if (!clip) {
             DrawBatch(batch, batch.indices, area, nullptr);
             continue;
@@ -199,7 +201,7 @@ void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const S
         // Only the pieces that reach into the clip: SDL pairs no triangles of two pieces, so each is drawn the same
         // without the others.
         mPartIndices.clear();
-        for (const DrawList::Piece& piece : batch.pieces) {
+        for (const Damage::Piece& piece : mDamage.PiecesOf(index)) {
             if (Reaches(piece.box, area, *clip)) {
                 const auto first = batch.indices.begin() + static_cast<std::ptrdiff_t>(piece.firstIndex);
                 mPartIndices.insert(mPartIndices.end(), first, first + static_cast<std::ptrdiff_t>(piece.indexCount));
