@@ -20,6 +20,7 @@ endif()
 if(PELORIN_SANITIZE MATCHES fuzzer)
     # Clang 14 cannot assemble some functions that carry both this check and the fuzzer's counters.
     add_compile_options(-fno-sanitize=function)
+    add_compile_options(-fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/FuzzCoverageIgnored.txt)
 endif()
 
 # Lists the .cpp files in and below the given folders.

@@ -38,6 +38,8 @@ constexpr int kSimulatedCeilingFactor = 5;
 constexpr std::uint32_t kSimulatedMember = Protocols::Common::INVALID_ACCOUNT;
 
 constexpr const char* kRecord = "auctions";
+/// How many of the latest won auctions every login tells.
+constexpr std::size_t kToldWins = 10;
 
 bool IsSimulated(std::uint32_t bidder)
 {
@@ -106,14 +108,6 @@ Json& Kept(Account& account)
     return kept;
 }
 
-/// Whether the player's game follows the auctions live, having asked for the list since it logged in.
-bool Follows(Realm& realm, std::uint32_t accountId)
-{
-    const std::optional<Account> account = realm.accounts.Find(accountId);
-    return account && realm.isOnline(accountId) &&
-           json::Int(json::Object(account->topics, "auctions"), "following", -1) == account->logins;
-}
-
 using Send = std::function<void(std::uint32_t, Message)>;
 
 /// Now, unless news of answered requests still wait: then behind them, so that an update of a bid goes before the
@@ -173,27 +167,28 @@ void Edit(Realm& realm, Visit* visit, std::uint32_t accountId, const std::functi
     visit ? EditMember(*visit, accountId, edit) : EditMember(realm, accountId, edit);
 }
 
-/// Settles an auction that has ended. A player who does not follow the auctions learns of it at the next login.
+/// Settles an auction that has ended. Every login of the winner and of the owner tells it again, even when they heard
+/// it live: a game may die before it has kept what it heard, and a game that logs in again while it runs keeps what it
+/// has in place of the answer.
 void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
 {
     const bool won = auction.bid > 0 && !IsSimulated(auction.bidder);
     if (won) {
-        const bool follows = Follows(realm, auction.bidder);
         Edit(realm, visit, auction.bidder, [&](Account& account) {
             account.soulstones[auction.hero] += auction.quantity;
             account.auctionPoints += kWinnerPoints;
-            if (!follows)
-                Kept(account)["won"].push_back(auction.id);
+            Json& won = Kept(account)["won"];
+            won.push_back(auction.id);
+            if (won.size() > kToldWins)
+                won.erase(won.begin());
         });
     }
-    const bool follows = Follows(realm, auction.owner);
     Edit(realm, visit, auction.owner, [&](Account& account) {
         if (auction.bid > 0)
             account.auctionPoints += auction.bid * kPointsPerBid + kOwnerBonus;
         else
             account.soulstones[auction.hero] += auction.quantity;
-        if (!follows)
-            Kept(account)["own"] = auction.id;
+        Kept(account)["own"] = auction.id;
     });
     Tell(realm, auction.club,
          Message(SV_AUCTION_CLOSE)
@@ -212,7 +207,6 @@ int ParallelBids(const Account& account)
 Json List(Call& call)
 {
     const int club = ClubOf(call.realm, call.account);
-    Kept(call.account)["following"] = call.account.logins;
     Json list = Json::array();
     Auctions auctions(call.realm);
     for (const Auction& auction : auctions.Running()) {
@@ -362,7 +356,7 @@ void Tick(Realm& realm, engine::DateTime now)
     auctions.Save();
 }
 
-/// What ended while the player was away, once, and when the next auction may be created.
+/// The latest auctions that the player won, the own one that ended last, and when the next auction may be created.
 void WriteLoginData(Visit& visit, Json& data)
 {
     Json& kept = Kept(visit.account);
@@ -370,8 +364,6 @@ void WriteLoginData(Visit& visit, Json& data)
         data["auctions"] = kept["won"];
     if (json::Has(kept, "own"))
         data["user_auction"] = kept["own"];
-    kept.erase("won");
-    kept.erase("own");
     if (json::Has(kept, "cooldown"))
         data["auction_cooldown"] = kept["cooldown"];
 }

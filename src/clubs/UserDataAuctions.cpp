@@ -169,6 +169,12 @@ void UserData::_PopulateAuctionList(const Json& listData)
         const std::string id = json::String(row, "id");
         if (id.empty())
             continue;
+        // Asked again after a reconnection: a bid that the game did not hear of meanwhile is caught up with.
+        if (const AuctionPtr known = FindListed(id)) {
+            if (const int bid = json::Int(row, "bid_quantity"); bid > known->mBidQuantity)
+                UpdateAuction(id, bid);
+            continue;
+        }
         List({.mAuctionId = id,
               .mUserId = json::ULong(row, "user_id"),
               .mHeroId = json::Int(row, "hero_id"),
@@ -176,7 +182,19 @@ void UserData::_PopulateAuctionList(const Json& listData)
               .mBidQuantity = json::Int(row, "bid_quantity"),
               .mExpiration = json::Long(row, "expiry"),
               .mIsNew = std::ranges::count(Auctions().mOldAuctionList, id, &Auction::mAuctionId) == 0});
+        _AdoptOwnAuction(FindListed(id));
     }
+}
+
+// A game that died between the creation and its next save has forgotten the auction that the server runs for it.
+void UserData::_AdoptOwnAuction(const AuctionPtr& listed)
+{
+    if (!IsOwn(*listed) || HasActiveAuction(listed->mAuctionId) || GetOwnedAuction())
+        return;
+    listed->mIsNew = false;
+    AddActiveAuction(listed, 0, {}, false);
+    Auctions().mOwnedAuctionId = listed->mAuctionId;
+    SaveStatus();
 }
 
 const std::vector<UserData::AuctionPtr>& UserData::AuctionList()
@@ -217,6 +235,7 @@ void UserData::AddAuction(const std::string& auctionId, std::uint64_t userId, in
         auction->mIsNew = false;
         AddActiveAuction(auction, 0, {}, false);
         Auctions().mOwnedAuctionId = auctionId;
+        SaveStatus();
     }
     NotifyClubScreen();
     if (IsOwn(*auction))
@@ -225,11 +244,15 @@ void UserData::AddAuction(const std::string& auctionId, std::uint64_t userId, in
 
 void UserData::AuctionBidPlaced(const AuctionPtr& auction, int stones, const BidStones& bidStones)
 {
+    // The server took it as the highest bid, whether or not its news still comes.
+    auction->mBidQuantity = std::max(auction->mBidQuantity, stones);
     QuestManager::self->CurrentQuests().IncrementQuestsOfType(Quest::kBidOnAuctions, 1);
     AddActiveAuction(auction, stones, bidStones, true);
     SessionMetrics().BidOnOtherPlayerAuction(auction->mAuctionId);
     for (const auto& [heroId, count] : bidStones)
         _AddSoulstones(heroId, -count);
+    // Kept at once: a game that forgot the bid would not take its stones back when outbid.
+    SaveStatus();
 }
 
 void UserData::AddActiveAuction(const AuctionPtr& auction, int bid, const BidStones& bidStones, bool myBid)
@@ -266,6 +289,8 @@ void UserData::UpdateAuction(const std::string& auctionId, int quantity)
         active->ClearBids();
         if (IsOwn(*active))
             SessionMetrics().BidOnLocalPlayerAuction(quantity);
+        // Kept at once, or the next run would give the same stones back again.
+        SaveStatus();
     }
     NotifyClubScreen();
 }
@@ -280,6 +305,7 @@ void UserData::AuctionEnded(const std::string& auctionId, std::uint64_t winnerId
             ++SessionMetrics().mAuctionsLost;
         if (IsOwn(*active))
             _CloseOwnAuction(*active, msgQuantity);
+        SaveStatus();
     } else if (SessionMetrics().DidBidOnAuctionThisSession(auctionId)) {
         ++SessionMetrics().mAuctionsLost;
     }
@@ -326,6 +352,7 @@ void UserData::RemoveActiveAuction(const std::string& auctionId)
             Auctions().mOwnedAuctionId.clear();
             AuctionReleasePoints();
         }
+        SaveStatus();
     }
     NotifyClubScreen();
 }
@@ -366,14 +393,17 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         return auction;
     };
 
-    // The points gained while away that no win explains are the proceeds of the player's own auction.
+    // The points gained while away that no win explains are the proceeds of the player's own auction. Every login
+    // tells the latest wins again: only the win of a bid that the game still holds, and has not seen, is news.
     int proceeds = Add(Auctions().mAuctionPoints, Negated(savedPoints));
     for (const Json& id : json::Array(data, "auctions")) {
+        const AuctionPtr won = GetActiveAuction(json::AsString(id).value_or(""));
+        if (!won || won->mIsWinner)
+            continue;
         proceeds = Add(proceeds, -AuctionsManager::kPointsAuctionWin);
-        if (const AuctionPtr won = finish(id)) {
-            AdvanceSoulstoneQuests(*won);
-            sOnAuctionClose.Raise(*this, won->mAuctionId);
-        }
+        finish(id);
+        AdvanceSoulstoneQuests(*won);
+        sOnAuctionClose.Raise(*this, won->mAuctionId);
     }
     finish(json::Member(data, "user_auction"));
 
@@ -383,6 +413,9 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         own->mBidQuantity = (std::max(proceeds, kBonusPoints) - kBonusPoints) / AuctionsManager::kPointsPerBid;
         own->mHasCalculatedBid = true;
     }
+
+    // News missed while the game was away from the server: the club screen asks for the list again.
+    SetHasAuctions(false);
 
     const bool hasCooldown = Profile::HasNumber(data, "auction_cooldown");
     SetAuctionCooldown(hasCooldown ? _UnixTimeStampToDateTime(json::Long(data, "auction_cooldown")) : Time::UtcNow());

@@ -420,6 +420,7 @@ private:
     void _PopulateGuildMemberList(const Json& data);
     void _OnAuctionListWeb(const WebRequest& request);
     void _PopulateAuctionList(const Json& listData);
+    void _AdoptOwnAuction(const AuctionPtr& listed);
     /// Negative to take them. False when the roster lacks the hero.
     bool _AddSoulstones(int heroId, int count);
     void _WinAuction(Auction& auction, int finalBid);

@@ -248,10 +248,12 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
     EXPECT_EQ(Of("ann").auctionPoints, 10 * 5 + 10);
     RefusesAs("cy", ApiError::NotAvailable, "bid-auction", bid(id, 10));
 
-    // Ann never looked at the auctions, so her next login tells her; Bo follows them and heard it live.
-    EXPECT_EQ(LoginAs("ann")["user_auction"], id);
-    EXPECT_FALSE(LoginAs("ann").contains("user_auction"));
-    EXPECT_FALSE(LoginAs("bo").contains("auctions"));
+    // Every login tells each of them, also Bo, who heard it live: a game may die before it keeps what it heard, and
+    // one that logs in again while it runs keeps its own record in place of the answer.
+    for (int login = 0; login < 2; ++login) {
+        EXPECT_EQ(LoginAs("ann")["user_auction"], id);
+        EXPECT_EQ(LoginAs("bo")["auctions"], Json::array({id}));
+    }
 }
 
 TEST_F(ClubContests, AnAuctionWithoutBidsGivesItsStonesBackAndBidsAreLimited)

@@ -174,10 +174,11 @@ public:
     {
         if (input.empty())
             return;
-        const auto [target, body] = engine::SplitOnce(AsText(input.subspan(1)), '\n');
-        backend::HttpCall call =
-            backend::ReadCall(input[0] % 2 ? "POST" : "GET", std::string(target), body, "Bearer " + mToken);
-        mApi.Handle(call);
+        const auto call = engine::SplitOnce(AsText(input.subspan(1)), '\n');
+        Undoing(mRealm, [&] {
+            mApi.Handle(backend::ReadCall(input[0] % 2 ? "POST" : "GET", std::string(call.first), call.second,
+                                          "Bearer " + mToken));
+        });
     }
 
 private:
@@ -187,6 +188,15 @@ private:
 };
 
 } // namespace
+
+void Undoing(backend::Realm& realm, const std::function<void()>& request)
+{
+    auto& database = realm.accounts.Database();
+    database.Execute("SAVEPOINT fuzz;");
+    request();
+    database.Execute("ROLLBACK TO fuzz;");
+    database.Execute("RELEASE fuzz;");
+}
 
 std::unique_ptr<Target> MakeBackendSockets()
 {

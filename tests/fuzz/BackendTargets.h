@@ -2,6 +2,12 @@
 
 #include "tests/fuzz/Target.h"
 
+#include <functional>
+
+namespace backend {
+struct Realm;
+}
+
 /// The backend's readers of what its peers send.
 namespace fuzz {
 
@@ -9,7 +15,11 @@ namespace fuzz {
 /// matchmaker or the match manager. The rest is the byte stream.
 std::unique_ptr<Target> MakeBackendSockets();
 
-/// A request to the web API: its method from the first byte, its target up to the first line break, then its body.
+/// A request to the web API from a new player, who is still in the tutorial and the lessons: its method from the first
+/// byte, its target up to the first line break, then its body. What one request changes is undone before the next.
 std::unique_ptr<Target> MakeWebRequests();
+
+/// Runs the request, then undoes what it wrote to the realm's database, so that every input meets the same accounts.
+void Undoing(backend::Realm& realm, const std::function<void()>& request);
 
 } // namespace fuzz

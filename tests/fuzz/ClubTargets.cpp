@@ -16,6 +16,7 @@
 #include "online/MessageClient.h"
 #include "platform/Settings.h"
 #include "profile/UserData.h"
+#include "tests/fuzz/BackendTargets.h"
 #include "tests/fuzz/InGame.h"
 
 namespace fuzz {
@@ -31,6 +32,19 @@ void Relog(tools::Driver& game)
 {
     OperationsManager::self->Enqueue<LoginOperation>([](const LoginResponse&) {}, std::nullopt, false, false);
     game.WaitUntil([] { return TheAccount().GuildID().has_value() && !LoginOperation::InProgress(); }, 60, "the club");
+}
+
+/// An input may have taken the player out of the club on the client: a new login tells it again. False when the
+/// login does not come.
+bool BackInClub(tools::Driver& game)
+{
+    try {
+        if (!TheAccount().GuildID())
+            Relog(game);
+        return true;
+    } catch (const tools::StepFailed&) {
+        return false;
+    }
 }
 
 /// Makes the player the owner of a club with a few residents in it, and logs in again to hear of it.
@@ -95,9 +109,12 @@ public:
 
     void Feed(Input input) override
     {
-        if (input.empty() || !ConnectedInClub())
+        if (input.empty())
             return;
+        // The view first, since its frames may run a login that the back-off of an earlier input has started.
         mScreen.Show(input[0] / 2);
+        if (!ConnectedInClub())
+            return;
         if (input[0] % 2 == 0) {
             Socket::DeliverAll(*MessageClient::self, input.subspan(1));
         } else {
@@ -106,21 +123,25 @@ public:
             Socket::DeliverAll(client, input.subspan(1));
             client.Disconnect(true);
         }
-        mGame.Step();
-        // Now and then the screen opens anew on what the frames have left.
-        if (input[0] / 2 % 5 == 0)
-            UIMan::self->SetOverlayState(UIMan::kState::None);
+        // Its frame lets the screen show what they have changed.
         Settle();
+        // Now and then the screen opens anew on what they have left.
+        if (input[0] / 2 % 5 == 0) {
+            UIMan::self->SetOverlayState(UIMan::kState::None);
+            mGame.Step();
+        }
     }
 
 private:
-    /// An input may have taken the player out of the club on the client, or made the client drop its connection or
-    /// stop wanting one. The client connects again at once: its back-off would cost the next input seconds of frames.
+    /// An input may also have made the client drop its connection, or stop wanting one. It connects again at once:
+    /// its back-off would cost the next input seconds of frames.
     bool ConnectedInClub()
     {
+        if (!BackInClub(mGame))
+            return false;
+        // A login under way drops the connection and makes it again in its own frames.
         try {
-            if (!TheAccount().GuildID())
-                Relog(mGame);
+            mGame.WaitUntil([] { return !LoginOperation::InProgress(); }, 30, "the login");
         } catch (const tools::StepFailed&) {
             return false;
         }
@@ -154,10 +175,9 @@ public:
         Open(input[0]);
         for (const std::uint8_t choice : {input[1], input[2]}) {
             const auto controls = mGame.Controls();
+            // The tap's own frames send its requests and show what their answers change.
             if (!controls.empty())
                 mGame.Tap(controls[choice % controls.size()].second);
-            // The tap's own frames have sent its requests and taken their answers: one more shows what they change.
-            mGame.Step();
         }
         Leave(input[0]);
         Settle();
@@ -219,12 +239,11 @@ public:
     {
         if (input.empty())
             return;
-        const auto [target, body] = engine::SplitOnce(AsText(input.subspan(1)), '\n');
-        auto& database = mRealm.accounts.Database();
-        database.Execute("SAVEPOINT fuzz;");
-        Handle(kCallers[input[0] / 2 % std::size(kCallers)], input[0] % 2 ? "POST" : "GET", target, body);
-        database.Execute("ROLLBACK TO fuzz;");
-        database.Execute("RELEASE fuzz;");
+        const auto call = engine::SplitOnce(AsText(input.subspan(1)), '\n');
+        Undoing(mRealm, [&] {
+            Handle(kCallers[input[0] / 2 % std::size(kCallers)], input[0] % 2 ? "POST" : "GET", call.first,
+                   call.second);
+        });
     }
 
 protected:
@@ -281,9 +300,8 @@ class ClubAnswers : public ScreenAnswers {
 protected:
     void Open(std::uint8_t choice) override
     {
-        if (!TheAccount().GuildID())
-            Relog(mGame);
-        mScreen.Show(choice);
+        if (BackInClub(mGame))
+            mScreen.Show(choice);
     }
 
     void Leave(std::uint8_t choice) override

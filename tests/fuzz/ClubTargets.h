@@ -6,7 +6,8 @@
 namespace fuzz {
 
 /// The club screen of a club's owner, open on the view that the first byte picks; the rest are frames from the message
-/// server (club and auction news, chat lines, the online set) or, when the first byte is odd, from the matchmaker.
+/// server (club and auction news, chat lines, the online set) or, when the first byte is odd, from the matchmaker. The
+/// screen stays open from one input to the next, but for those whose first byte is 0, 1, 10, 11 and so on.
 std::unique_ptr<Target> MakeClubPushes();
 
 /// The screen that the first byte picks (the club screen, the shop or a meta screen) is opened and touched on the
@@ -24,7 +25,8 @@ std::unique_ptr<Target> MakeClubRequests();
 std::unique_ptr<Target> MakeAuctionRequests();
 
 /// The club screen on the auctions, the ladder, the play view or the club's info as the first byte picks, touched and
-/// answered as in MakeScreenAnswers.
+/// answered as in MakeScreenAnswers. The screen stays open from one input to the next, but for those whose first byte
+/// is 4 to 7, 24 to 27 and so on.
 std::unique_ptr<Target> MakeClubAnswers();
 
 } // namespace fuzz

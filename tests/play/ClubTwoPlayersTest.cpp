@@ -34,6 +34,12 @@ constexpr std::uint32_t kGuest = 2;
 /// loaded one; the bound stays far below the 60 s keep-alive and the 120 s check-in, so news that only a poll or a
 /// new login would bring still fails.
 constexpr double kNewsSeconds = 10;
+/// How long a player waits for its cue: as long as the test may run, since the test ends a player that waits in vain.
+/// A player that comes back after a restart waits for the whole first part, which takes minutes on a loaded machine.
+constexpr double kCueSeconds = 900;
+/// How long the test waits for a player's note: longer than any step of a player, so that a player that is stuck
+/// reports the step itself.
+constexpr double kNoteSeconds = 2 * kPatience;
 
 /// Where the backend's clock stands: at noon until the test moves it.
 DateTime BackendClock(const Notes& notes)
@@ -148,8 +154,19 @@ void Lead(Member& owner)
     owner.UntilNote("applied");
     owner.game.Tap("Tabs/btnInfo");
     owner.game.Tap("Members/Header/InfoTabs/btnRequests");
-    owner.game.Wait(Format("GuildApplications/Scroll/Viewport/Content/{0}", kGuest), kNewsSeconds);
-    owner.game.Tap(Format("GuildApplications/Scroll/Viewport/Content/{0}/AcceptBut", kGuest));
+    // The news of the application and the opening of the tab each fetch the applications, and each answer draws the
+    // rows anew: a tap across the second would press one button and release on its successor. So the row is tapped
+    // once it has stood for a second.
+    const std::string application = Format("GuildApplications/Scroll/Viewport/Content/{0}", kGuest);
+    owner.game.Wait(application, kNewsSeconds);
+    owner.Until(
+        [&] {
+            const Ref<Node> row = owner.game.Find(application);
+            owner.game.Run(1);
+            return row && owner.game.Find(application) == row;
+        },
+        "the applications' last answer", kNewsSeconds);
+    owner.game.Tap(application + "/AcceptBut");
     owner.Until([] { return Member::MemberRank(kGuest) == 1; }, "the guest among the members", kNewsSeconds);
 
     owner.game.Tap("Members/Header/InfoTabs/btnMembers");
@@ -262,7 +279,7 @@ protected:
             return mPlayers.push_back(child);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         try {
-            notes.Read(cue);
+            notes.Read(cue, kCueSeconds);
             {
                 Member member(notes, name);
                 play(member);
@@ -275,6 +292,32 @@ protected:
             notes.Write("failed");
         std::fflush(nullptr);
         _exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    }
+
+    /// A note that a player leaves. A player that fails says so in a note of its own, which ends this wait; one that
+    /// crashed cannot, so its end does.
+    std::string FromPlayers(const std::string& note)
+    {
+        Await(
+            [&] {
+                const bool crashed = std::ranges::any_of(mPlayers, Crashed);
+                if (notes.Has(note))
+                    return true;
+                if (crashed)
+                    throw tools::StepFailed("a player ended without " + note);
+                return false;
+            },
+            note, kNoteSeconds);
+        return notes.Read(note);
+    }
+
+    /// Whether the player has ended with a failure that it did not report, leaving it to be waited for.
+    static bool Crashed(pid_t player)
+    {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(player), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != player)
+            return false;
+        return info.si_code != CLD_EXITED || info.si_status != EXIT_SUCCESS;
     }
 
     void AwaitPlayers()
@@ -343,8 +386,8 @@ TEST_F(ClubTwoPlayers, OneFoundsTheOtherJoinsRisesFallsLeavesAndComesBackAndBoth
     Serve("owner", "guest");
 
     // The first two quit before the second two start.
-    notes.Read("owner-quit");
-    notes.Read("guest-quit");
+    FromPlayers("owner-quit");
+    FromPlayers("guest-quit");
     notes.Write("restart");
     AwaitPlayers();
     EXPECT_EQ(servers->GetAccount(kGuest).username, "Wanderer2");
@@ -478,14 +521,14 @@ TEST_F(ClubTwoPlayers, OneAuctionsSoulstonesTheOtherAndASimulatedMemberBidAndBot
         realm.clubs.JoinResident(realm.clubs.FindByName(kClub)->id, resident, backend::ClubRank::Member);
     });
     // The backend's clock moves only here: a resident outbids after 20 minutes of rest, and the auction ends.
-    notes.Read("bid");
+    FromPlayers("bid");
     Time::Advance(20 * 60);
-    notes.Read("leads");
+    FromPlayers("leads");
     Time::Advance(6 * 3600);
-    notes.Read("seller-quit");
-    notes.Read("buyer-quit");
-    EXPECT_EQ(Balances(servers->GetAccount(kSeller)), notes.Read("seller-balances"));
-    EXPECT_EQ(Balances(servers->GetAccount(kGuest)), notes.Read("buyer-balances"));
+    FromPlayers("seller-quit");
+    FromPlayers("buyer-quit");
+    EXPECT_EQ(Balances(servers->GetAccount(kSeller)), FromPlayers("seller-balances"));
+    EXPECT_EQ(Balances(servers->GetAccount(kGuest)), FromPlayers("buyer-balances"));
     // The games that start again agree with the backend's clock, as a device's would.
     notes.Write("clock", std::to_string(Time::UtcNow().UnixSeconds()));
     notes.Write("restart");
@@ -583,15 +626,15 @@ TEST_F(ClubTwoPlayers, ASeasonEndsWhileBothPlayAndEachCollectsItsRewardOnce)
         realm.clubs.SetStanding(owls, 300, 0);
     });
     notes.Write("scored");
-    notes.Read("owner-ranked");
-    notes.Read("guest-ranked");
+    FromPlayers("owner-ranked");
+    FromPlayers("guest-ranked");
     const std::int64_t end = SeasonEndAfter(Time::UtcNow());
     Time::Advance(static_cast<double>(end - Time::UtcNow().UnixSeconds()) + 1);
     notes.Write("next-season", std::to_string(SeasonEndAfter(Time::UtcNow())));
     AwaitPlayers();
     for (const auto& [name, id] : {std::pair{"owner", kSeller}, {"guest", kGuest}}) {
         const backend::Account account = servers->GetAccount(id);
-        EXPECT_EQ(std::to_string(account.gems), notes.Read(std::string(name) + "-gems")) << name;
+        EXPECT_EQ(std::to_string(account.gems), FromPlayers(std::string(name) + "-gems")) << name;
         EXPECT_FALSE(account.topics["ladder"].contains("reward")) << name << " has nothing more to claim";
     }
 }

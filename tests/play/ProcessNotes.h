@@ -14,9 +14,9 @@
 /// Only a failing test waits this long.
 inline constexpr double kPatience = 240;
 
-inline void Await(const std::function<bool()>& condition, const std::string& what)
+inline void Await(const std::function<bool()>& condition, const std::string& what, double seconds = kPatience)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatience);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > giveUp)
             throw tools::StepFailed("waited in vain for " + what);
@@ -39,9 +39,9 @@ struct Notes {
         return exists(folder / name);
     }
 
-    std::string Read(const std::string& name) const
+    std::string Read(const std::string& name, double seconds = kPatience) const
     {
-        Await([&] { return Has(name); }, name);
+        Await([&] { return Has(name); }, name, seconds);
         return engine::ReadFile(folder / name).value();
     }
 

@@ -126,6 +126,8 @@ public:
     /// The opponent's networked twin has been destroyed.
     void ForgetEnemy(const Enemy& enemy);
     bool IsEnemyBoss() const { return mIsEnemyBoss; }
+    /// A match against the AI, played on this device alone.
+    bool IsAIMatch() const { return mIsAI; }
     /// Called by the opponent as it dies: counts the kill and drops its gold.
     void EnemyDeath();
     void _InitRound();

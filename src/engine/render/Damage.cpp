@@ -34,18 +34,6 @@ std::uint64_t BrushKey(const Brush& brush, const void* glyphs)
     return Mixed(std::hash<const void*>()(art), kind);
 }
 
-Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
-{
-    Vec4 box(vertices[0].position, vertices[0].position);
-    for (const DrawList::Vertex& vertex : vertices) {
-        box.x = std::min(box.x, vertex.position.x);
-        box.y = std::min(box.y, vertex.position.y);
-        box.z = std::max(box.z, vertex.position.x);
-        box.w = std::max(box.w, vertex.position.y);
-    }
-    return box;
-}
-
 /// Of the corners, and of the triangles counted from the first corner.
 std::uint64_t HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first)
 {
@@ -143,7 +131,8 @@ void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, s
         most = std::max(most, std::ranges::max(corners(triangle)));
         if (most >= mLeastFrom[triangle + 1])
             continue;
-        const auto own = std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most - least + 1));
+        const auto own =
+            std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most) - std::size_t(least) + 1);
         const auto triangleIndices = indices.subspan(first * 3, (triangle + 1 - first) * 3);
         pieces.push_back({BoxAround(own), HashOf(own, triangleIndices, least), shape.firstIndex + first * 3,
                           triangleIndices.size()});

@@ -1,7 +1,6 @@
 #include "engine/render/DrawList.h"
 
 namespace engine {
-namespace {
 
 Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
 {
@@ -14,6 +13,8 @@ Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
     }
     return box;
 }
+
+namespace {
 
 bool Overlaps(const DrawList::Batch& batch, Vec4 box)
 {

@@ -68,4 +68,7 @@ private:
     GlyphAtlas mGlyphs;
 };
 
+/// The smallest box, as left, top, right and bottom, that holds these corners; there must be one at least.
+Vec4 BoxAround(std::span<const DrawList::Vertex> vertices);
+
 } // namespace engine

@@ -193,7 +193,8 @@ void GamePanel::_UpdateDisconnectBut()
     mDisconnectButTime.reset();
 
     const UIElement overlay = mRoot["Connecting"];
-    if (!overlay.IsShown())
+    // A match against the AI has no connection to give up, and leaving it would strand the guide that began it.
+    if (!overlay.IsShown() || Level::self->IsAIMatch())
         return;
     overlay["DisconnectBut"].Show();
     overlay["DisconnectBut"].OnClick([] { Level::self->ReturnToSinglePlayer(); });

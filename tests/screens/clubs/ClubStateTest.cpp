@@ -27,6 +27,15 @@ protected:
         game.Run(1);
     }
 
+    static UserData::AuctionPtr Listed(const std::string& id)
+    {
+        for (const auto& auction : Account().AuctionList()) {
+            if (auction->mAuctionId == id)
+                return auction;
+        }
+        throw std::runtime_error("not listed: " + id);
+    }
+
     static std::vector<std::string> ListedIds()
     {
         std::vector<std::string> ids;
@@ -122,6 +131,8 @@ TEST_F(ClubState, AnOwnAuctionFromTheSavePaysTheLatestBid)
 TEST_F(ClubState, TheLoginSettlesWhatEndedMeanwhile)
 {
     Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    Account().AddAuction("won", kOther, 9, 2, 0, 900);
+    Account().AuctionBidPlaced(Listed("won"), 4, {{9, 4}});
     Account().SaveStatus();
     for (const auto& [points, bid, spendable] : {std::array{185, 14, 105}, {108, 0, 105}, {105, 0, 105}}) {
         Json login = LoginWith(R"({"auctions": ["won"], "user_auction": "mine"})");
@@ -130,4 +141,69 @@ TEST_F(ClubState, TheLoginSettlesWhatEndedMeanwhile)
         EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, bid) << points;
         EXPECT_EQ(Account().AuctionPoints(), spendable) << points;
     }
+}
+
+// A game killed before its next check-in finds its auctions as it last heard of them.
+TEST_F(ClubState, WhatTheAuctionsChangedIsKeptAtOnce)
+{
+    Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1}])");
+    Account().AuctionBidPlaced(Listed("theirs"), 3, {{1, 3}});
+    Restart(LoginWith(R"({"soulstones": {"1": 27, "9": 30}})"));
+    ASSERT_NE(Account().GetOwnedAuction(), nullptr);
+    EXPECT_EQ(Account().GetOwnedAuction()->mAuctionId, "mine");
+    ASSERT_TRUE(Account().HasActiveAuction("theirs"));
+    EXPECT_EQ(Account().GetActiveAuction("theirs")->mLastBid, 3);
+
+    // The outbid stones come back once, also across a restart.
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 3}])");
+    Account().UpdateAuction("theirs", 4);
+    EXPECT_EQ(Stones(1), 30);
+    Restart(LoginWith(R"({"soulstones": {"1": 30, "9": 30}})"));
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 4}])");
+    Account().UpdateAuction("theirs", 5);
+    EXPECT_EQ(Stones(1), 30);
+}
+
+// The server took the auction, and went down before its news went out: the login after the reconnection has the list
+// asked again.
+TEST_F(ClubState, AnOwnAuctionThatTheSaveLacksIsTakenFromTheList)
+{
+    FetchAuctions("[]");
+    ASSERT_TRUE(Account().SetFullData(LoginWith(), true));
+    EXPECT_FALSE(Account().HasAuctions());
+    FetchAuctions(R"([{"id": "mine", "user_id": 1, "hero_id": 1, "quantity": 3, "bid_quantity": 4}])");
+    ASSERT_NE(Account().GetOwnedAuction(), nullptr);
+    EXPECT_EQ(Account().GetOwnedAuction()->mAuctionId, "mine");
+    Account().AuctionEnded("mine", kOther, 4);
+    EXPECT_EQ(Account().AuctionPoints(), 100);
+    Account().RemoveActiveAuction("mine");
+    EXPECT_EQ(Account().AuctionPoints(), 130);
+}
+
+TEST_F(ClubState, AWinHeardLiveIsNotCountedAgainWhenTheLoginTellsIt)
+{
+    Account().AddAuction("mine", kMe, 1, 3, 0, 900);
+    Account().AddAuction("won", kOther, 9, 2, 0, 900);
+    Account().AuctionBidPlaced(Listed("won"), 4, {{1, 4}});
+    Account().AuctionEnded("won", kMe, 4);
+    EXPECT_EQ(Account().AuctionPoints(), 105);
+    Json login = LoginWith(R"({"auctions": ["won"], "user_auction": "mine"})");
+    login["auction_points"] = 105 + 12 * 5 + 10;
+    Restart(login);
+    EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, 12);
+    EXPECT_EQ(Account().AuctionPoints(), 105);
+}
+
+// The backend went down after the bid, before its news, and came back after another member's.
+TEST_F(ClubState, AReconnectionCatchesUpOnTheBidsThatItDidNotHear)
+{
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1}])");
+    Account().AuctionBidPlaced(Listed("theirs"), 3, {{1, 3}});
+    EXPECT_EQ(Listed("theirs")->mBidQuantity, 3) << "the own bid leads before its news";
+    ASSERT_TRUE(Account().SetFullData(LoginWith(), true));
+    FetchAuctions(R"([{"id": "theirs", "user_id": 2, "hero_id": 9, "quantity": 1, "bid_quantity": 4}])");
+    EXPECT_EQ(Listed("theirs")->mBidQuantity, 4);
+    EXPECT_EQ(Stones(1), 30) << "the outbid stones come back";
+    EXPECT_TRUE(Account().HasActionableAuctions());
 }
