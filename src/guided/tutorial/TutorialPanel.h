@@ -22,8 +22,6 @@ public:
     /// The panel whose Init ran last; it is kept after the panel is destroyed, which leaves its objects gone.
     static inline Ref<TutorialPanel> self;
 
-    /// The animator state in which the blocker stands up.
-    static constexpr std::string_view kBlockerUp = "Activate";
     static constexpr float kBlockerSpeed = 2.5f;
 
     using Panel::Init;
@@ -93,7 +91,6 @@ public:
     bool DialogVisible() const { return mDialogVisible; }
     const Ref<Dialog>& GetDialog() const { return mDialog; }
     const Ref<Scroller>& EnterUsernameCOPPA_Scroller() const { return mEnterUsernameCOPPA_Scroller; }
-    const Ref<Node>& DaStar() const { return mDaStar; }
 
 private:
     // The dialog animator's integer "Dialog" tells which of the two dialogs is up.
