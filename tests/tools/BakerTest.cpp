@@ -78,10 +78,25 @@ TEST_F(Baker, NamesTheBrokenFile)
         {"resources/Bad.xml", "<Node>\n\n<Text></Node>", "Bad.xml:3"},
         {"texts/b.csv", "name,id,en-US\nOther,7,Taken\n", "b.csv:2"},
         {"design/heroes.csv", "id,name\n# Remark\none,Pippa\n", "heroes.csv:3"},
+        {"atlases.csv", "atlas,resources\nUnit,Icons/gone\n", "atlases.csv:2: no drawing Icons/gone"},
+        {"atlases.csv", "atlas,resources\nUnit,\n", "atlases.csv:2"},
     };
     for (const auto& [file, text, message] : cases) {
         Write(file, text);
         EXPECT_THAT([this] { Bake(); }, testing::ThrowsMessage<ContentError>(testing::HasSubstr(message)));
         std::filesystem::remove(mFolder / "assets" / file);
     }
+}
+
+TEST_F(Baker, PutsTheDrawingsThatJoinAnotherFolderOntoItsPages)
+{
+    constexpr std::string_view kSquare = R"(<svg viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
+    Write("resources/Other/ring.svg", kSquare);
+    Write("resources/Other/cross.svg", R"(<svg viewBox="0 0 6 6"><rect width="6" height="6"/></svg>)");
+    Write("atlases.csv", "atlas,resources\nIcons,Other/ring\n");
+    Bake();
+    Resources::Mount(mFolder / "out/packaged.zip");
+    const auto pageOf = [](const char* sprite) { return Resources::Load<Sprite>(sprite)->texture; };
+    EXPECT_EQ(pageOf("Icons/dot"), pageOf("Other/ring"));
+    EXPECT_NE(pageOf("Icons/dot"), pageOf("Other/cross"));
 }

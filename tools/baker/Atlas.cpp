@@ -2,6 +2,9 @@
 
 #include <png.h>
 
+#include <map>
+#include <optional>
+
 namespace tools {
 namespace {
 
@@ -29,7 +32,8 @@ struct Page {
     int width = 0;
     int height = 0;
 
-    /// Pictures come tallest first. An empty page takes one of any size.
+    /// A picture goes on the first shelf with room that is tall enough, or on a new one. An empty page takes one of any
+    /// size.
     bool Place(const Picture& picture)
     {
         const auto twin =
@@ -40,7 +44,8 @@ struct Page {
         }
         const int across = picture.bitmap.width + 2 * kPadding;
         const int down = picture.bitmap.height + 2 * kPadding;
-        auto shelf = std::ranges::find_if(shelves, [&](const Shelf& s) { return s.used + across <= kPageSide; });
+        auto shelf = std::ranges::find_if(
+            shelves, [&](const Shelf& s) { return s.used + across <= kPageSide && down <= s.height; });
         if (shelf == shelves.end()) {
             if (height > 0 && height + down > kPageSide)
                 return false;
@@ -122,20 +127,62 @@ Json Finish(const Page& page)
         {"png", Json::binary(EncodePng(bitmap))}, {"width", page.width}, {"height", page.height}, {"sprites", sprites}};
 }
 
+/// The pictures of each folder, as the frames of one animation, in the order of the folders' first pictures.
+std::vector<std::vector<const Picture*>> DrawnTogether(const std::vector<Picture>& pictures)
+{
+    std::vector<std::vector<const Picture*>> groups;
+    std::map<std::string_view, std::size_t> byFolder;
+    for (const Picture& picture : pictures) {
+        const std::string_view path = picture.path;
+        const auto [entry, isNew] = byFolder.try_emplace(path.substr(0, path.rfind('/')), groups.size());
+        if (isNew)
+            groups.emplace_back();
+        groups[entry->second].push_back(&picture);
+    }
+    return groups;
+}
+
+/// The pictures on one page, tallest first, which packs them closest; none if they fill more than a page.
+std::optional<Page> OnOnePage(std::vector<const Picture*> pictures)
+{
+    std::ranges::stable_sort(pictures, std::greater(), [](const Picture* picture) { return picture->bitmap.height; });
+    Page page;
+    for (const Picture* picture : pictures) {
+        if (!page.Place(*picture))
+            return std::nullopt;
+    }
+    return page;
+}
+
+/// Puts the pictures on the first page that takes them all, or on a new one, so that drawing one of them decodes what
+/// the others need too. False when they fill more than a page.
+bool PlaceWhole(const std::vector<const Picture*>& group, std::vector<Page>& pages)
+{
+    for (Page& page : pages) {
+        std::vector<const Picture*> together;
+        std::ranges::transform(page.placements, std::back_inserter(together), &Placement::picture);
+        together.insert(together.end(), group.begin(), group.end());
+        if (std::optional<Page> packed = OnOnePage(std::move(together))) {
+            page = std::move(*packed);
+            return true;
+        }
+    }
+    std::optional<Page> alone = OnOnePage(group);
+    if (alone)
+        pages.push_back(std::move(*alone));
+    return alone.has_value();
+}
+
 } // namespace
 
 Json PackAtlas(const std::vector<Picture>& pictures)
 {
-    std::vector<const Picture*> tallestFirst;
-    for (const Picture& picture : pictures)
-        tallestFirst.push_back(&picture);
-    std::ranges::stable_sort(tallestFirst, std::greater(),
-                             [](const Picture* picture) { return picture->bitmap.height; });
-
     std::vector<Page> pages;
-    for (const Picture* picture : tallestFirst) {
-        if (std::ranges::none_of(pages, [&](Page& page) { return page.Place(*picture); }))
-            pages.emplace_back().Place(*picture);
+    for (const std::vector<const Picture*>& group : DrawnTogether(pictures)) {
+        if (!PlaceWhole(group, pages)) {
+            for (const Picture* picture : group)
+                PlaceWhole({picture}, pages);
+        }
     }
     Json index = Json::array();
     std::ranges::transform(pages, std::back_inserter(index), Finish);

@@ -25,7 +25,7 @@ using engine::Json;
 
 constexpr std::string_view kBundleFolder = "server/Prod/01.02.16/AssetBundles/Android";
 /// Raise it when the same drawings would now be baked differently.
-constexpr int kAtlasFormat = 1;
+constexpr int kAtlasFormat = 2;
 /// The databases are asked for by name, and belong to no pack that is downloaded as a whole.
 constexpr int kNoPack = 0;
 
@@ -89,6 +89,7 @@ public:
     void Run()
     {
         ReadBundleTable();
+        ReadJoinedAtlases();
         SortResources();
         AddDatabases();
         AddAtlases();
@@ -117,6 +118,37 @@ private:
         }
     }
 
+    /// Sprites that a screen draws beside those of another folder go onto that folder's pages, so that drawing them
+    /// decodes no page of their own.
+    void ReadJoinedAtlases()
+    {
+        const fs::path file = mAssets / "atlases.csv";
+        if (!fs::exists(file))
+            return;
+        const Csv table = Csv::Read(file);
+        for (const Csv::Row& row : table.rows) {
+            const std::string atlas = table.Cell(row, "atlas");
+            const std::vector<std::string> resources = engine::SplitWords(table.Cell(row, "resources"));
+            if (atlas.empty() || resources.empty())
+                table.Fail(row.line, "a row needs an atlas and the resources that join it");
+            for (const std::string& resource : resources)
+                mJoined.push_back({resource, atlas, file.string() + ":" + std::to_string(row.line)});
+        }
+    }
+
+    std::string AtlasFor(const std::string& path, const std::string& svg)
+    {
+        const std::string key = engine::ToLower(path);
+        for (JoinedAtlas& joined : mJoined) {
+            const std::string resource = engine::ToLower(joined.resource);
+            if (key == resource || key.starts_with(resource + "/")) {
+                joined.isUsed = true;
+                return joined.atlas;
+            }
+        }
+        return AtlasOf(path, svg);
+    }
+
     void SortResources()
     {
         const fs::path root = mAssets / "resources";
@@ -130,12 +162,16 @@ private:
             const std::string extension = file.extension();
             if (extension == ".svg") {
                 const std::string svg = ReadSource(entry);
-                bundle.atlases[AtlasOf(path, svg)][path] = WithIncludes(svg, root);
+                bundle.atlases[AtlasFor(path, svg)][path] = WithIncludes(svg, root);
             } else if (extension == ".xml" || extension == ".ogg" || extension == ".txt") {
                 const std::string& bytes = bundle.files[file] = ReadSource(entry);
                 if (extension == ".xml")
                     engine::Markup::Parse(bytes, entry.path());
             }
+        }
+        for (const JoinedAtlas& joined : mJoined) {
+            if (!joined.isUsed)
+                throw ContentError(joined.where + ": no drawing " + joined.resource);
         }
     }
 
@@ -256,11 +292,19 @@ private:
         }
     }
 
+    struct JoinedAtlas {
+        std::string resource;
+        std::string atlas;
+        std::string where;
+        bool isUsed = false;
+    };
+
     fs::path mAssets;
     fs::path mOutput;
     SharedArt mSharedArt;
     Bundle mPackaged;
     std::vector<Bundle> mBundles;
+    std::vector<JoinedAtlas> mJoined;
 };
 
 } // namespace

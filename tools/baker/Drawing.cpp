@@ -87,11 +87,13 @@ public:
         if (mPath[folder.size()] == '_')
             return RenderSheet(folder);
 
-        std::vector<Picture> pictures{Paint(mPath, root, Serialised(root), 0)};
+        // A posed unit's animations come first, in the order of its rig, since the atlas packs them in that order.
+        std::vector<Picture> pictures;
         if (root.attribute("data-rig")) {
             for (const pugi::xml_node animation : Animations())
                 RenderAnimation(animation, pictures);
         }
+        pictures.push_back(Paint(mPath, root, Serialised(root), 0));
         return pictures;
     }
 

@@ -131,7 +131,8 @@ void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, s
         most = std::max(most, std::ranges::max(corners(triangle)));
         if (most >= mLeastFrom[triangle + 1])
             continue;
-        const auto own = std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most - least + 1));
+        const auto own =
+            std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most) - std::size_t(least) + 1);
         const auto triangleIndices = indices.subspan(first * 3, (triangle + 1 - first) * 3);
         pieces.push_back({BoxAround(own), HashOf(own, triangleIndices, least), shape.firstIndex + first * 3,
                           triangleIndices.size()});
