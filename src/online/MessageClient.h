@@ -90,7 +90,6 @@ public:
     int LobbyCount() const;
     /// The club screen registers itself while it is open.
     void SetSocialPanel(SocialPanel* panel);
-    SocialPanel* GetSocialPanel() const;
 
     /// The multiplayer boss of the day, and its level counted from 1.
     std::uint32_t MpBossID() const { return Locked(mMpBossId); }

@@ -150,11 +150,6 @@ void MessageClient::SetSocialPanel(SocialPanel* panel)
     mUI = panel;
 }
 
-SocialPanel* MessageClient::GetSocialPanel() const
-{
-    return mUI.Get();
-}
-
 void MessageClient::UpdateClub()
 {
     const auto now = static_cast<float>(Time::Real());

@@ -35,7 +35,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -519,22 +518,12 @@ protected:
     /// Starts a process that runs `life` and is killed, or fails the test when it ends by itself.
     void Spawn(const std::string& name, const std::function<void()>& life)
     {
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child != 0) {
-            mProcesses[name] = child;
-            return;
-        }
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        try {
+        const pid_t child = ForkProcess(notes, name, [&] {
             life();
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << ": " << error.what();
-        }
-        notes.Write("failed");
-        std::fflush(nullptr);
-        _exit(EXIT_FAILURE);
+            ADD_FAILURE() << name << " ended by itself";
+        });
+        ASSERT_GE(child, 0);
+        mProcesses[name] = child;
     }
 
     void Kill(const std::string& name)

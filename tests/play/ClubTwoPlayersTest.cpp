@@ -20,7 +20,6 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <csignal>
@@ -274,24 +273,14 @@ protected:
     /// Forks a player, who starts when the note `cue` appears. Must come before the backend's threads.
     void AddPlayer(const std::string& name, const std::string& cue, const std::function<void(Member&)>& play)
     {
-        std::fflush(nullptr);
-        if (const pid_t child = fork(); child != 0)
-            return mPlayers.push_back(child);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        try {
+        mPlayers.push_back(ForkProcess(notes, name, [&] {
             notes.Read(cue, kCueSeconds);
             {
                 Member member(notes, name);
                 play(member);
             }
             notes.Write(name + "-quit");
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << ": " << error.what();
-        }
-        if (HasFailure())
-            notes.Write("failed");
-        std::fflush(nullptr);
-        _exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+        }));
     }
 
     /// A note that a player leaves. A player that fails says so in a note of its own, which ends this wait; one that

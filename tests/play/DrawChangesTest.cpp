@@ -8,7 +8,6 @@
 
 namespace {
 
-using engine::DrawList;
 using engine::Rasterizer;
 namespace Screen = engine::Screen;
 

@@ -5,11 +5,14 @@
 #include "tools/script/Driver.h"
 
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 /// Only a failing test waits this long.
 inline constexpr double kPatience = 240;
@@ -48,3 +51,24 @@ struct Notes {
     TempFolder folder;
     DateTime noon = Time::UtcNow().Date().AddHours(12);
 };
+
+/// Forks a process that lives `life` and ends, failed when `life` throws or one of its checks fails; a failed one
+/// leaves the note "failed", which ends the other processes' waits. The parent gets the child's id. Must come before
+/// the test starts any thread.
+inline pid_t ForkProcess(const Notes& notes, const std::string& name, const std::function<void()>& life)
+{
+    std::fflush(nullptr);
+    if (const pid_t child = fork(); child != 0)
+        return child;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    try {
+        life();
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << name << ": " << error.what();
+    }
+    const bool failed = testing::Test::HasFailure();
+    if (failed)
+        notes.Write("failed");
+    std::fflush(nullptr);
+    _exit(failed ? EXIT_FAILURE : EXIT_SUCCESS);
+}

@@ -21,7 +21,6 @@
 
 #include <csignal>
 #include <list>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 
 namespace teamplay {
@@ -216,11 +215,7 @@ protected:
     /// Forks a client, which starts its game when the note `cue` appears. Must come before the backend's threads.
     pid_t AddClient(const std::string& name, const std::function<void(Client&)>& play, std::string cue = {})
     {
-        std::fflush(nullptr);
-        if (const pid_t child = fork(); child != 0)
-            return mClients.emplace_back(child);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        try {
+        return mClients.emplace_back(ForkProcess(notes, name, [&] {
             notes.Read(cue.empty() ? name + "/settings.json" : cue);
             Client client(notes, name);
             try {
@@ -229,13 +224,7 @@ protected:
                 client.Shot("failure");
                 throw;
             }
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << name << ": " << error.what();
-        }
-        if (HasFailure())
-            notes.Write("failed");
-        std::fflush(nullptr);
-        _exit(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+        }));
     }
 
     void StartBackend(Odds odds)

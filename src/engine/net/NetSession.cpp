@@ -179,23 +179,6 @@ int NetSession::NumPlayers() const
         std::ranges::count_if(mConnections, [](const auto& entry) { return bool(entry.second->mPlayer); }));
 }
 
-void NetSession::SendToClients(std::uint16_t type, const NetWriter& message)
-{
-    NetWriter packet = Begin(Packet::Custom);
-    packet.Write(type);
-    packet.WriteRaw(message.Bytes());
-    for (const auto& entry : mConnections)
-        SendTo(*entry.second, packet);
-}
-
-void NetSession::ServerChangeScene(const std::string& scene)
-{
-    NetWriter packet = Begin(Packet::Scene);
-    packet.Write(scene);
-    SendToRemotes(packet);
-    Scenes::Load(scene);
-}
-
 void NetSession::OnServerDisconnect(NetConnection& connection)
 {
     NetSession::OnServerRemovePlayer(connection);
@@ -321,19 +304,6 @@ void NetSession::RequestAddPlayer(const NetWriter& extra)
 {
     NetWriter packet = Begin(Packet::AddPlayer);
     packet.WriteRaw(extra.Bytes());
-    SendUpstream(packet);
-}
-
-void NetSession::RequestRemovePlayer()
-{
-    SendUpstream(Begin(Packet::RemovePlayer));
-}
-
-void NetSession::SendToServer(std::uint16_t type, const NetWriter& message)
-{
-    NetWriter packet = Begin(Packet::Custom);
-    packet.Write(type);
-    packet.WriteRaw(message.Bytes());
     SendUpstream(packet);
 }
 

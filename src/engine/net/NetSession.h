@@ -65,16 +65,11 @@ public:
     /// Ends the connection, which must not be used afterwards, and runs `OnServerDisconnect`.
     void CloseConnection(NetConnection& connection);
     int NumPlayers() const;
-    void SendToClients(std::uint16_t type, const NetWriter& message);
-    /// Loads the scene here and on every client.
-    void ServerChangeScene(const std::string& scene);
 
     // The client's side.
 
     /// Asks for admission; the server gets `extra` in `OnServerAddPlayer`.
     void RequestAddPlayer(const NetWriter& extra);
-    void RequestRemovePlayer();
-    void SendToServer(std::uint16_t type, const NetWriter& message);
 
     /// Sends the changed values and handles every packet that has arrived.
     void Pump();

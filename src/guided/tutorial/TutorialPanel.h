@@ -22,8 +22,6 @@ public:
     /// The panel whose Init ran last; it is kept after the panel is destroyed, which leaves its objects gone.
     static inline Ref<TutorialPanel> self;
 
-    /// The animator state in which the blocker stands up.
-    static constexpr std::string_view kBlockerUp = "Activate";
     static constexpr float kBlockerSpeed = 2.5f;
 
     using Panel::Init;

@@ -45,12 +45,6 @@ void SocialPanel::LobbyData::MemberNumberChange(int delta)
     mLobbyMemberCount = std::max(mLobbyMemberCount + delta, 0);
 }
 
-std::array<std::string, SocialPanel::LobbyData::kSeats> SocialPanel::LobbyData::PlayerNames() const
-{
-    const std::scoped_lock lock(mLock);
-    return mPlayerNames;
-}
-
 void SocialPanel::LobbyData::AddPlayerName(const std::string& name)
 {
     const std::scoped_lock lock(mLock);

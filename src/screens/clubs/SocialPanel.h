@@ -45,7 +45,6 @@ public:
         void SetIsLobbyOwner(bool owner);
         int LobbyMemberCount() const;
         void MemberNumberChange(int delta);
-        std::array<std::string, kSeats> PlayerNames() const;
         /// Takes the first free seat, if there is one.
         void AddPlayerName(const std::string& name);
         void RemovePlayerName(int slot);

@@ -102,6 +102,28 @@ SpritePtr Gradient(const TempFolder& folder)
     return SpriteFromImageBytes(ReadFile(file).value());
 }
 
+/// A small picture that a rasterizer of its own draws into with the software renderer.
+struct Picture {
+    SDL_Rect Area() const { return {0, 0, surface->w, surface->h}; }
+
+    std::vector<std::uint8_t> Bytes() const
+    {
+        const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector(first, first + std::ptrdiff_t{surface->pitch} * surface->h);
+    }
+
+    /// The whole list, and what the picture then holds.
+    std::vector<std::uint8_t> Draw(DrawList& list)
+    {
+        rasterizer.Draw(list, Area());
+        return Bytes();
+    }
+
+    SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888)};
+    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer{SDL_CreateSoftwareRenderer(surface.get())};
+    Rasterizer rasterizer{*renderer};
+};
+
 TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePixelsWithThem)
 {
     const TempFolder folder;
@@ -128,14 +150,9 @@ TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePix
     list.Add(plain, triangle, kTriangle);
     list.Add({Brush::Kind::Page, page, true}, quad({300, 500}, {720, 1100}, {0, 0}, {0.5f, 1}, kWhite), kQuad);
 
-    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
-    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(picture.get()));
-    Rasterizer rasterizer(*renderer);
-    const auto draw = [&] {
-        rasterizer.Draw(list, {0, 0, picture->w, picture->h});
-        const auto* bytes = static_cast<const std::uint8_t*>(picture->pixels);
-        return std::vector(bytes, bytes + std::ptrdiff_t{picture->pitch} * picture->h);
-    };
+    Picture picture;
+    Rasterizer& rasterizer = picture.rasterizer;
+    const auto draw = [&] { return picture.Draw(list); };
     const std::vector<std::uint8_t> bySdl = draw();
     EXPECT_EQ(rasterizer.StretchCount(), 0u);
     EXPECT_EQ(draw(), bySdl);
@@ -162,14 +179,9 @@ TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMa
         constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
         list.Add({Brush::Kind::Glyphs}, corners, kQuad);
     };
-    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
-    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(picture.get()));
-    Rasterizer rasterizer(*renderer);
-    const auto draw = [&] {
-        rasterizer.Draw(list, {0, 0, picture->w, picture->h});
-        const auto* bytes = static_cast<const std::uint8_t*>(picture->pixels);
-        return std::vector(bytes, bytes + std::ptrdiff_t{picture->pitch} * picture->h);
-    };
+    Picture picture;
+    Rasterizer& rasterizer = picture.rasterizer;
+    const auto draw = [&] { return picture.Draw(list); };
     constexpr int kSize = 95;
     const Rect uv = list.Glyphs().Find(U'W', kSize, true).uv;
     addQuad(uv);
@@ -211,30 +223,18 @@ TEST(Rasterizer, DrawsOnlyWhatChangedAsItWouldDrawTheWhole)
         list.Add({Brush::Kind::Page, page, true}, quad(small, small + Vec2(100, 100)), kQuad);
         return list;
     };
-    const auto picture = [] {
-        return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888));
-    };
-    const auto bytes = [](const SurfacePtr& surface) {
-        const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
-        return std::vector(first, first + std::ptrdiff_t{surface->pitch} * surface->h);
-    };
-    const SurfacePtr changes = picture();
-    const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(changes.get()));
-    Rasterizer rasterizer(*renderer);
-    const SDL_Rect area{0, 0, changes->w, changes->h};
+    Picture changes;
+    const SDL_Rect area = changes.Area();
     // The small square moves on the right, where the stretched half is not drawn again, and then into its edge, which
     // is drawn again in part.
     for (const Vec2& small : {Vec2(500, 100), Vec2(500, 700), Vec2(300, 900)}) {
         DrawList list = frame(small);
-        EXPECT_TRUE(rasterizer.DrawChanges(list, area));
-        const SurfacePtr whole = picture();
-        const SdlPtr<SDL_Renderer, SDL_DestroyRenderer> own(SDL_CreateSoftwareRenderer(whole.get()));
+        EXPECT_TRUE(changes.rasterizer.DrawChanges(list, area));
         DrawList again = frame(small);
-        Rasterizer(*own).Draw(again, area);
-        EXPECT_EQ(bytes(changes), bytes(whole)) << small.x << ", " << small.y;
+        EXPECT_EQ(changes.Bytes(), Picture().Draw(again)) << small.x << ", " << small.y;
     }
     DrawList same = frame({300, 900});
-    EXPECT_FALSE(rasterizer.DrawChanges(same, area));
+    EXPECT_FALSE(changes.rasterizer.DrawChanges(same, area));
 }
 
 } // namespace
