@@ -132,8 +132,6 @@ public:
     int CreateForResident(const Club& club, std::uint32_t ownerId);
     void JoinResident(int clubId, std::uint32_t id, ClubRank rank);
 
-    Accounts& AccountsOf() { return mAccounts; }
-
 private:
     platform::sqlite::Connection& Database();
     int AddClub(const Club& club);

@@ -53,9 +53,6 @@ public:
     float Speed() const { return mSpeed; }
     void SetSpeed(float speed) { mSpeed = speed; }
 
-    /// The controller whose states it plays; its states are the clips, in the order authored. None without one.
-    const std::shared_ptr<AnimatorController>& Controller() const { return mController; }
-
     /// Whether it has a controller and its node is active.
     bool IsInitialized() const;
     std::string_view StateName() const;
@@ -85,6 +82,7 @@ private:
     void Call(std::string_view method, const AnimationEvent& argument);
     void RunBehaviours(void (StateBehaviour::*hook)(Animator&));
 
+    /// The states it plays are the clips of this controller, in the order authored; none without one.
     std::shared_ptr<AnimatorController> mController;
     float mSpeed = 1;
     bool mUnscaledTime = false;

@@ -16,11 +16,15 @@ Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
 
 namespace {
 
+bool Overlaps(Vec4 one, Vec4 other)
+{
+    return other.x < one.z && one.x < other.z && other.y < one.w && one.y < other.w;
+}
+
 bool Overlaps(const DrawList::Batch& batch, Vec4 box)
 {
-    return std::ranges::any_of(batch.boxes, [&](const Vec4& other) {
-        return other.x < box.z && box.x < other.z && other.y < box.w && box.y < other.w;
-    });
+    return Overlaps(batch.bounds, box) &&
+           std::ranges::any_of(batch.boxes, [&](const Vec4& other) { return Overlaps(other, box); });
 }
 
 } // namespace
@@ -40,6 +44,7 @@ void DrawList::Clear()
         batch.indices.clear();
         batch.boxes.clear();
         batch.shapes.clear();
+        batch.bounds = kNoBounds;
     }
     mUsed = 0;
     background = Color::Black();
@@ -56,6 +61,9 @@ void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::sp
     for (const int index : indices)
         batch.indices.push_back(base + index);
     batch.boxes.push_back(box);
+    Vec4& bounds = batch.bounds;
+    bounds = {std::min(bounds.x, box.x), std::min(bounds.y, box.y), std::max(bounds.z, box.z),
+              std::max(bounds.w, box.w)};
     batch.shapes.push_back({std::size_t(base), batch.indices.size() - indices.size(), indices.size()});
 }
 

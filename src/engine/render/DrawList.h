@@ -4,6 +4,7 @@
 #include "engine/text/GlyphAtlas.h"
 
 #include <array>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
         Vec2 uv;
     };
 
+    /// The bounds of a batch that holds no shape, which overlap nothing.
+    static inline const Vec4 kNoBounds{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       -std::numeric_limits<float>::infinity()};
+
     /// Where a shape's corners and triangles are in its batch.
     struct Shape {
         std::size_t firstVertex;
@@ -48,6 +54,8 @@ public:
         std::vector<Vec4> boxes;
         /// In the order of the boxes.
         std::vector<Shape> shapes;
+        /// Around all of the boxes, which spares a shape that lies apart from them a look at each.
+        Vec4 bounds = kNoBounds;
     };
 
     Color background = Color::Black();

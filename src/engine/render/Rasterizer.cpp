@@ -318,14 +318,6 @@ void Rasterizer::MakeRoom(std::size_t bytes)
     mPages.Trim(mPageBudget > bytes ? mPageBudget - bytes : 0, mDraws > kRecentDraws ? mDraws - kRecentDraws : 0);
 }
 
-std::size_t Rasterizer::BytesOf(SDL_Texture* texture)
-{
-    if (!texture)
-        return 0;
-    const glm::ivec2 size = SizeOf(texture);
-    return std::size_t(size.x) * std::size_t(size.y) * SDL_BYTESPERPIXEL(kFormat);
-}
-
 TexturePtr Rasterizer::Create(SDL_TextureAccess access, int width, int height)
 {
     // The software renderer would run-length encode a static texture, and decode it again for every scaled copy.

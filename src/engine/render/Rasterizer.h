@@ -105,7 +105,6 @@ private:
         std::size_t mBytes = 0;
     };
 
-    static std::size_t BytesOf(SDL_Texture* texture);
     /// Lets pages go until `bytes` more fit within the budget, but not those drawn lately.
     void MakeRoom(std::size_t bytes);
 

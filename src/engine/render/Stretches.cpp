@@ -1,7 +1,9 @@
 #include "engine/render/Stretches.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -169,10 +171,16 @@ SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Text
                              const SDL_Rect& target, std::uint64_t draw, bool needed)
 {
     const Key key{art.get(), source, target.w, target.h};
-    const auto [entry, isNew] = mEntries.try_emplace(key, Entry{art, nullptr, draw});
+    auto [entry, isNew] = mEntries.try_emplace(key);
     Entry& found = entry->second;
-    if (!found.stretch && (needed || (!isNew && found.lastDraw + 1 == draw)))
+    if (isNew)
+        found.art = art;
+    // Asked for again within this draw or the one before: a rectangle that stays at a size.
+    const bool again = !isNew && found.lastDraw + 1 >= draw;
+    if (!found.stretch && (needed || again)) {
         found.stretch = Make(page, source, target.w, target.h);
+        mBytes += BytesOf(found.stretch.get());
+    }
     found.lastDraw = draw;
     return found.stretch.get();
 }
@@ -216,10 +224,34 @@ std::size_t Stretches::Count() const
         std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
 }
 
+Stretches::Map::iterator Stretches::Erase(Map::iterator entry)
+{
+    mBytes -= BytesOf(entry->second.stretch.get());
+    return mEntries.erase(entry);
+}
+
 void Stretches::Trim(std::uint64_t draw)
 {
-    std::erase_if(mEntries,
-                  [&](const auto& entry) { return entry.second.art.expired() || entry.second.lastDraw + 1 < draw; });
+    for (auto entry = mEntries.begin(); entry != mEntries.end();) {
+        const Entry& kept = entry->second;
+        const std::uint64_t keptFor = kept.stretch ? kKeptDraws : 1;
+        entry = kept.art.expired() || kept.lastDraw + keptFor < draw ? Erase(entry) : std::next(entry);
+    }
+    KeepToBudget(draw);
+}
+
+void Stretches::KeepToBudget(std::uint64_t draw)
+{
+    if (mBytes <= mBudget)
+        return;
+    std::vector<Map::iterator> idle;
+    for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
+        if (entry->second.stretch && entry->second.lastDraw + 1 < draw)
+            idle.push_back(entry);
+    }
+    std::ranges::sort(idle, {}, [](const Map::iterator& entry) { return entry->second.lastDraw; });
+    for (auto entry = idle.begin(); entry != idle.end() && mBytes > mBudget; ++entry)
+        Erase(*entry);
 }
 
 } // namespace engine

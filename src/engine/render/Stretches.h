@@ -11,21 +11,34 @@ namespace engine {
 
 /// For each blended copy of a rectangle at another size, SDL's software renderer stretches the rectangle into a picture
 /// of its own, which it maps, clears and lets go anew every time. These are such stretches, made once for a rectangle
-/// that keeps its size from one draw to the next and then copied at their size, which draws the same pixels.
+/// that keeps its size from one draw to the next, or is drawn twice at it in one, and then copied at their size, which
+/// draws the same pixels.
 class Stretches {
 public:
-    explicit Stretches(SDL_Renderer& renderer) : mRenderer(&renderer) {}
+    /// A stretch is kept for this many draws that do not use it: what animates, as particles and numbers that grow
+    /// and shrink do, and what shakes at the screen's edge come back to the same sizes.
+    static constexpr std::uint64_t kKeptDraws = 30;
+    /// Bytes of stretches beyond which those that have gone longest undrawn are let go before their time.
+    static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20U;
+
+    explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget)
+        : mRenderer(&renderer), mBudget(budget)
+    {
+    }
 
     /// Draws textured triangles as SDL_RenderGeometry does on a software renderer, with the stretches of earlier draws.
     /// SDL stretches a copy that its clip rectangle cuts from another place, so such a copy is always drawn from a
     /// stretch, which comes out as the whole copy would.
     void Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
               std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip);
-    /// Lets go of the stretches that the last draw before `draw` did not use, and of those of unloaded art.
+    /// Lets go of the stretches that no draw of the last kKeptDraws before `draw` used, of those of unloaded art, and
+    /// of those drawn longest ago beyond the budget.
     void Trim(std::uint64_t draw);
 
     /// How many stretches are kept.
     std::size_t Count() const;
+    /// What the kept stretches take.
+    std::size_t Bytes() const { return mBytes; }
 
 private:
     struct Key {
@@ -44,14 +57,22 @@ private:
         TexturePtr stretch;
         std::uint64_t lastDraw;
     };
+    using Map = std::unordered_map<Key, Entry, KeyHash>;
 
-    /// The stretch for the key, if the draw before this one asked for it too or if it is `needed`.
+    /// The stretch for the key: a kept one, or one made now if the last draw or this one asked for it before or if
+    /// it is `needed`.
     SDL_Texture* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
                       const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
+    Map::iterator Erase(Map::iterator entry);
+    /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last
+    /// draw before `draw`.
+    void KeepToBudget(std::uint64_t draw);
 
     SDL_Renderer* mRenderer;
-    std::unordered_map<Key, Entry, KeyHash> mEntries;
+    std::size_t mBudget;
+    std::size_t mBytes = 0;
+    Map mEntries;
 };
 
 } // namespace engine

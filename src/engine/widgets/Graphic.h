@@ -19,7 +19,6 @@ public:
     /// From 0, in full colour, to 1, grey.
     float Grey() const { return mGrey; }
     void SetGrey(float amount) { mGrey = amount; }
-    Material GetMaterial() const { return mGrey > 0 ? Material::Grey : Material::Default; }
     void SetMaterial(Material material) { mGrey = material == Material::Grey ? 1 : 0; }
 
     bool RaycastTarget() const { return mRaycastTarget; }

@@ -91,7 +91,6 @@ public:
     bool DialogVisible() const { return mDialogVisible; }
     const Ref<Dialog>& GetDialog() const { return mDialog; }
     const Ref<Scroller>& EnterUsernameCOPPA_Scroller() const { return mEnterUsernameCOPPA_Scroller; }
-    const Ref<Node>& DaStar() const { return mDaStar; }
 
 private:
     // The dialog animator's integer "Dialog" tells which of the two dialogs is up.

@@ -179,8 +179,6 @@ public:
     void ClearChat();
     void JoinFacadeClub();
 
-    int TabIndex() const { return mTabIndex; }
-
 protected:
     // The frame.
     bool IsInClubForFrame() const;

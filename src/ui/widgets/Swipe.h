@@ -112,7 +112,6 @@ public:
     void StartFollowing();
     void End();
     void _SnapBack();
-    bool IsFollowing() const { return mIsFollowing; }
 
     void Bind(Fields& f) override;
 

@@ -159,12 +159,25 @@ TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePix
     EXPECT_EQ(rasterizer.StretchCount(), 4u);
     EXPECT_EQ(draw(), bySdl);
 
-    // A rectangle that changes its size lets its stretch go.
+    // A rectangle that changes its size keeps its stretch for a while, in case it comes back to that size, as what
+    // grows and shrinks does.
     list.Clear();
     list.Add(plain, quad({0, 0}, {360, 640}, {0, 0}, {1, 1}, kWhite), kQuad);
     draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 4u);
     draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 5u);
+    for (std::uint64_t times = 0; times < Stretches::kKeptDraws; ++times)
+        draw();
     EXPECT_EQ(rasterizer.StretchCount(), 1u);
+
+    // Twice in one draw is enough.
+    list.Add(plain, quad({100, 0}, {460, 640}, {0, 0}, {1, 1}, kWhite), kQuad);
+    list.Add(plain, quad({0, 300}, {500, 800}, {0, 0}, {1, 1}, kWhite), kQuad);
+    list.Add(plain, quad({200, 500}, {700, 1000}, {0, 0}, {1, 1}, kWhite), kQuad);
+    const std::vector<std::uint8_t> twice = draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 2u);
+    EXPECT_EQ(draw(), twice);
 }
 
 TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMadeFrom)

@@ -1,0 +1,73 @@
+#include "engine/render/Stretches.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr int kPageSide = 16;
+
+/// Stretches of a whole page, drawn as squares into a small picture.
+class Squares {
+public:
+    explicit Squares(std::size_t budget) : mStretches(*mRenderer, budget) {}
+
+    /// One draw, of a square of each side.
+    void Draw(std::initializer_list<int> sides)
+    {
+        mStretches.Trim(++mDraw);
+        for (const int side : sides) {
+            const auto s = static_cast<float>(side);
+            constexpr SDL_Color kWhite{255, 255, 255, 255};
+            const std::array<SDL_Vertex, 4> corners{{{{0, 0}, kWhite, {0, 0}},
+                                                     {{s, 0}, kWhite, {1, 0}},
+                                                     {{s, s}, kWhite, {1, 1}},
+                                                     {{0, s}, kWhite, {0, 1}}}};
+            constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
+            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, nullptr);
+        }
+    }
+
+    const Stretches& Kept() const { return mStretches; }
+
+private:
+    SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
+    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
+    TexturePtr mPage{SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       kPageSide, kPageSide)};
+    std::shared_ptr<const Texture> mArt = std::make_shared<const Texture>();
+    Stretches mStretches;
+    std::uint64_t mDraw = 0;
+};
+
+constexpr std::size_t BytesOfSquare(int side)
+{
+    return std::size_t(side) * std::size_t(side) * 4;
+}
+
+TEST(Stretches, BeyondTheirBudgetLetThoseGoThatHaveGoneLongestUndrawn)
+{
+    Squares squares(BytesOfSquare(50) + BytesOfSquare(60));
+    squares.Draw({40});
+    squares.Draw({40});
+    squares.Draw({50});
+    squares.Draw({50});
+    EXPECT_EQ(squares.Kept().Count(), 2u);
+    squares.Draw({60});
+    squares.Draw({60});
+    // The square of 40, drawn longest ago, has made room for the one of 60.
+    squares.Draw({});
+    EXPECT_EQ(squares.Kept().Count(), 2u);
+    EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(50) + BytesOfSquare(60));
+
+    // What the last draw used stays, however far over the budget.
+    squares.Draw({40, 50, 60, 70});
+    squares.Draw({40, 50, 60, 70});
+    squares.Draw({});
+    EXPECT_EQ(squares.Kept().Count(), 4u);
+}
+
+} // namespace
+} // namespace engine
