@@ -12,6 +12,8 @@
 #include "bench/RealWindow.h"
 #include "engine/core/Strings.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Rasterizer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "engine/scene/Frame.h"
 #include "platform/Preferences.h"
@@ -373,6 +375,36 @@ void MeasureWarmStart(const std::filesystem::path& home)
     Report("warm_start_s", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
+/// What a window's frame of a boss fight that nobody touches costs to draw where it changed, on a stepped clock and
+/// into a picture that keeps what it holds, as the software renderer's window does: the same work on every run, which
+/// an instruction count can tell apart.
+void MeasureWindowDrawing(const std::filesystem::path& home)
+{
+    constexpr int kFrames = 300;
+    const DateTime now = Time::UtcNow();
+    const BackendApart backend(home, now, AtTheBoss(kFightingLevel));
+    Driver game(Against(home, now));
+    EnterBattle(game);
+    const engine::SurfacePtr picture(
+        SDL_CreateRGBSurfaceWithFormat(0, engine::Screen::kWidth, engine::Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888));
+    const engine::SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer(SDL_CreateSoftwareRenderer(picture.get()));
+    engine::Rasterizer rasterizer(*renderer);
+    const SDL_Rect area{0, 0, picture->w, picture->h};
+    std::vector<double> frames;
+    for (int frame = 0; frames.size() < kFrames; ++frame) {
+        if (frame > 30'000)
+            throw tools::StepFailed("no boss came");
+        Frame::Step();
+        // The list's own glyphs go to the game's picture, which takes them from it as it is drawn.
+        engine::DrawList list = game.Window().BuildDrawList();
+        game.Window().Present();
+        const double drawing = Milliseconds([&] { rasterizer.DrawChanges(list, area); });
+        if (frame >= 90 && Level::self->IsEnemyBoss())
+            frames.push_back(drawing);
+    }
+    Report("window_draw_ms_p50", Percentile(frames, 0.5));
+}
+
 /// A boss fight that nobody touches, in a real window of the screen's size, with SDL's software renderer and with the
 /// renderer that SDL chooses.
 void MeasureWindow(const std::filesystem::path& home)
@@ -438,10 +470,13 @@ struct Measurement {
     std::string_view home;
 };
 
-constexpr std::array kMeasurements{
-    Measurement{"frames", MeasureFrames, "fight"},         Measurement{"start", MeasureWarmStart, "fight"},
-    Measurement{"screens", MeasureScreensOfAClub, "club"}, Measurement{"window", MeasureWindow, "window"},
-    Measurement{"memory", MeasureMemory, "run"},           Measurement{"soak", MeasureSoak, "soak"}};
+constexpr std::array kMeasurements{Measurement{"frames", MeasureFrames, "fight"},
+                                   Measurement{"start", MeasureWarmStart, "fight"},
+                                   Measurement{"screens", MeasureScreensOfAClub, "club"},
+                                   Measurement{"window", MeasureWindow, "window"},
+                                   Measurement{"memory", MeasureMemory, "run"},
+                                   Measurement{"soak", MeasureSoak, "soak"},
+                                   Measurement{"drawing", MeasureWindowDrawing, "drawing"}};
 
 } // namespace
 

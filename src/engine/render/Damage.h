@@ -14,7 +14,7 @@ namespace engine {
 /// shapes are all as before shows the same pixels as before.
 class Damage {
 public:
-    static constexpr int kTile = 32;
+    static constexpr int kTile = 16;
 
     /// Triangles of a shape that share no corner with the others, so that SDL pairs none of them with one beyond them:
     /// they are drawn the same wherever they are in a draw call, for as long as they stay as they are.

@@ -108,17 +108,24 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
 }
 
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
-void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result)
+/// `starts` gets where the triangles made of each given one begin in `result`, and then its end.
+void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result,
+                         std::vector<std::size_t>& starts)
 {
     result.clear();
+    starts.clear();
     while (!indices.empty()) {
         const bool isRectangle = StartsWithUprightRectangle(vertices, indices);
-        if (isRectangle)
+        starts.push_back(result.size());
+        if (isRectangle) {
+            starts.push_back(result.size() + 3);
             result.insert(result.end(), indices.begin(), indices.begin() + 6);
-        else
+        } else {
             AddSplit(vertices, {indices[0], indices[1], indices[2]}, result);
+        }
         indices = indices.subspan(isRectangle ? 6 : 3);
     }
+    starts.push_back(result.size());
 }
 
 /// The software renderer paints a rectangle plain white when it spans no texel, as a bar's barely begun middle does.
@@ -195,20 +202,26 @@ void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const S
     for (std::size_t index = 0; index < batches.size(); ++index) {
         const DrawList::Batch& batch = batches[index];
         if (!clip) {
-            DrawBatch(batch, batch.indices, area, nullptr);
+            if (const Converted* converted = Convert(batch, index, area))
+                DrawBatch(batch, *converted, converted->indices, nullptr);
             continue;
         }
         // Only the pieces that reach into the clip: SDL pairs no triangles of two pieces, so each is drawn the same
         // without the others.
+        const Converted* converted = nullptr;
         mPartIndices.clear();
         for (const Damage::Piece& piece : mDamage.PiecesOf(index)) {
-            if (Reaches(piece.box, area, *clip)) {
-                const auto first = batch.indices.begin() + static_cast<std::ptrdiff_t>(piece.firstIndex);
-                mPartIndices.insert(mPartIndices.end(), first, first + static_cast<std::ptrdiff_t>(piece.indexCount));
-            }
+            if (!Reaches(piece.box, area, *clip))
+                continue;
+            if (!converted && !(converted = Convert(batch, index, area)))
+                break;
+            const std::vector<std::size_t>& starts = converted->triangleStarts;
+            const auto first = converted->indices.begin();
+            mPartIndices.insert(mPartIndices.end(), first + std::ptrdiff_t(starts[piece.firstIndex / 3]),
+                                first + std::ptrdiff_t(starts[(piece.firstIndex + piece.indexCount) / 3]));
         }
         if (!mPartIndices.empty())
-            DrawBatch(batch, mPartIndices, area, clip);
+            DrawBatch(batch, *converted, mPartIndices, clip);
     }
 }
 
@@ -228,39 +241,58 @@ SurfacePtr Rasterizer::DrawToSurface(DrawList& list, int width, int height)
     return picture;
 }
 
-void Rasterizer::DrawBatch(const DrawList::Batch& batch, std::span<const int> indices, const SDL_Rect& area,
-                           const SDL_Rect* clip)
+const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, std::size_t index, const SDL_Rect& area)
 {
-    SDL_Texture* texture = TextureOf(batch.brush);
-    if (texture)
-        SDL_SetTextureBlendMode(texture, batch.brush.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    else if (batch.brush.kind != Brush::Kind::Solid)
-        return;
+    if (mConverted.size() <= index)
+        mConverted.resize(index + 1);
+    Converted& converted = mConverted[index];
+    if (converted.draw == mDraws)
+        return converted.texture || batch.brush.kind == Brush::Kind::Solid ? &converted : nullptr;
+    converted.draw = mDraws;
+    converted.texture = TextureOf(batch.brush);
+    if (!converted.texture && batch.brush.kind != Brush::Kind::Solid)
+        return nullptr;
 
     const Vec2 origin(area.x, area.y);
     const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
-    mVertices.clear();
+    std::vector<SDL_Vertex>& vertices = converted.vertices;
+    vertices.clear();
     for (const DrawList::Vertex& v : batch.vertices) {
-        mVertices.push_back({{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
-                             {v.color[0], v.color[1], v.color[2], v.color[3]},
-                             {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
+        vertices.push_back({{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
+                            {v.color[0], v.color[1], v.color[2], v.color[3]},
+                            {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
     }
-    if (mSoftware) {
-        SplitLargeTriangles(mVertices, indices, mIndices);
-        SnapToPixels(mVertices, SizeOf(texture));
-        indices = mIndices;
-        if (texture)
-            WidenEmptySources(mVertices, indices, SizeOf(texture));
+    if (!mSoftware) {
+        converted.indices = batch.indices;
+        converted.triangleStarts.clear();
+        for (std::size_t start = 0; start <= batch.indices.size(); start += 3)
+            converted.triangleStarts.push_back(start);
+        return &converted;
     }
+    SplitLargeTriangles(vertices, batch.indices, converted.indices, converted.triangleStarts);
+    const glm::ivec2 texels = SizeOf(converted.texture);
+    SnapToPixels(vertices, texels);
+    if (converted.texture)
+        WidenEmptySources(vertices, converted.indices, texels);
+    return &converted;
+}
+
+void Rasterizer::DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
+                           const SDL_Rect* clip)
+{
+    SDL_Texture* texture = converted.texture;
+    if (texture)
+        SDL_SetTextureBlendMode(texture, batch.brush.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const std::vector<SDL_Vertex>& vertices = converted.vertices;
     if (mSoftware && texture && batch.brush.kind == Brush::Kind::Page) {
-        mStretches.Draw(*texture, batch.brush.sprite->texture, mVertices, indices, mDraws, clip);
+        mStretches.Draw(*texture, batch.brush.sprite->texture, vertices, indices, mDraws, clip);
         return;
     }
     if (mSoftware && texture && batch.brush.kind == Brush::Kind::Glyphs) {
-        mStretches.Draw(*texture, mGlyphsDrawn, mVertices, indices, mDraws, clip);
+        mStretches.Draw(*texture, mGlyphsDrawn, vertices, indices, mDraws, clip);
         return;
     }
-    SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), indices.data(),
+    SDL_RenderGeometry(mRenderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 

@@ -118,9 +118,22 @@ private:
     void UploadGlyphs(GlyphAtlas& glyphs);
     /// Lets go of what is no longer drawn, and counts the draw.
     void BeginDraw();
+    /// A batch's triangles as SDL is given them, in the area's pixels.
+    struct Converted {
+        SDL_Texture* texture = nullptr;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        /// Where the triangles made of each of the batch's own begin in `indices`, and then its end.
+        std::vector<std::size_t> triangleStarts;
+        /// The draw that it was made for.
+        std::uint64_t draw = 0;
+    };
+
     /// Draws all that reaches into `clip`, or everything without one.
     void DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip);
-    void DrawBatch(const DrawList::Batch& batch, std::span<const int> indices, const SDL_Rect& area,
+    /// The batch of this place in the list, converted once for every part of the draw; none if its art is missing.
+    const Converted* Convert(const DrawList::Batch& batch, std::size_t index, const SDL_Rect& area);
+    void DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
                    const SDL_Rect* clip);
 
     SDL_Renderer* mRenderer;
@@ -135,8 +148,8 @@ private:
     /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
     std::shared_ptr<const Texture> mGlyphsDrawn;
     TexturePtr mOffscreen;
-    std::vector<SDL_Vertex> mVertices;
-    std::vector<int> mIndices;
+    /// For each batch of the list; kept for their memory.
+    std::vector<Converted> mConverted;
     std::vector<int> mPartIndices;
 };
 
