@@ -250,5 +250,42 @@ TEST(Rasterizer, DrawsOnlyWhatChangedAsItWouldDrawTheWhole)
     EXPECT_FALSE(changes.rasterizer.DrawChanges(same, area));
 }
 
+// The software renderer is given a large triangle in halves, which come before the shapes after it in their batch:
+// a shape drawn again alone must still be found among them.
+TEST(Rasterizer, DrawsAShapeThatChangedAfterOneCutInHalvesAsItWouldDrawTheWhole)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+    const auto frame = [&](Vec2 small) {
+        DrawList list;
+        // A turned square with sides too long for the software renderer, and a small square of the same page.
+        const DrawList::Vertex diamond[] = {{{360, 0}, kWhite, {0.5f, 0}},
+                                            {{660, 300}, kWhite, {1, 0.5f}},
+                                            {{360, 600}, kWhite, {0.5f, 1}},
+                                            {{60, 300}, kWhite, {0, 0.5f}}};
+        const DrawList::Vertex square[] = {{small, kWhite, {0, 0}},
+                                           {small + Vec2(100, 0), kWhite, {1, 0}},
+                                           {small + Vec2(100, 100), kWhite, {1, 1}},
+                                           {small + Vec2(0, 100), kWhite, {0, 1}}};
+        constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+        list.Add({Brush::Kind::Page, page}, diamond, kQuad);
+        list.Add({Brush::Kind::Page, page}, square, kQuad);
+        return list;
+    };
+    const auto screenSized = [] {
+        return SurfacePtr(
+            SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888));
+    };
+    Picture changes{screenSized()};
+    for (const Vec2& small : {Vec2(100, 800), Vec2(400, 1000)}) {
+        DrawList list = frame(small);
+        ASSERT_EQ(list.Batches().size(), 1u);
+        EXPECT_TRUE(changes.rasterizer.DrawChanges(list, changes.Area()));
+        DrawList again = frame(small);
+        EXPECT_EQ(changes.Bytes(), Picture{screenSized()}.Draw(again)) << small.x << ", " << small.y;
+    }
+}
+
 } // namespace
 } // namespace engine
