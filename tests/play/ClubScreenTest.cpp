@@ -505,6 +505,7 @@ class ClubRequestsMeanwhile;
 /// A request whose screen changes, or closes, before the answer comes: the answer applies what was sent.
 struct Meanwhile {
     using Step = std::function<void(ClubRequestsMeanwhile&)>;
+    using Done = std::function<bool(const ClubRequestsMeanwhile&)>;
     const char* name;
     std::function<void(backend::Account&)> edit;
     Step arrange;
@@ -512,6 +513,8 @@ struct Meanwhile {
     const char* send;
     Step during;
     bool closes;
+    /// The answer has come: it travels over the message server, which the test's frames do not wait for.
+    Done answered;
     Step check;
 };
 
@@ -552,7 +555,8 @@ TEST_P(ClubRequestsMeanwhile, AreAppliedAsSent)
         meanwhile.during(*this);
     if (meanwhile.closes)
         UIMan::self->SetOverlayState(UIMan::kState::None);
-    game->Run(1.5);
+    game->WaitUntil([&] { return meanwhile.answered(*this); }, 10, "the answer");
+    game->Run(1);
     ClearPopups();
     EXPECT_EQ(Exists("SocialPanel"), !meanwhile.closes);
     meanwhile.check(*this);
@@ -568,6 +572,12 @@ const Meanwhile::Step kOpenAnnsBidScreenAndOfferTwo = [](ClubRequestsMeanwhile& 
     test.Game().Tap("BidScreen/" + test.Card(kHero, "AddBut"));
     test.Game().Tap("BidScreen/" + test.Card(kHero, "AddBut"));
 };
+
+bool TwoBidOnAnnsAuction(const ClubRequestsMeanwhile&)
+{
+    const auto auction = TheAccount().GetActiveAuction(AuctionOf(2));
+    return auction && auction->mLastBid == 2;
+}
 
 const Meanwhile::Step kTwoOfferedOnAnnsAuction = [](ClubRequestsMeanwhile&) {
     EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 28);
@@ -587,6 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Season/ButBG/But",
                   {},
                   true,
+                  [](const ClubRequestsMeanwhile& test) {
+                      return !TheAccount().HasLadderReward() && TheAccount().Gems() == test.startGems + 20;
+                  },
                   [](ClubRequestsMeanwhile& test) {
                       EXPECT_FALSE(TheAccount().HasLadderReward());
                       EXPECT_EQ(TheAccount().Gems(), test.startGems + 20);
@@ -597,6 +610,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Bottom/Chest/ChestBut",
                   {},
                   true,
+                  [](const ClubRequestsMeanwhile&) { return TheAccount().AuctionPoints() == 10; },
                   [](ClubRequestsMeanwhile&) { EXPECT_EQ(TheAccount().AuctionPoints(), 10); }},
         Meanwhile{"ABidIsPlacedAfterTheScreenClosed",
                   {},
@@ -604,6 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BidScreen/Cards/MyBid/ConfirmBut",
                   {},
                   true,
+                  TwoBidOnAnnsAuction,
                   kTwoOfferedOnAnnsAuction},
         Meanwhile{"ABidOffersTheStonesThatWereSent",
                   {},
@@ -611,6 +626,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "BidScreen/Cards/MyBid/ConfirmBut",
                   [](ClubRequestsMeanwhile& test) { test.ClickNow("BidScreen/" + test.Card(kOtherHero, "AddBut")); },
                   false,
+                  TwoBidOnAnnsAuction,
                   kTwoOfferedOnAnnsAuction},
         Meanwhile{"AnAuctionPutsUpTheStonesThatWereSent",
                   {},
@@ -623,6 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "CreateScreen/Bid/HeroDetails/ConfirmBut",
                   [](ClubRequestsMeanwhile& test) { test.ClickNow("CreateScreen/" + test.Card(kHero, "RemoveBut")); },
                   false,
+                  [](const ClubRequestsMeanwhile&) { return TheAccount().GetOwnedAuction() != nullptr; },
                   [](ClubRequestsMeanwhile&) {
                       EXPECT_EQ(LocalRoster().GetHero(kHero)->SoulStones(), 28);
                       ASSERT_TRUE(TheAccount().GetOwnedAuction());
