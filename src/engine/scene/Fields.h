@@ -79,7 +79,9 @@ public:
     template <class T>
     static Fields ForCopy(T& object)
     {
-        constexpr std::size_t kMostFieldsOfAWidget = 32;
+        // Enough for any widget's fields, and a block small enough that the allocator serves it from its
+        // per-thread cache: a larger one costs more than the growing that it saves.
+        constexpr std::size_t kMostFieldsOfAWidget = 16;
         Fields fields;
         fields.mForCopy = true;
         fields.mFields.reserve(kMostFieldsOfAWidget);
