@@ -1,7 +1,5 @@
 #include "engine/text/GlyphAtlas.h"
 
-#include "engine/text/Font.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -11,10 +9,19 @@ namespace {
 
 // A few sizes serve all texts, also while they grow and shrink; each gives the outline a whole number of pixels.
 constexpr std::array kRasterSizes{29, 38, 48, 67, 95, 133};
+/// The sizes that the texts of a screen as large as the game's are drawn at, all but its titles at the first three.
+constexpr std::array kCommonSizes{38, 48, 29, 67};
 constexpr int kShelfStep = 8;
 constexpr std::uint32_t kClearWhite = 0x00ffffff;
 
 } // namespace
+
+GlyphAtlas::GlyphAtlas()
+{
+    for (const int size : kCommonSizes)
+        for (const bool outline : {true, false})
+            Font::MakeAhead(size, outline);
+}
 
 int GlyphAtlas::RasterSize(float pixels)
 {
@@ -27,24 +34,41 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t code, int rasterSize, bool ou
     const std::uint32_t key = code << 9u | static_cast<std::uint32_t>(rasterSize) << 1u | (outline ? 1u : 0u);
     if (const auto known = mGlyphs.find(key); known != mGlyphs.end())
         return known->second;
-    return mGlyphs.emplace(key, Add(code, rasterSize, outline)).first->second;
+    return mGlyphs.emplace(key, Add(key, code, rasterSize, outline)).first->second;
 }
 
 void GlyphAtlas::Clear()
 {
-    const int height = CanGrow() ? mHeight * 2 : mHeight;
-    *this = {};
-    mHeight = height;
+    if (CanGrow())
+        mHeight *= 2;
+    else
+        mKept.clear();
+    mGlyphs.clear();
+    mShelves.clear();
+    mUploads.clear();
+    mOverflowed = false;
 }
 
 std::vector<GlyphAtlas::Upload> GlyphAtlas::TakeUploads()
 {
+    mKept.merge(mMade);
+    mMade.clear();
     return std::exchange(mUploads, {});
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Add(char32_t code, int rasterSize, bool outline)
+const GlyphBitmap& GlyphAtlas::Bitmap(std::uint32_t key, char32_t code, int rasterSize, bool outline)
 {
-    const GlyphBitmap bitmap = Font::Rasterize(code, rasterSize, outline);
+    if (const auto kept = mKept.find(key); kept != mKept.end())
+        return kept->second;
+    const auto [made, isNew] = mMade.try_emplace(key);
+    if (isNew)
+        made->second = Font::Rasterize(code, rasterSize, outline);
+    return made->second;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Add(std::uint32_t key, char32_t code, int rasterSize, bool outline)
+{
+    const GlyphBitmap& bitmap = Bitmap(key, code, rasterSize, outline);
     if (bitmap.alpha.empty())
         return {};
 
