@@ -76,6 +76,15 @@ struct Probe : Component {
 };
 REGISTER_COMPONENT(Probe);
 
+/// An interface that is no component, which a component takes on beside its class.
+struct Marked {
+    virtual ~Marked() = default;
+    int mark = 0;
+};
+
+struct MarkedProbe : Probe, Marked {};
+REGISTER_COMPONENT(MarkedProbe);
+
 struct Unwinding {
     const char* word;
     ~Unwinding() { sTrace += word; }
@@ -152,6 +161,24 @@ TEST(Scene, ClonesPointInsideThemselvesAndDropListeners)
     EXPECT_EQ(probe->entries.at(0).node, clone->Find("Cell"));
     EXPECT_EQ(probe->numbers, (std::vector{1, 2}));
     EXPECT_TRUE(probe->poked.IsEmpty());
+}
+
+TEST(Scene, FindsEachNodesOwnComponentByAnyOfItsClasses)
+{
+    const auto root = Resources::Instantiate(
+        R"(<Node><MarkedProbe name="A" word="a"/><MarkedProbe name="B"/><Probe name="C"/></Node>)");
+    TakeTrace();
+    root->Find<MarkedProbe>("A")->mark = 1;
+    root->Find<MarkedProbe>("B")->mark = 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(root->Find("A")->Peek<Marked>()->mark, 1);
+        EXPECT_EQ(root->Find("B")->Peek<const Marked>()->mark, 2);
+        EXPECT_EQ(root->Find("A")->Peek<Probe>()->word, "a");
+        EXPECT_EQ(root->Find("B")->GetAll<Probe>().size(), 1U);
+        EXPECT_FALSE(root->Find("C")->Peek<Marked>());
+        EXPECT_FALSE(root->Find("C")->Get<MarkedProbe>());
+        EXPECT_FALSE(root->Peek<Probe>());
+    }
 }
 
 TEST(Scene, ReparentingKeepsWorldOrLocalValues)

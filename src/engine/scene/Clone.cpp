@@ -12,7 +12,7 @@ public:
         std::unique_ptr<Node> copy = cloner.CopyTree(original);
         copy->mName += "(Clone)";
         for (const auto& [from, to] : cloner.mComponents)
-            Fields::Of(*to).CopyFrom(Fields::Of(*from), cloner.mClones);
+            Fields::ForCopy(*to).CopyFrom(Fields::ForCopy(*from), cloner.mClones);
         for (const auto& [from, to] : cloner.mComponents)
             to->OnFieldsChanged();
         return copy;

@@ -74,6 +74,19 @@ public:
         return fields;
     }
 
+    /// The fields that a copy goes through, in the order of Of: the setters and methods, which a copy skips, are
+    /// left out, as clones of large trees bind every component twice.
+    template <class T>
+    static Fields ForCopy(T& object)
+    {
+        constexpr std::size_t kMostFieldsOfAWidget = 32;
+        Fields fields;
+        fields.mForCopy = true;
+        fields.mFields.reserve(kMostFieldsOfAWidget);
+        object.Bind(fields);
+        return fields;
+    }
+
     /// The name must be a literal.
     template <class T>
     void operator()(std::string_view name, T& field);
@@ -86,6 +99,8 @@ public:
     template <class F>
     void Method(std::string_view name, F call)
     {
+        if (mForCopy)
+            return;
         if constexpr (std::is_invocable_v<F>)
             mMethods.emplace_back(name, [call](const AnimationEvent&) { call(); });
         else
@@ -105,6 +120,7 @@ private:
     std::vector<Field> mFields;
     std::vector<std::pair<std::string_view, std::function<void(const AnimationEvent&)>>> mMethods;
     std::vector<const Field*> mReadElements;
+    bool mForCopy = false;
 };
 
 template <class T>
@@ -154,7 +170,7 @@ struct FieldType {
         if constexpr (std::is_copy_assignable_v<T>)
             to = from;
         if constexpr (Bindable<T>)
-            Fields::Of(to).CopyFrom(Fields::Of(from), clones);
+            Fields::ForCopy(to).CopyFrom(Fields::ForCopy(from), clones);
     }
 
 private:
@@ -313,6 +329,8 @@ void Fields::operator()(std::string_view name, T& field)
 template <class T>
 void Fields::Setter(std::string_view name, std::function<void(T)> set)
 {
+    if (mForCopy)
+        return;
     mFields.push_back({name, nullptr, nullptr, [set = std::move(set)](const FieldValue& value) {
                            T read{};
                            detail::FieldType<T>::Read(value, read);

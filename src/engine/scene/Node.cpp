@@ -271,7 +271,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
         }
     }
     component->mNode = this;
-    if (auto* driver = dynamic_cast<TransformDriver*>(component.get()))
+    if (auto* driver = detail::As<TransformDriver>(*component))
         mDriver = driver;
     return *mComponents.emplace_back(std::move(component));
 }
@@ -289,7 +289,7 @@ Component& Node::Add(std::unique_ptr<Component> component)
 
 void Node::Remove(Component& component)
 {
-    if (dynamic_cast<TransformDriver*>(&component) == mDriver)
+    if (detail::As<TransformDriver>(component) == mDriver)
         mDriver = nullptr;
     component.Expire();
     const auto place = std::ranges::find(mComponents, &component, &std::unique_ptr<Component>::get);

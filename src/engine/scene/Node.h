@@ -4,8 +4,10 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+#include <climits>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 namespace engine {
 
@@ -185,11 +187,37 @@ private:
     bool mDestroying = false;
 };
 
+namespace detail {
+
+/// The component as a T, or null. The answer depends only on the component's class, and the scene asks it of the
+/// same few classes all the time, while a dynamic_cast walks the whole tree of bases on every call; so the place of
+/// the T within each class is found once.
+template <class T>
+T* As(Component& component)
+{
+    constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    const std::type_info& type = typeid(component);
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (type == typeid(T))
+            return static_cast<T*>(&component);
+    }
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    auto* const start = reinterpret_cast<char*>(&component);
+    auto [known, isNew] = offsets.try_emplace(&type, kNotOne);
+    if (isNew) {
+        if (T* match = dynamic_cast<T*>(&component))
+            known->second = reinterpret_cast<char*>(match) - start;
+    }
+    return known->second == kNotOne ? nullptr : reinterpret_cast<T*>(start + known->second);
+}
+
+} // namespace detail
+
 template <class T>
 T* Node::Peek() const
 {
     for (const auto& component : mComponents) {
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
             return match;
     }
     return nullptr;
@@ -218,7 +246,7 @@ std::vector<Ref<T>> Node::GetAll() const
 {
     std::vector<Ref<T>> found;
     for (const auto& component : mComponents) {
-        if (auto* match = dynamic_cast<T*>(component.get()))
+        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
             found.emplace_back(match);
     }
     return found;
