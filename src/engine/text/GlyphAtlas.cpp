@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace engine {
@@ -82,9 +83,11 @@ GlyphAtlas::Glyph GlyphAtlas::Add(std::uint32_t key, char32_t code, int rasterSi
     }
     Upload upload{shelf->used, shelf->y, width, height, std::vector(std::size_t(width) * height, kClearWhite)};
     shelf->used += width;
-    for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x)
-            upload.argb[(y + 2) * width + x + 2] |= std::uint32_t{bitmap.alpha[y * bitmap.width + x]} << 24u;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const auto row = std::span(bitmap.alpha).subspan(std::size_t(y) * bitmap.width, bitmap.width);
+        std::ranges::transform(row, upload.argb.begin() + (y + 2) * width + 2,
+                               [](std::uint8_t alpha) { return kClearWhite | std::uint32_t{alpha} << 24u; });
+    }
 
     const auto scaled = [&](int x, int y, Vec2 unit) {
         const Vec4 r = Vec4(x, y, width - 2, height - 2) / Vec4(unit, unit);
