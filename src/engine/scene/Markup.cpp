@@ -109,11 +109,19 @@ std::string Substitute(std::string_view text, const Scope& scope, const Markup& 
     return result += text;
 }
 
-/// Sets an attribute, except that components named by "with" add up.
-void Merge(Markup& target, const Markup::Attribute& attribute)
+/// Room for `more` items at once, still growing by doubling when added to again and again.
+template <class T>
+void MakeRoom(std::vector<T>& items, std::size_t more)
 {
-    const std::string* old = attribute.name == "with" ? target.Find("with") : nullptr;
-    target.Set(attribute.name, old ? *old + " " + attribute.value : attribute.value);
+    if (items.size() + more > items.capacity())
+        items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+}
+
+/// Sets an attribute, except that components named by "with" add up.
+void Merge(Markup& target, std::string_view name, std::string value)
+{
+    const std::string* old = name == "with" ? target.Find("with") : nullptr;
+    target.Set(name, old ? *old + " " + value : std::move(value));
 }
 
 class Expander {
@@ -166,7 +174,7 @@ private:
         std::erase_if(use.attributes, [](const auto& attribute) { return attribute.name == "template"; });
         Markup element = File(*file, use.attributes);
         for (const auto& attribute : use.attributes)
-            Merge(element, attribute);
+            Merge(element, attribute.name, attribute.value);
         element.file = use.file;
         element.line = use.line;
         return element;
@@ -178,11 +186,12 @@ private:
             source.Fail("a style is based on itself");
         for (const std::string& name : SplitWords(Substitute(source.Value("style"), scope, source)))
             AddAttributes(target, Style(name, scope, source), scope, styleDepth + 1);
+        MakeRoom(target.attributes, source.attributes.size());
         for (const auto& attribute : source.attributes) {
             const bool isOwn = attribute.name == "style" || attribute.name == "if" || attribute.name == "unless" ||
                                (attribute.name == "name" && source.name == "Style");
             if (!isOwn)
-                Merge(target, {attribute.name, Substitute(attribute.value, scope, source)});
+                Merge(target, attribute.name, Substitute(attribute.value, scope, source));
         }
     }
 
@@ -210,6 +219,7 @@ private:
 
     void AddChildren(Markup& target, const Markup& source, const Scope& scope)
     {
+        MakeRoom(target.children, source.children.size());
         for (const Markup& child : source.children) {
             if (child.name == "Param" || child.name == "Style" || !IsWanted(child, scope))
                 continue;
@@ -258,7 +268,7 @@ private:
         AddAttributes(changes, set, scope, 0);
         for (const auto& attribute : changes.attributes) {
             if (attribute.name != "path")
-                Merge(*target, attribute);
+                Merge(*target, attribute.name, attribute.value);
         }
         AddChildren(*target, set, scope);
     }
@@ -301,8 +311,13 @@ std::string Markup::Value(std::string_view attribute, std::string_view fallback)
 void Markup::Set(std::string_view attribute, std::string value)
 {
     // Attributes take effect in their order, so an override goes last.
-    std::erase_if(attributes, [&](const Attribute& old) { return old.name == attribute; });
-    attributes.push_back({std::string(attribute), std::move(value)});
+    const auto old = std::ranges::find(attributes, attribute, &Attribute::name);
+    if (old == attributes.end()) {
+        attributes.push_back({std::string(attribute), std::move(value)});
+        return;
+    }
+    std::rotate(old, old + 1, attributes.end());
+    attributes.back().value = std::move(value);
 }
 
 void Markup::Fail(std::string_view message) const
