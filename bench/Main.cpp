@@ -398,7 +398,7 @@ void MeasureWindowDrawing(const std::filesystem::path& home)
         // The list's own glyphs go to the game's picture, which takes them from it as it is drawn.
         engine::DrawList list = game.Window().BuildDrawList();
         game.Window().Present();
-        const double drawing = Milliseconds([&] { rasterizer.DrawChanges(list, area); });
+        const double drawing = Milliseconds([&] { rasterizer.DrawChanges(list, area, picture->format->format); });
         if (frame >= 90 && Level::self->IsEnemyBoss())
             frames.push_back(drawing);
     }

@@ -5,7 +5,11 @@
 #include "platform/Settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <curl/curl.h>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -15,25 +19,8 @@ struct Freeing {
     void operator()(auto* handle) const { Free(handle); }
 };
 
-/// The one multi handle, which keeps connections open between transfers. Each transfer shares in owning it, so it
-/// outlasts those that static objects hold.
-struct Pool {
-    Pool()
-    {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-    }
-    ~Pool() { curl_multi_cleanup(multi); }
-
-    static const std::shared_ptr<Pool>& Get()
-    {
-        static const auto pool = std::make_shared<Pool>();
-        return pool;
-    }
-
-    CURLM* multi = nullptr;
-    std::size_t inFlight = 0;
-};
+/// The longest that the transfer thread sleeps when nothing happens; the library wakes it sooner for its own timers.
+constexpr int kIdleWaitMilliseconds = 1000;
 
 /// The deployment's own certificate authorities, as one PEM text.
 std::string OwnAuthorities()
@@ -53,13 +40,20 @@ std::string Escape(const std::string& text)
     return engine::ReplaceAll(escaped.get(), "%20", "+");
 }
 
+template <class Item>
+bool Erase(std::vector<std::shared_ptr<Item>>& items, const std::shared_ptr<Item>& item)
+{
+    return std::erase(items, item) > 0;
+}
+
 } // namespace
 
+/// The easy handle of one exchange and what came back. It is set up where the transfer is made; from then until it has
+/// finished only the transfer thread touches it, and after that only the thread that polls.
 struct HttpTransfer::Exchange {
     explicit Exchange(const HttpRequest& request)
     {
         Set(CURLOPT_URL, request.url.c_str());
-        Set(CURLOPT_PRIVATE, this);
         Set(CURLOPT_ERRORBUFFER, errorText);
         Set(CURLOPT_WRITEFUNCTION, &OnBody);
         Set(CURLOPT_WRITEDATA, this);
@@ -68,11 +62,7 @@ struct HttpTransfer::Exchange {
         SetLimits(request.timeout);
         SetTrust();
         SetContent(request);
-        curl_multi_add_handle(pool->multi, easy.get());
-        ++pool->inFlight;
     }
-
-    ~Exchange() { Detach(); }
 
     void Set(CURLoption option, auto value) { curl_easy_setopt(easy.get(), option, value); }
 
@@ -126,7 +116,12 @@ struct HttpTransfer::Exchange {
 
     static std::size_t OnBody(char* data, std::size_t, std::size_t size, void* exchange)
     {
-        static_cast<Exchange*>(exchange)->body.append(data, size);
+        auto& self = *static_cast<Exchange*>(exchange);
+        self.body.append(data, size);
+        curl_off_t total = 0;
+        curl_easy_getinfo(self.easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        self.expected = total;
+        self.received = self.body.size();
         return size;
     }
 
@@ -141,6 +136,7 @@ struct HttpTransfer::Exchange {
         return size;
     }
 
+    /// On the transfer thread, once the library is done with the exchange.
     void Complete(CURLcode result)
     {
         long status = 0;
@@ -153,32 +149,231 @@ struct HttpTransfer::Exchange {
             const std::string& statusLine = headers.front().second;
             error = statusLine.substr(statusLine.find(' ') + 1);
         }
-        Detach();
     }
 
-    void Detach()
-    {
-        if (std::exchange(done, true))
-            return;
-        curl_multi_remove_handle(pool->multi, easy.get());
-        --pool->inFlight;
-    }
-
-    std::shared_ptr<Pool> pool = Pool::Get();
     std::unique_ptr<curl_slist, Freeing<curl_slist_free_all>> requestHeaders;
     char errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<CURL, Freeing<curl_easy_cleanup>> easy{curl_easy_init()};
     HttpFields headers;
     std::string body;
     std::optional<std::string> error;
+    /// What has arrived of the body, and what its length is said to be, for a look while it runs.
+    std::atomic<std::size_t> received = 0;
+    std::atomic<curl_off_t> expected = 0;
+    /// Handed over by PollAll; only the thread that polls reads or writes it.
     bool done = false;
 };
 
-HttpTransfer::HttpTransfer(HttpRequest request) : mExchange(std::make_unique<Exchange>(request)) {}
+/// The one multi handle, which keeps connections open between transfers, and the thread that drives it: connecting,
+/// the TLS handshake and reading take nothing from the frames of the thread that polls. Each transfer shares in owning
+/// it, so it outlasts those that static objects hold.
+struct HttpTransfer::Pool {
+    using Exchanges = std::vector<std::shared_ptr<Exchange>>;
+
+    Pool()
+    {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        worker = std::make_unique<std::thread>([this] { Run(); });
+        static const int registered = pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild);
+        (void)registered;
+        current = this;
+    }
+
+    ~Pool()
+    {
+        current = nullptr;
+        stopping = true;
+        curl_multi_wakeup(multi);
+        worker->join();
+        curl_multi_cleanup(multi);
+    }
+
+    static const std::shared_ptr<Pool>& Get()
+    {
+        static const auto pool = std::make_shared<Pool>();
+        return pool;
+    }
+
+    void Start(std::shared_ptr<Exchange> exchange)
+    {
+        {
+            const std::scoped_lock lock(mutex);
+            starting.push_back(std::move(exchange));
+        }
+        ++inFlight;
+        curl_multi_wakeup(multi);
+    }
+
+    /// Stops an exchange that has not been handed over. The transfer thread lets go of it when it next looks.
+    void Abandon(const std::shared_ptr<Exchange>& exchange)
+    {
+        --inFlight;
+        {
+            const std::scoped_lock lock(mutex);
+            if (Erase(starting, exchange) || Erase(finished, exchange))
+                return;
+            abandoned.push_back(exchange);
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    void HandOver()
+    {
+        Exchanges ready;
+        {
+            const std::scoped_lock lock(mutex);
+            ready.swap(finished);
+        }
+        for (const auto& exchange : ready)
+            exchange->done = true;
+        inFlight -= ready.size();
+    }
+
+    void Run()
+    {
+        while (!stopping) {
+            WaitWhileForking();
+            TakeOrders();
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            CollectFinished();
+            curl_multi_poll(multi, nullptr, 0, kIdleWaitMilliseconds, nullptr);
+        }
+        for (const auto& exchange : running)
+            curl_multi_remove_handle(multi, exchange->easy.get());
+        running.clear();
+    }
+
+    void TakeOrders()
+    {
+        Exchanges added;
+        Exchanges dropped;
+        {
+            const std::scoped_lock lock(mutex);
+            added.swap(starting);
+            dropped.swap(abandoned);
+        }
+        for (auto& exchange : added) {
+            curl_multi_add_handle(multi, exchange->easy.get());
+            running.push_back(std::move(exchange));
+        }
+        for (const auto& exchange : dropped) {
+            if (Erase(running, exchange))
+                curl_multi_remove_handle(multi, exchange->easy.get());
+        }
+    }
+
+    void CollectFinished()
+    {
+        Exchanges ready;
+        int queued = 0;
+        while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            const auto exchange = std::ranges::find(running, easy, [](const auto& each) { return each->easy.get(); });
+            curl_multi_remove_handle(multi, easy);
+            (*exchange)->Complete(result);
+            ready.push_back(std::move(*exchange));
+            running.erase(exchange);
+        }
+        if (ready.empty())
+            return;
+        const std::scoped_lock lock(mutex);
+        std::ranges::move(ready, std::back_inserter(finished));
+    }
+
+    // A child process has no transfer thread of its own. The connections of the transfers that run while a process
+    // forks belong to both processes, and the parent goes on with them; so the child's copies fail, and are left
+    // alone, since closing one could write to a connection of the parent. The thread is held still outside the
+    // library meanwhile, and the child starts afresh.
+    void WaitWhileForking()
+    {
+        if (!holdStill)
+            return;
+        isStill = true;
+        while (holdStill)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        isStill = false;
+    }
+
+    static void BeforeFork()
+    {
+        if (!current)
+            return;
+        current->holdStill = true;
+        curl_multi_wakeup(current->multi);
+        while (!current->isStill)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+
+    static void AfterForkInParent()
+    {
+        if (current)
+            current->holdStill = false;
+    }
+
+    static void AfterForkInChild()
+    {
+        if (current)
+            current->StartAfresh();
+    }
+
+    void StartAfresh()
+    {
+        // The parent's thread and multi handle are not this process's to join or clean up.
+        (void)worker.release();
+        multi = curl_multi_init();
+        const std::scoped_lock lock(mutex);
+        for (auto& exchange : running) {
+            (void)exchange->easy.release();
+            if (Erase(abandoned, exchange))
+                continue;
+            exchange->body.clear();
+            exchange->headers.clear();
+            exchange->error = "The process forked while the transfer ran";
+            finished.push_back(std::move(exchange));
+        }
+        running.clear();
+        isStill = false;
+        holdStill = false;
+        worker = std::make_unique<std::thread>([this] { Run(); });
+    }
+
+    static inline Pool* current = nullptr;
+
+    CURLM* multi = nullptr;
+    std::unique_ptr<std::thread> worker;
+    std::atomic<bool> stopping = false;
+    std::atomic<bool> holdStill = false;
+    std::atomic<bool> isStill = false;
+
+    std::mutex mutex;
+    /// Under the mutex: made but not yet seen by the transfer thread, abandoned while it ran, finished and not yet
+    /// handed over.
+    Exchanges starting;
+    Exchanges abandoned;
+    Exchanges finished;
+    /// The transfer thread's own.
+    Exchanges running;
+    /// The thread that polls keeps this count.
+    std::size_t inFlight = 0;
+};
+
+HttpTransfer::HttpTransfer(HttpRequest request) : mPool(Pool::Get()), mExchange(std::make_shared<Exchange>(request))
+{
+    mPool->Start(mExchange);
+}
 
 HttpTransfer::HttpTransfer(std::string url) : HttpTransfer(HttpRequest{.url = std::move(url)}) {}
 
-HttpTransfer::~HttpTransfer() = default;
+HttpTransfer::~HttpTransfer()
+{
+    if (!mExchange->done)
+        mPool->Abandon(mExchange);
+}
 
 bool HttpTransfer::IsDone() const
 {
@@ -189,9 +384,8 @@ float HttpTransfer::Progress() const
 {
     if (IsDone())
         return 1;
-    curl_off_t total = 0;
-    curl_easy_getinfo(mExchange->easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-    return total > 0 ? std::min(1.0f, static_cast<float>(Body().size()) / static_cast<float>(total)) : 0;
+    const auto total = static_cast<double>(mExchange->expected);
+    return total > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(mExchange->received) / total)) : 0;
 }
 
 const std::optional<std::string>& HttpTransfer::Error() const
@@ -214,25 +408,8 @@ std::optional<std::string> HttpTransfer::Header(std::string_view name) const
 
 void HttpTransfer::PollAll()
 {
-    if (InFlight() == 0)
-        return;
-
-    // One pass reads only so much; go on while data is waiting, or downloads would be paced by the frame rate.
-    constexpr int kMostPasses = 64;
-    CURLM* multi = Pool::Get()->multi;
-    int running = 0;
-    int ready = 1;
-    for (int pass = 0; pass < kMostPasses && ready > 0; ++pass) {
-        curl_multi_perform(multi, &running);
-        curl_multi_wait(multi, nullptr, 0, 0, &ready);
-    }
-
-    int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-        Exchange* exchange = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &exchange);
-        exchange->Complete(message->data.result);
-    }
+    if (InFlight() > 0)
+        Pool::Get()->HandOver();
 }
 
 std::size_t HttpTransfer::InFlight()

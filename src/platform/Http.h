@@ -22,8 +22,9 @@ struct HttpRequest {
     std::chrono::seconds timeout{20};
 };
 
-/// One HTTP or HTTPS exchange. It starts when it is made, advances in platform::Poll, is never retried, and is
-/// abandoned when destroyed. Servers are verified against the system's authorities and those of the settings.
+/// One HTTP or HTTPS exchange. It starts when it is made and runs on a thread of its own; what it brings is handed
+/// over in PollAll, on the thread that polls, and never sooner. It is never retried, and is abandoned when destroyed.
+/// Servers are verified against the system's authorities and those of the settings.
 class HttpTransfer {
 public:
     explicit HttpTransfer(HttpRequest request);
@@ -35,21 +36,24 @@ public:
     bool IsDone() const;
     /// The part of the body that has arrived, from 0 to 1.
     float Progress() const;
-    /// What went wrong: the transport's description, or for a status from 400 up its code and reason.
+    /// What went wrong, once done: the transport's description, or for a status from 400 up its code and reason.
     const std::optional<std::string>& Error() const;
-    /// The body of the reply, also of a refusal. Empty after a transport failure.
+    /// The body of the reply, also of a refusal, once done. Empty after a transport failure.
     const std::string& Body() const;
-    /// A header of the reply, whatever its case. "STATUS" gives the raw status line. None after a transport failure.
+    /// A header of the reply once done, whatever its case. "STATUS" gives the raw status line. None after a transport
+    /// failure.
     std::optional<std::string> Header(std::string_view name) const;
 
-    /// Moves every transfer on without blocking.
+    /// Hands over the transfers that have finished, without blocking.
     static void PollAll();
     /// How many transfers are not done yet.
     static std::size_t InFlight();
 
 private:
     struct Exchange;
-    std::unique_ptr<Exchange> mExchange;
+    struct Pool;
+    std::shared_ptr<Pool> mPool;
+    std::shared_ptr<Exchange> mExchange;
 };
 
 /// The "application/x-www-form-urlencoded" form of the fields.

@@ -99,6 +99,46 @@ TEST(Http, GivesTheStatusLineAndErrorBodiesAndFailsWithoutAReply)
     }
 }
 
+// A test that plays apart forks a process that may have transfers running. The parent goes on with them; the child
+// must not hang on its copies, nor touch their connections, and its own transfers must work.
+TEST(Http, AForkedChildFailsTheTransfersThatRanAndMakesItsOwn)
+{
+    httplib::Server server;
+    server.Get("/slow", [](const auto&, httplib::Response& response) {
+        std::this_thread::sleep_for(300ms);
+        response.set_content("late", "text/plain");
+    });
+    server.Get("/now", [](const auto&, httplib::Response& response) { response.set_content("now", "text/plain"); });
+    server.set_keep_alive_max_count(1);
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.bind_to_any_port("127.0.0.1"));
+    std::jthread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(1ms);
+    const auto pollUntilIdle = [] {
+        for (const auto giveUp = std::chrono::steady_clock::now() + 5s;
+             HttpTransfer::InFlight() > 0 && std::chrono::steady_clock::now() < giveUp;
+             std::this_thread::sleep_for(1ms))
+            HttpTransfer::PollAll();
+    };
+
+    const HttpTransfer running(base + "/slow");
+    std::this_thread::sleep_for(100ms);
+    const pid_t child = fork();
+    if (child == 0) {
+        const HttpTransfer own(base + "/now");
+        pollUntilIdle();
+        const bool sound =
+            running.IsDone() && running.Error() && running.Body().empty() && own.IsDone() && own.Body() == "now";
+        std::_Exit(sound ? EXIT_SUCCESS : EXIT_FAILURE);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS);
+    pollUntilIdle();
+    server.stop();
+    EXPECT_EQ(running.Body(), "late");
+}
+
 TEST(DesktopServices, TheDeviceIdAndRemindersOutliveTheRunAndThePreferences)
 {
     Time::SetUtcNow(DateTime::From(2030, 1, 1));

@@ -17,6 +17,7 @@ public:
     Picture() : mRasterizer(*mRenderer) {}
 
     Rasterizer& Drawer() { return mRasterizer; }
+    bool DrawChanges(engine::DrawList& list) { return mRasterizer.DrawChanges(list, Area(), mSurface->format->format); }
     void Wipe() { SDL_FillRect(mSurface.get(), nullptr, 0); }
     SDL_Rect Area() const { return {0, 0, mSurface->w, mSurface->h}; }
     std::span<const std::uint8_t> Bytes() const
@@ -61,7 +62,7 @@ TEST_F(DrawChanges, EveryFrameIsThePictureDrawnWhole)
         DrawList forChanged = list;
         game->Window().Present();
         whole.Drawer().Draw(forWhole, whole.Area());
-        const bool isDrawn = changed.Drawer().DrawChanges(forChanged, changed.Area());
+        const bool isDrawn = changed.DrawChanges(forChanged);
         EXPECT_EQ(FirstDifferentRow(whole, changed), -1) << "frame " << frame;
         return isDrawn;
     };

@@ -54,8 +54,8 @@ effect slash "$(voice 0 0.16 whitenoise '' bandpass 2600 1500h)" "$(voice 0 0.12
 effect fairy_poof "$(voice 0 0.22 pinknoise '' lowpass 2200)" "$(voice 0.03 0.3 sine 500/1500)" "$(voice 0.2 0.35 triangle A6 gain -6)"
 effect equip "$(voice 0 0.06 pinknoise '' highpass 1200)" "$(voice 0 0.12 sine 220/140)" "$(voice 0.05 0.35 triangle D6)"
 effect round_count "$(voice 0 0.3 triangle A4)" "$(voice 0 0.3 sine A5 gain -6)"
-effect door "$(voice 0 0.9 brownnoise '' lowpass 260)" "$(voice 0.06 0.84 sine 196/784 gain -9)" "$(voice 0.42 1.1 triangle G5 gain -6)" \
-    "$(voice 0.51 1.1 triangle D6 gain -6)"
+effect door "$(voice 0 0.57 brownnoise '' lowpass 260)" "$(voice 0.04 0.53 sine 196/784 gain -9)" "$(voice 0.27 1.1 triangle G5 gain -6)" \
+    "$(voice 0.32 1.1 triangle D6 gain -6)"
 arpeggio coin_1 0.05 0.16 D6 A6
 arpeggio coin_2 0.05 0.16 F#6 A6
 arpeggio level_up 0.045 0.15 D5 F#5 A5 D6

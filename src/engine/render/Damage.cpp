@@ -34,14 +34,10 @@ std::uint64_t BrushKey(const Brush& brush, const void* glyphs)
     return Mixed(std::hash<const void*>()(art), kind);
 }
 
-/// Of the corners, and of the triangles counted from the first corner.
-std::uint64_t HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first)
+template <class T>
+std::uint64_t BytesHash(std::span<const T> items)
 {
-    std::uint64_t hash =
-        std::hash<std::string_view>()({reinterpret_cast<const char*>(vertices.data()), vertices.size_bytes()});
-    for (const int index : indices)
-        hash = hash * kMix + static_cast<std::uint64_t>(index - first);
-    return hash;
+    return std::hash<std::string_view>()({reinterpret_cast<const char*>(items.data()), items.size_bytes()});
 }
 
 bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
@@ -64,15 +60,17 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b)
 
 } // namespace
 
-std::span<const SDL_Rect> Damage::Find(const DrawList& list, const SDL_Rect& area, const void* glyphs)
+std::span<const SDL_Rect> Damage::Find(const DrawList& list, const SDL_Rect& area, const void* glyphs,
+                                       std::size_t batches)
 {
+    const std::span<const DrawList::Batch> counted = list.Batches().first(std::min(batches, list.Batches().size()));
     if (!Remembers(area))
         mTiles.clear();
     mArea = area;
     mColumns = (area.w + kTile - 1) / kTile;
     mRows = (area.h + kTile - 1) / kTile;
     mScale = Vec2(area.w, area.h) / Screen::kSize;
-    Hash(list, glyphs);
+    Hash(counted, list.background, glyphs);
     const std::size_t count = mNext.size();
     mChanged.assign(count, mTiles.size() != count);
     for (std::size_t tile = 0; tile < count && mTiles.size() == count; ++tile)
@@ -80,7 +78,7 @@ std::span<const SDL_Rect> Damage::Find(const DrawList& list, const SDL_Rect& are
     mTiles.swap(mNext);
 
     Gather();
-    for (int round = 0; MarkCutShapes(list); ++round) {
+    for (int round = 0; MarkCutShapes(counted); ++round) {
         if (round == kRounds) {
             mRectangles.assign(1, {0, 0, mColumns, mRows});
             break;
@@ -111,7 +109,35 @@ SDL_Rect Damage::TilesOf(const Vec4& box) const
     return {column, row, tile(right, mColumns) - column + 1, tile(bottom, mRows) - row + 1};
 }
 
-void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, std::vector<Piece>& pieces)
+/// Of the corners, and of the triangles counted from the first corner.
+std::uint64_t Damage::HashOf(std::span<const DrawList::Vertex> vertices, std::span<const int> indices, int first,
+                             glm::ivec2 texels)
+{
+    // The software renderer halves a long triangle at its exact middle, which whole pixels alone do not tell.
+    const Vec4 box = BoxAround(vertices);
+    const bool isSnapped = texels.x > 0 && texels.y > 0 &&
+                           glm::length(Vec2(box.z - box.x, box.w - box.y) * mScale) < kLongestSoftwareSide - 1;
+    std::uint64_t hash = 0;
+    if (isSnapped) {
+        // As the rasterizer converts them.
+        const Vec2 origin(mArea.x, mArea.y);
+        const Vec2 count(texels);
+        mSnapped.clear();
+        for (const DrawList::Vertex& v : vertices) {
+            mSnapped.push_back({glm::round(origin + v.position * mScale),
+                                glm::round(Vec2(Clamp01(v.uv.x), Clamp01(v.uv.y)) * count), v.color});
+        }
+        hash = BytesHash(std::span<const Snapped>(mSnapped));
+    } else {
+        hash = BytesHash(vertices);
+    }
+    for (const int index : indices)
+        hash = hash * kMix + static_cast<std::uint64_t>(index - first);
+    return hash;
+}
+
+void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, glm::ivec2 texels,
+                   std::vector<Piece>& pieces)
 {
     const std::span<const int> indices = std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount);
     const std::size_t triangles = indices.size() / 3;
@@ -134,7 +160,7 @@ void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, s
         const auto own =
             std::span(batch.vertices).subspan(std::size_t(least), std::size_t(most) - std::size_t(least) + 1);
         const auto triangleIndices = indices.subspan(first * 3, (triangle + 1 - first) * 3);
-        pieces.push_back({BoxAround(own), HashOf(own, triangleIndices, least), shape.firstIndex + first * 3,
+        pieces.push_back({BoxAround(own), HashOf(own, triangleIndices, least, texels), shape.firstIndex + first * 3,
                           triangleIndices.size()});
         first = triangle + 1;
         least = std::numeric_limits<int>::max();
@@ -142,25 +168,27 @@ void Damage::Split(const DrawList::Batch& batch, const DrawList::Shape& shape, s
     }
 }
 
-void Damage::Hash(const DrawList& list, const void* glyphs)
+void Damage::Hash(std::span<const DrawList::Batch> batches, const Color& background, const void* glyphs)
 {
-    const std::span<const DrawList::Batch> batches = list.Batches();
     if (mPieces.size() < batches.size())
         mPieces.resize(batches.size());
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
         mPieces[batch].clear();
+        const glm::ivec2 texels = mTexels ? mTexels(batches[batch].brush) : glm::ivec2(0);
         for (const DrawList::Shape& shape : batches[batch].shapes)
-            Split(batches[batch], shape, mPieces[batch]);
+            Split(batches[batch], shape, texels, mPieces[batch]);
     }
 
-    const Color& background = list.background;
     const std::uint64_t start =
         std::hash<std::string_view>()({reinterpret_cast<const char*>(&background), sizeof(background)});
     mNext.assign(std::size_t(mColumns) * std::size_t(mRows), start);
+    mLooks.assign(batches.size(), 0);
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
         const std::uint64_t brush = BrushKey(batches[batch].brush, glyphs);
+        mLooks[batch] = brush;
         for (const Piece& piece : mPieces[batch]) {
             const std::uint64_t hash = Mixed(piece.hash, brush);
+            mLooks[batch] = Mixed(mLooks[batch], hash);
             const SDL_Rect tiles = TilesOf(piece.box);
             for (int row = tiles.y; row < tiles.y + tiles.h; ++row) {
                 for (int column = tiles.x; column < tiles.x + tiles.w; ++column) {
@@ -172,10 +200,9 @@ void Damage::Hash(const DrawList& list, const void* glyphs)
     }
 }
 
-bool Damage::MarkCutShapes(const DrawList& list)
+bool Damage::MarkCutShapes(std::span<const DrawList::Batch> batches)
 {
     bool marked = false;
-    const std::span<const DrawList::Batch> batches = list.Batches();
     for (std::size_t batch = 0; batch < batches.size(); ++batch) {
         if (batches[batch].brush.kind != Brush::Kind::GreySprite)
             continue;

@@ -10,7 +10,6 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
-constexpr float kLongestSoftwareSide = 400;
 
 /// Sends drawing to a texture for as long as it lives.
 class TargetScope {
@@ -72,7 +71,7 @@ void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std
         return glm::length(Vec2(a.x - b.x, a.y - b.y));
     };
     const std::size_t longest = std::ranges::max(std::array{0u, 1u, 2u}, {}, side);
-    if (side(longest) <= kLongestSoftwareSide) {
+    if (side(longest) <= Damage::kLongestSoftwareSide) {
         indices.insert(indices.end(), corners.begin(), corners.end());
         return;
     }
@@ -156,6 +155,19 @@ Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget)
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(mRenderer, &info);
     mSoftware = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Those of a texture that is yet to be made are not known.
+    const auto texels = [this](const Brush& brush) {
+        SDL_Texture* texture = nullptr;
+        switch (brush.kind) {
+        case Brush::Kind::Page: texture = mPages.Find(brush.sprite->texture.get()); break;
+        case Brush::Kind::GreySprite: texture = mGreySprites.Find(brush.sprite.get()); break;
+        case Brush::Kind::Glyphs: texture = mGlyphs.get(); break;
+        case Brush::Kind::Solid: return SizeOf(nullptr);
+        }
+        return texture ? SizeOf(texture) : glm::ivec2(0);
+    };
+    mDamage.KnowTexels(texels);
+    mBackdropDamage.KnowTexels(texels);
 }
 
 void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
@@ -166,7 +178,7 @@ void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
     DrawBatches(list, area, nullptr);
 }
 
-bool Rasterizer::DrawChanges(DrawList& list, const SDL_Rect& area)
+bool Rasterizer::DrawChanges(DrawList& list, const SDL_Rect& area, Uint32 format)
 {
     UploadGlyphs(list.Glyphs());
     const std::span<const SDL_Rect> parts = mDamage.Find(list, area, mGlyphsDrawn.get());
@@ -174,12 +186,42 @@ bool Rasterizer::DrawChanges(DrawList& list, const SDL_Rect& area)
     if (parts.empty())
         return false;
     BeginDraw();
+    const std::size_t below = DrawBackdrop(list, area, format);
     for (const SDL_Rect& part : parts) {
         SDL_RenderSetClipRect(mRenderer, &part);
-        DrawBatches(list, area, &part);
+        // The backdrop's picture holds what its batches draw here, to the byte.
+        if (below > 0)
+            SDL_RenderCopy(mRenderer, mBackdropPicture.get(), &part, &part);
+        DrawBatches(list, area, &part, below);
     }
     SDL_RenderSetClipRect(mRenderer, nullptr);
     return true;
+}
+
+std::size_t Rasterizer::DrawBackdrop(const DrawList& list, const SDL_Rect& area, Uint32 format)
+{
+    const std::size_t count = mBackdrop.Count(mDamage.Looks());
+    const glm::ivec2 size(area.x + area.w, area.y + area.h);
+    Uint32 kept = 0;
+    if (mBackdropPicture)
+        SDL_QueryTexture(mBackdropPicture.get(), &kept, nullptr, nullptr, nullptr);
+    if (!mBackdropPicture || kept != format || SizeOf(mBackdropPicture.get()) != size) {
+        mBackdropPicture.reset(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+        SDL_SetTextureBlendMode(mBackdropPicture.get(), SDL_BLENDMODE_NONE);
+        mBackdropDamage.Forget();
+    }
+    if (count == 0 || !mBackdropPicture)
+        return 0;
+    const std::span<const SDL_Rect> parts = mBackdropDamage.Find(list, area, mGlyphsDrawn.get(), count);
+    if (!parts.empty()) {
+        const TargetScope scope(mRenderer, *mBackdropPicture);
+        for (const SDL_Rect& part : parts) {
+            SDL_RenderSetClipRect(mRenderer, &part);
+            DrawBatches(list, area, &part, 0, count);
+        }
+        SDL_RenderSetClipRect(mRenderer, nullptr);
+    }
+    return count;
 }
 
 void Rasterizer::BeginDraw()
@@ -191,15 +233,19 @@ void Rasterizer::BeginDraw()
     MakeRoom(0);
 }
 
-void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip)
+void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip, std::size_t first,
+                             std::size_t end)
 {
-    const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(mRenderer, byte(list.background.r), byte(list.background.g), byte(list.background.b), 255);
-    SDL_RenderFillRect(mRenderer, clip ? clip : &area);
+    if (first == 0) {
+        const auto byte = [](float channel) { return static_cast<Uint8>(Clamp01(channel) * 255); };
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(mRenderer, byte(list.background.r), byte(list.background.g), byte(list.background.b),
+                               255);
+        SDL_RenderFillRect(mRenderer, clip ? clip : &area);
+    }
     SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
     const std::span<const DrawList::Batch> batches = list.Batches();
-    for (std::size_t index = 0; index < batches.size(); ++index) {
+    for (std::size_t index = first; index < std::min(end, batches.size()); ++index) {
         const DrawList::Batch& batch = batches[index];
         if (!clip) {
             if (const Converted* converted = Convert(batch, index, area))

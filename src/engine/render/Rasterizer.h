@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Backdrop.h"
 #include "engine/render/Damage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sdl.h"
@@ -36,8 +37,8 @@ public:
     /// Draws into a part of the renderer's present target.
     void Draw(DrawList& list, const SDL_Rect& area);
     /// Draws, into the area that it alone draws into and that keeps what it drew last, only where the list differs
-    /// from the last one that it drew there; false when nothing did.
-    bool DrawChanges(DrawList& list, const SDL_Rect& area);
+    /// from the last one that it drew there; false when nothing did. `format` is that of the picture drawn into.
+    bool DrawChanges(DrawList& list, const SDL_Rect& area, Uint32 format);
     /// What the last draw left in its area is no longer there.
     void ForgetDrawn() { mDamage.Forget(); }
     /// Draws into a texture of this size, which is good until the next call.
@@ -60,6 +61,13 @@ private:
             }
             entry->second.lastDraw = draw;
             return entry->second.texture.get();
+        }
+
+        /// The texture of the art, if it has one.
+        SDL_Texture* Find(const Art* art) const
+        {
+            const auto entry = mEntries.find(art);
+            return entry == mEntries.end() ? nullptr : entry->second.texture.get();
         }
 
         void DropUnloaded()
@@ -129,8 +137,12 @@ private:
         std::uint64_t draw = 0;
     };
 
-    /// Draws all that reaches into `clip`, or everything without one.
-    void DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip);
+    /// Draws what the batches from `first` to `end` draw into `clip`, or all of it without one; over the background
+    /// when they start at the first.
+    void DrawBatches(const DrawList& list, const SDL_Rect& area, const SDL_Rect* clip, std::size_t first = 0,
+                     std::size_t end = std::numeric_limits<std::size_t>::max());
+    /// Brings the picture of the list's backdrop up to date, and tells how many batches it holds.
+    std::size_t DrawBackdrop(const DrawList& list, const SDL_Rect& area, Uint32 format);
     /// The batch of this place in the list, converted once for every part of the draw; none if its art is missing.
     const Converted* Convert(const DrawList::Batch& batch, std::size_t index, const SDL_Rect& area);
     void DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
@@ -144,6 +156,10 @@ private:
     Cache<Sprite> mGreySprites;
     Stretches mStretches;
     Damage mDamage;
+    Backdrop mBackdrop;
+    /// The first batches of the list that DrawChanges drew last, in the format of its picture, and where they changed.
+    TexturePtr mBackdropPicture;
+    Damage mBackdropDamage;
     TexturePtr mGlyphs;
     /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
     std::shared_ptr<const Texture> mGlyphsDrawn;

@@ -291,7 +291,9 @@ void Window::Present()
         SDL_RenderCopy(renderer, &large, nullptr, &area);
     } else if (mImpl->DrawsStraightToTheWindow(area)) {
         // The software renderer draws into the window's own picture, which keeps what it was last shown.
-        if (!mImpl->rasterizer->DrawChanges(mImpl->list, area))
+        const SDL_Surface* picture = SDL_GetWindowSurface(mImpl->window.get());
+        CheckSdl(picture != nullptr, "Drawing into the window");
+        if (!mImpl->rasterizer->DrawChanges(mImpl->list, area, picture->format->format))
             return;
     } else {
         mImpl->rasterizer->Draw(mImpl->list, area);

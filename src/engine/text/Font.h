@@ -25,6 +25,9 @@ inline constexpr float kOutline = 0.105f;
 float Advance(char32_t code);
 /// The glyph, or the outline around it, at a size in pixels to the em.
 GlyphBitmap Rasterize(char32_t code, int pixels, bool outline);
+/// Has the glyphs of the commonest characters made ahead on a worker, at a size in pixels to the em, for Rasterize to
+/// find made. A size that is drawn without being asked for is made ahead from its first glyph on.
+void MakeAhead(int pixels, bool outline);
 
 } // namespace Font
 } // namespace engine

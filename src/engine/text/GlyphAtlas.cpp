@@ -1,9 +1,8 @@
 #include "engine/text/GlyphAtlas.h"
 
-#include "engine/text/Font.h"
-
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 
 namespace engine {
@@ -11,10 +10,19 @@ namespace {
 
 // A few sizes serve all texts, also while they grow and shrink; each gives the outline a whole number of pixels.
 constexpr std::array kRasterSizes{29, 38, 48, 67, 95, 133};
+/// The sizes that the texts of a screen as large as the game's are drawn at, all but its titles at the first three.
+constexpr std::array kCommonSizes{38, 48, 29, 67};
 constexpr int kShelfStep = 8;
 constexpr std::uint32_t kClearWhite = 0x00ffffff;
 
 } // namespace
+
+GlyphAtlas::GlyphAtlas()
+{
+    for (const int size : kCommonSizes)
+        for (const bool outline : {true, false})
+            Font::MakeAhead(size, outline);
+}
 
 int GlyphAtlas::RasterSize(float pixels)
 {
@@ -27,24 +35,41 @@ const GlyphAtlas::Glyph& GlyphAtlas::Find(char32_t code, int rasterSize, bool ou
     const std::uint32_t key = code << 9u | static_cast<std::uint32_t>(rasterSize) << 1u | (outline ? 1u : 0u);
     if (const auto known = mGlyphs.find(key); known != mGlyphs.end())
         return known->second;
-    return mGlyphs.emplace(key, Add(code, rasterSize, outline)).first->second;
+    return mGlyphs.emplace(key, Add(key, code, rasterSize, outline)).first->second;
 }
 
 void GlyphAtlas::Clear()
 {
-    const int height = CanGrow() ? mHeight * 2 : mHeight;
-    *this = {};
-    mHeight = height;
+    if (CanGrow())
+        mHeight *= 2;
+    else
+        mKept.clear();
+    mGlyphs.clear();
+    mShelves.clear();
+    mUploads.clear();
+    mOverflowed = false;
 }
 
 std::vector<GlyphAtlas::Upload> GlyphAtlas::TakeUploads()
 {
+    mKept.merge(mMade);
+    mMade.clear();
     return std::exchange(mUploads, {});
 }
 
-GlyphAtlas::Glyph GlyphAtlas::Add(char32_t code, int rasterSize, bool outline)
+const GlyphBitmap& GlyphAtlas::Bitmap(std::uint32_t key, char32_t code, int rasterSize, bool outline)
 {
-    const GlyphBitmap bitmap = Font::Rasterize(code, rasterSize, outline);
+    if (const auto kept = mKept.find(key); kept != mKept.end())
+        return kept->second;
+    const auto [made, isNew] = mMade.try_emplace(key);
+    if (isNew)
+        made->second = Font::Rasterize(code, rasterSize, outline);
+    return made->second;
+}
+
+GlyphAtlas::Glyph GlyphAtlas::Add(std::uint32_t key, char32_t code, int rasterSize, bool outline)
+{
+    const GlyphBitmap& bitmap = Bitmap(key, code, rasterSize, outline);
     if (bitmap.alpha.empty())
         return {};
 
@@ -58,9 +83,11 @@ GlyphAtlas::Glyph GlyphAtlas::Add(char32_t code, int rasterSize, bool outline)
     }
     Upload upload{shelf->used, shelf->y, width, height, std::vector(std::size_t(width) * height, kClearWhite)};
     shelf->used += width;
-    for (int y = 0; y < bitmap.height; ++y)
-        for (int x = 0; x < bitmap.width; ++x)
-            upload.argb[(y + 2) * width + x + 2] |= std::uint32_t{bitmap.alpha[y * bitmap.width + x]} << 24u;
+    for (int y = 0; y < bitmap.height; ++y) {
+        const auto row = std::span(bitmap.alpha).subspan(std::size_t(y) * bitmap.width, bitmap.width);
+        std::ranges::transform(row, upload.argb.begin() + (y + 2) * width + 2,
+                               [](std::uint8_t alpha) { return kClearWhite | std::uint32_t{alpha} << 24u; });
+    }
 
     const auto scaled = [&](int x, int y, Vec2 unit) {
         const Vec4 r = Vec4(x, y, width - 2, height - 2) / Vec4(unit, unit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/text/Font.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -31,6 +32,9 @@ public:
         std::vector<std::uint32_t> argb;
     };
 
+    /// Has the glyphs of the sizes that most texts of a screen are drawn at made ahead.
+    GlyphAtlas();
+
     /// The size at which to keep glyphs that are to be sampled at this many pixels to the em.
     static int RasterSize(float pixels);
 
@@ -53,10 +57,16 @@ private:
         int used = 0;
     };
 
-    Glyph Add(char32_t code, int rasterSize, bool outline);
+    Glyph Add(std::uint32_t key, char32_t code, int rasterSize, bool outline);
+    const GlyphBitmap& Bitmap(std::uint32_t key, char32_t code, int rasterSize, bool outline);
     Shelf* ShelfFor(int width, int height);
 
     std::unordered_map<std::uint32_t, Glyph> mGlyphs;
+    /// The coverage of the glyphs made since the uploads were last taken, and of those in the texture before them. A
+    /// clear that makes the texture taller keeps both, any other clear the first, so that painting again after an
+    /// overflow places glyphs without making them anew. They take a quarter of the texture's bytes at most.
+    std::unordered_map<std::uint32_t, GlyphBitmap> mMade;
+    std::unordered_map<std::uint32_t, GlyphBitmap> mKept;
     std::vector<Shelf> mShelves;
     std::vector<Upload> mUploads;
     bool mOverflowed = false;

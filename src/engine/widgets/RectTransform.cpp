@@ -87,7 +87,9 @@ Vec2 RectTransform::AnchorMax() const
 
 Vec2 RectTransform::AnchoredPosition() const
 {
-    Layout::Flush();
+    // Only a group moves what it places: any other rectangle is where it was put, and its layout can wait.
+    if (Layout::IsPlacedByGroup(*this))
+        Layout::Flush();
     return mPosition;
 }
 

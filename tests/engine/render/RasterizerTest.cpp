@@ -119,6 +119,8 @@ struct Picture {
         return Bytes();
     }
 
+    bool DrawChanges(DrawList& list) { return rasterizer.DrawChanges(list, Area(), surface->format->format); }
+
     SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888)};
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer{SDL_CreateSoftwareRenderer(surface.get())};
     Rasterizer rasterizer{*renderer};
@@ -216,38 +218,43 @@ TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMa
     EXPECT_EQ(rasterizer.StretchCount(), 1u);
 }
 
+/// A quad of a whole page, of one colour.
+std::array<DrawList::Vertex, 4> Quad(Vec2 from, Vec2 to, std::array<std::uint8_t, 4> color = {255, 255, 255, 255})
+{
+    return {
+        {{from, color, {0, 0}}, {{to.x, from.y}, color, {1, 0}}, {to, color, {1, 1}}, {{from.x, to.y}, color, {0, 1}}}};
+}
+
+constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+
+SurfacePtr ScreenSized()
+{
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888));
+}
+
 TEST(Rasterizer, DrawsOnlyWhatChangedAsItWouldDrawTheWhole)
 {
     const TempFolder folder;
     const SpritePtr page = Gradient(folder);
-    const auto quad = [](Vec2 from, Vec2 to) {
-        constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
-        return std::array<DrawList::Vertex, 4>{{{from, kWhite, {0, 0}},
-                                                {{to.x, from.y}, kWhite, {1, 0}},
-                                                {to, kWhite, {1, 1}},
-                                                {{from.x, to.y}, kWhite, {0, 1}}}};
-    };
-    constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
     const auto frame = [&](Vec2 small) {
         DrawList list;
         list.background = {0.1f, 0.2f, 0.3f, 1};
         // Stretched, over the left half.
-        list.Add({Brush::Kind::Page, page}, quad({0, 0}, {360, 1280}), kQuad);
-        list.Add({Brush::Kind::Page, page, true}, quad(small, small + Vec2(100, 100)), kQuad);
+        list.Add({Brush::Kind::Page, page}, Quad({0, 0}, {360, 1280}), kQuad);
+        list.Add({Brush::Kind::Page, page, true}, Quad(small, small + Vec2(100, 100)), kQuad);
         return list;
     };
     Picture changes;
-    const SDL_Rect area = changes.Area();
     // The small square moves on the right, where the stretched half is not drawn again, and then into its edge, which
     // is drawn again in part.
     for (const Vec2& small : {Vec2(500, 100), Vec2(500, 700), Vec2(300, 900)}) {
         DrawList list = frame(small);
-        EXPECT_TRUE(changes.rasterizer.DrawChanges(list, area));
+        EXPECT_TRUE(changes.DrawChanges(list));
         DrawList again = frame(small);
         EXPECT_EQ(changes.Bytes(), Picture().Draw(again)) << small.x << ", " << small.y;
     }
     DrawList same = frame({300, 900});
-    EXPECT_FALSE(changes.rasterizer.DrawChanges(same, area));
+    EXPECT_FALSE(changes.DrawChanges(same));
 }
 
 // The software renderer is given a large triangle in halves, which come before the shapes after it in their batch:
@@ -273,17 +280,68 @@ TEST(Rasterizer, DrawsAShapeThatChangedAfterOneCutInHalvesAsItWouldDrawTheWhole)
         list.Add({Brush::Kind::Page, page}, square, kQuad);
         return list;
     };
-    const auto screenSized = [] {
-        return SurfacePtr(
-            SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888));
-    };
-    Picture changes{screenSized()};
+    Picture changes{ScreenSized()};
     for (const Vec2& small : {Vec2(100, 800), Vec2(400, 1000)}) {
         DrawList list = frame(small);
         ASSERT_EQ(list.Batches().size(), 1u);
-        EXPECT_TRUE(changes.rasterizer.DrawChanges(list, changes.Area()));
+        EXPECT_TRUE(changes.DrawChanges(list));
         DrawList again = frame(small);
-        EXPECT_EQ(changes.Bytes(), Picture{screenSized()}.Draw(again)) << small.x << ", " << small.y;
+        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << small.x << ", " << small.y;
+    }
+}
+
+// The sky of a fight stays while a few things move over it: drawn apart once, it is not drawn again under them, and
+// what changes in it is drawn again there too.
+TEST(Rasterizer, DrawsWhatMovesOverABackdropThatStaysAsItWouldDrawTheWhole)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    const auto frame = [&](int step) {
+        DrawList list;
+        list.background = {0.1f, 0.2f, 0.3f, 1};
+        // Stretched over the top; later its lower half is tinted.
+        const std::uint8_t green = step < 12 ? 255 : 90;
+        list.Add({Brush::Kind::Page, page}, Quad({0, 0}, {720, 300}), kQuad);
+        list.Add({Brush::Kind::Page, page}, Quad({0, 300}, {720, 600}, {255, green, 255, 255}), kQuad);
+        const Vec2 moving(float(step * 37 % 600), float(100 + step * 53 % 600));
+        list.Add({Brush::Kind::Page, page, true}, Quad(moving, moving + Vec2(90, 90)), kQuad);
+        return list;
+    };
+    Picture changes{ScreenSized()};
+    for (int step = 0; step < 16; ++step) {
+        DrawList list = frame(step);
+        EXPECT_TRUE(changes.DrawChanges(list)) << step;
+        DrawList again = frame(step);
+        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << step;
+    }
+    // Lost as a window's picture is when it is uncovered, it is drawn whole again over the kept backdrop.
+    SDL_FillRect(changes.surface.get(), nullptr, 0);
+    changes.rasterizer.ForgetDrawn();
+    DrawList list = frame(16);
+    EXPECT_TRUE(changes.DrawChanges(list));
+    DrawList again = frame(16);
+    EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again));
+}
+
+// What the software renderer is given is in whole pixels and texels: a shape that moves by less than that draws the
+// same, and its place is not drawn again.
+TEST(Rasterizer, DrawsAShapeAgainOnlyWhenItMovesToOtherPixels)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    const auto frame = [&](float x) {
+        DrawList list;
+        list.Add({Brush::Kind::Page, page}, Quad({x, 300}, {x + 100, 400}), kQuad);
+        return list;
+    };
+    Picture changes{ScreenSized()};
+    // The first draw decodes the page, whose texels tell the second how the corners are given to the renderer.
+    for (const auto& [x, isDrawn] : std::vector<std::pair<float, bool>>{
+             {10.2f, true}, {10.2f, true}, {10.3f, false}, {10.45f, false}, {10.6f, true}, {10.7f, false}}) {
+        DrawList list = frame(x);
+        EXPECT_EQ(changes.DrawChanges(list), isDrawn) << x;
+        DrawList again = frame(x);
+        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << x;
     }
 }
 

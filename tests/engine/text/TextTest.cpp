@@ -1,8 +1,15 @@
 #include "engine/text/Font.h"
+#include "engine/text/FontFaces.h"
 #include "engine/text/GlyphAtlas.h"
+#include "engine/text/GlyphsAhead.h"
 #include "engine/text/TextLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <string_view>
+#include <thread>
+#include <tuple>
 
 namespace engine {
 namespace {
@@ -90,6 +97,30 @@ TEST(FontTest, FallbackFontsDrawWhatTheTypefaceLacks)
     EXPECT_EQ(Font::Rasterize(0x10fffd, 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
 }
 
+TEST(GlyphsAheadTest, TheWorkerMakesTheGlyphsThatAFaceOfThisThreadMakes)
+{
+    constexpr int kPixels = 38;
+    GlyphsAhead& ahead = GlyphsAhead::Get();
+    ahead.Prepare(kPixels, true);
+    // The common characters are made in order, and the underscore is the last of them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ahead.Holds(U'_', kPixels, true)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker made nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(ahead.Holds(U'_', kPixels, false)) << "a size is made only with the outline that was asked for";
+
+    FontFaces faces;
+    for (const char32_t code : std::u32string_view(U"0aZ%")) {
+        const std::optional<GlyphBitmap> made = ahead.Take(code, kPixels, true);
+        ASSERT_TRUE(made.has_value());
+        const GlyphBitmap drawn = faces.Rasterize(code, kPixels, true);
+        EXPECT_EQ(std::tie(made->left, made->top, made->width, made->height, made->alpha),
+                  std::tie(drawn.left, drawn.top, drawn.width, drawn.height, drawn.alpha));
+        EXPECT_FALSE(ahead.Take(code, kPixels, true).has_value()) << "a glyph is taken once";
+    }
+}
+
 TEST(GlyphAtlasTest, GrowsAsTallAsItsGlyphsNeedUpToTheLargestTexture)
 {
     constexpr int kLargest = 133;
@@ -119,6 +150,41 @@ TEST(GlyphAtlasTest, GrowsAsTallAsItsGlyphsNeedUpToTheLargestTexture)
     atlas.Clear();
     EXPECT_EQ(atlas.Height(), GlyphAtlas::kSide);
     EXPECT_NE(atlas.Find(code, kLargest, false).uv, Rect{});
+}
+
+TEST(GlyphAtlasTest, ATextureMadeTallerHoldsTheGlyphsItHadAsTheyAreDrawn)
+{
+    constexpr int kLargest = 133;
+    constexpr std::size_t kEarlier = 6;
+    std::vector<std::pair<char32_t, bool>> glyphs;
+    GlyphAtlas atlas;
+    // The first few glyphs were sent to the texture in an earlier frame; the others fill it in this one.
+    for (char32_t code = U'A'; !atlas.Overflowed(); ++code)
+        for (const bool outline : {false, true}) {
+            atlas.Find(code, kLargest, outline);
+            glyphs.emplace_back(code, outline);
+            if (glyphs.size() == kEarlier)
+                std::ignore = atlas.TakeUploads();
+        }
+    ASSERT_GT(glyphs.size(), kEarlier);
+    atlas.Clear();
+    for (const auto& [code, outline] : glyphs)
+        atlas.Find(code, kLargest, outline);
+    ASSERT_FALSE(atlas.Overflowed());
+
+    const std::vector<GlyphAtlas::Upload> uploads = atlas.TakeUploads();
+    ASSERT_EQ(uploads.size(), glyphs.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const GlyphBitmap drawn = Font::Rasterize(glyphs[i].first, kLargest, glyphs[i].second);
+        const GlyphAtlas::Upload& upload = uploads[i];
+        ASSERT_EQ(std::pair(upload.width, upload.height), std::pair(drawn.width + 4, drawn.height + 4))
+            << "glyph " << i;
+        std::vector<std::uint8_t> alpha;
+        for (int y = 2; y < upload.height - 2; ++y)
+            for (int x = 2; x < upload.width - 2; ++x)
+                alpha.push_back(static_cast<std::uint8_t>(upload.argb[std::size_t(y * upload.width + x)] >> 24u));
+        EXPECT_EQ(alpha, drawn.alpha) << "glyph " << i;
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "screens/meta/LoadPanel.h"
 
+#include "app/Game.h"
 #include "content/FileMan.h"
 #include "platform/services/Analytics.h"
+#include "screens/battle/GamePanel.h"
 #include "screens/meta/LoadPanelMB.h"
 #include "tests/online/OnlineGame.h"
 #include "ui/Gfx.h"
@@ -51,6 +53,27 @@ TEST_F(LoadingScreen, TheBarFillsAndTheDoorHandsOverToTheBattle)
     EXPECT_FALSE(LoadPanel::self);
     EXPECT_TRUE(UIMan::self->ShowingPopups());
     EXPECT_EQ(UIMan::self->State(), UIMan::kState::Game);
+}
+
+TEST_F(LoadingScreen, TheBattleTakesATouchOnceTheWhiteHidesTheDoor)
+{
+    constexpr Vec2 kOnEnemy{360, 640};
+    Start();
+    game->Wait("LoadPanel", 60);
+    // The player taps the enemy again and again while the loading screen is up.
+    while (LoadPanel::self) {
+        const bool doorShown = game->IsShown("LoadPanel/Door/Scene");
+        game->Press(kOnEnemy);
+        game->Step();
+        if (GamePanel::self && GamePanel::self->TapCount() > 0) {
+            EXPECT_FALSE(doorShown);
+            EXPECT_TRUE(LoadPanel::self) << "the tap waited for the end of the fade";
+            return;
+        }
+        game->Release(kOnEnemy);
+        game->Step();
+    }
+    FAIL() << "no tap landed while the loading screen faded away";
 }
 
 TEST_F(LoadingScreen, ASubscriberTakesOverTheFades)
