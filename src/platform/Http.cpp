@@ -281,8 +281,12 @@ struct HttpTransfer::Pool {
         }
         if (ready.empty())
             return;
+        // One abandoned while it ran may have finished before this thread saw it go: it is nobody's to hand over, and
+        // its owner has already stopped counting it.
         const std::scoped_lock lock(mutex);
-        std::ranges::move(ready, std::back_inserter(finished));
+        for (auto& exchange : ready)
+            if (!Erase(abandoned, exchange))
+                finished.push_back(std::move(exchange));
     }
 
     // A child process has no transfer thread of its own. The connections of the transfers that run while a process

@@ -110,4 +110,25 @@ TEST(HttpThread, TransfersAbandonedAtAnyMomentLeaveTheOthersWhole)
     }
 }
 
+// Abandoned the moment the server has its request, a transfer often finishes on the transfer thread before that thread
+// sees it abandoned. It must then be neither handed over nor counted out a second time.
+TEST(HttpThread, ATransferAbandonedAsItsAnswerArrivesIsCountedOutOnce)
+{
+    const LocalServer server;
+    for (int n = 0; n < 300; ++n) {
+        const int asked = server.Asked();
+        auto transfer = std::make_unique<HttpTransfer>(server.Url("/echo?n=1"));
+        for (const auto giveUp = Clock::now() + 5s; server.Asked() == asked && Clock::now() < giveUp;)
+            std::this_thread::yield();
+        // The answer is on its way; the moment of abandoning it sweeps across its arrival.
+        for (const auto until = Clock::now() + std::chrono::microseconds(n % 30 * 10); Clock::now() < until;)
+            std::this_thread::yield();
+        transfer.reset();
+    }
+    // A poll hands over whatever has finished, here a last transfer that is kept.
+    const HttpTransfer kept(server.Url("/echo?n=2"));
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_EQ(kept.Body(), "2");
+}
+
 } // namespace
