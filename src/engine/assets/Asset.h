@@ -22,21 +22,31 @@ private:
     std::string mName;
 };
 
-/// The bytes of a PNG file. A page of the packaged content stays in its archive until it is first asked for, on the
-/// thread that draws, so that a start reads none of the pages that it does not draw.
+/// The bytes of a PNG file. A page of the packaged content stays in its archive until it is asked for, on the thread
+/// that draws, so that a start reads none of the pages that it does not draw.
 class PngBytes {
 public:
     PngBytes() = default;
     // NOLINTNEXTLINE(google-explicit-constructor): bytes in hand are the common case
-    PngBytes(std::string bytes) : mBytes(std::move(bytes)) {}
-    /// `read` runs once, when the bytes are first asked for; it gives nothing when they cannot be read.
+    PngBytes(std::string bytes) : mBytes(std::move(bytes)), mHeld(true) {}
+    /// `read` runs when the bytes are asked for and not held; it gives nothing when they cannot be read.
     explicit PngBytes(std::function<std::string()> read) : mRead(std::move(read)) {}
 
     const std::string& Bytes() const
     {
-        if (mRead)
-            mBytes = std::exchange(mRead, nullptr)();
+        if (!mHeld) {
+            mBytes = mRead ? mRead() : std::string();
+            mHeld = true;
+        }
         return mBytes;
+    }
+    /// Lets the bytes go if they can be read again: a decoded page needs them only when it is next decoded.
+    void LetGo() const
+    {
+        if (mRead) {
+            std::string().swap(mBytes);
+            mHeld = false;
+        }
     }
     const char* data() const { return Bytes().data(); }
     std::size_t size() const { return Bytes().size(); }
@@ -45,8 +55,9 @@ public:
     operator std::string_view() const { return Bytes(); }
 
 private:
-    mutable std::function<std::string()> mRead;
+    std::function<std::string()> mRead;
     mutable std::string mBytes;
+    mutable bool mHeld = false;
 };
 
 /// A PNG image, as a rule a page of an atlas. The renderer decodes it when it is first drawn.

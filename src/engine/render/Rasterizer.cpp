@@ -384,6 +384,15 @@ TexturePtr Rasterizer::Upload(const SDL_Surface& surface)
 
 TexturePtr Rasterizer::Decode(const Texture& page)
 {
+    TexturePtr texture = DecodeBytes(page);
+    // While its texture is kept the page's bytes are not needed, and the archive has them for the next decode.
+    if (texture)
+        page.png.LetGo();
+    return texture;
+}
+
+TexturePtr Rasterizer::DecodeBytes(const Texture& page)
+{
     if (std::optional<PngReader> png = PngReader::Open(page.png)) {
         const glm::ivec2 size = png->Size();
         TexturePtr texture = Create(SDL_TEXTUREACCESS_STATIC, size.x, size.y);

@@ -120,6 +120,7 @@ private:
     TexturePtr Create(SDL_TextureAccess access, int width, int height);
     TexturePtr Upload(const SDL_Surface& surface);
     TexturePtr Decode(const Texture& page);
+    TexturePtr DecodeBytes(const Texture& page);
     bool ReadInto(SDL_Texture& texture, PngReader& png) const;
     TexturePtr MakeGrey(const SpritePtr& sprite);
     SurfacePtr Read(SDL_Texture& target, int width, int height);

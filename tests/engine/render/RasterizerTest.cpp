@@ -86,6 +86,30 @@ TEST(Rasterizer, OverItsBudgetLetsTheLongestUndrawnPagesGoAndDecodesThemAgainWhe
     EXPECT_EQ(roomy.Decoded(), 1u);
 }
 
+TEST(Rasterizer, LetsTheBytesOfADecodedPageGoAndReadsThemAgainForItsNextDecode)
+{
+    Pages pages(1);
+    const SpritePtr green = pages.Make(0x00ff00);
+    const SpritePtr red = pages.Make(0xff0000);
+    int reads = 0;
+    auto fromArchive = std::make_shared<Sprite>(*red);
+    fromArchive->texture =
+        std::make_shared<Texture>(Texture{"page", PngBytes([&reads, bytes = red->texture->png.Bytes()] {
+                                              ++reads;
+                                              return bytes;
+                                          }),
+                                          kSide, kSide});
+
+    EXPECT_EQ(pages.Draw({fromArchive}), 0xff0000u);
+    EXPECT_EQ(reads, 1);
+    // Green takes the only room, and red is decoded again from its bytes as they are read anew.
+    pages.Draw({green}, kLongIdle);
+    EXPECT_EQ(pages.Draw({fromArchive}), 0xff0000u);
+    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(pages.Draw({fromArchive}, kLongIdle), 0xff0000u);
+    EXPECT_EQ(reads, 2) << "a page is read once for each decode";
+}
+
 /// A page whose texels all differ, in colour and in how opaque they are.
 SpritePtr Gradient(const TempFolder& folder)
 {
