@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -17,6 +18,9 @@ constexpr std::array kFiles{
 
 /// Measuring this large keeps whole-pixel advances exact enough for every size.
 constexpr int kMeasuringSize = 500;
+
+/// Opening and closing faces change the font library's own state, which the threads share.
+std::mutex gOpening;
 
 std::uint8_t AlphaAt(const SDL_Surface& surface, int x, int y)
 {
@@ -54,6 +58,7 @@ GlyphBitmap Trim(const SDL_Surface& surface, int penX, int penY)
 
 FontFaces::FontFaces()
 {
+    const std::scoped_lock lock(gOpening);
     CheckSdl(TTF_Init() == 0, "Starting the font library");
     for (const char* file : kFiles) {
         SdlPtr<TTF_Font, TTF_CloseFont> face(TTF_OpenFont(file, kMeasuringSize));
@@ -67,6 +72,7 @@ FontFaces::FontFaces()
 
 FontFaces::~FontFaces()
 {
+    const std::scoped_lock lock(gOpening);
     mFaces.clear();
     TTF_Quit();
 }

@@ -32,7 +32,6 @@ GlyphsAhead::GlyphsAhead()
                        Get().mOrphaned = true;
                        Get().mMutex.unlock();
                    });
-    std::thread([this] { Work(); }).detach();
 }
 
 std::uint64_t GlyphsAhead::KeyOf(char32_t code, int pixels, bool outline)
@@ -61,23 +60,21 @@ bool GlyphsAhead::Holds(char32_t code, int pixels, bool outline)
 
 void GlyphsAhead::Prepare(int pixels, bool outline)
 {
-    {
-        const std::scoped_lock lock(mMutex);
-        if (mOrphaned || !mPrepared.insert(KeyOf(0, pixels, outline)).second)
-            return;
-        for (const char32_t code : kCommon)
-            mWanted.push_back(KeyOf(code, pixels, outline));
-    }
-    mWake.notify_one();
+    const std::scoped_lock lock(mMutex);
+    if (mOrphaned || !mPrepared.insert(KeyOf(0, pixels, outline)).second)
+        return;
+    for (const char32_t code : kCommon)
+        mWanted.push_back(KeyOf(code, pixels, outline));
+    if (!std::exchange(mWorking, true))
+        std::thread([this] { Work(); }).detach();
 }
 
 void GlyphsAhead::Work()
 {
     try {
         FontFaces faces;
-        for (;;) {
-            std::unique_lock lock(mMutex);
-            mWake.wait(lock, [&] { return !mWanted.empty(); });
+        std::unique_lock lock(mMutex);
+        while (!mWanted.empty()) {
             const std::uint64_t key = mWanted.front();
             mWanted.pop_front();
             if (mTaken.contains(key))
@@ -89,6 +86,8 @@ void GlyphsAhead::Work()
             if (!mTaken.contains(key))
                 mMade.emplace(key, std::move(bitmap));
         }
+        // The faces close as the worker ends, while a new one can already be starting.
+        mWorking = false;
     } catch (const std::exception& error) {
         // The main thread then makes every glyph itself.
         Log::Warning(std::string("Glyphs are not made ahead: ") + error.what());

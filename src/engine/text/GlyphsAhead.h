@@ -2,7 +2,6 @@
 
 #include "engine/text/Font.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -14,7 +13,8 @@ namespace engine {
 
 /// Makes on a worker, ahead of need, the glyphs of the characters that most texts are written with, at each size and
 /// outline that something has been drawn with. A screen full of texts then finds most of its glyphs made when it
-/// opens, and makes only the rest within its first frame.
+/// opens, and makes only the rest within its first frame. The worker ends when nothing is wanted, so that its faces and
+/// stack take no memory while the game plays.
 class GlyphsAhead {
 public:
     /// Never destroyed: the worker may be making a glyph while the process ends.
@@ -29,15 +29,17 @@ public:
 
 private:
     GlyphsAhead();
+    /// Makes what is wanted until nothing is.
     void Work();
     static std::uint64_t KeyOf(char32_t code, int pixels, bool outline);
 
     std::mutex mMutex;
-    std::condition_variable mWake;
     std::deque<std::uint64_t> mWanted;
     std::unordered_map<std::uint64_t, GlyphBitmap> mMade;
     std::unordered_set<std::uint64_t> mTaken;
     std::unordered_set<std::uint64_t> mPrepared;
+    /// Whether a worker runs, which then makes all that is wanted.
+    bool mWorking = false;
     /// In a forked child, which has no worker.
     bool mOrphaned = false;
 };
