@@ -315,8 +315,12 @@ struct HttpTransfer::Pool {
 
     static void AfterForkInParent()
     {
-        if (current)
-            current->holdStill = false;
+        if (!current)
+            return;
+        current->holdStill = false;
+        // Until the thread has moved on, a fork that followed at once would find it still and not wait for it.
+        while (current->isStill)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     static void AfterForkInChild()
