@@ -263,6 +263,18 @@ protected:
     void _OnInviteBut();
 
     // Chat.
+    /// What a chat row was last filled with: a row whose line and writer are unchanged only has its age set anew.
+    struct ChatLine {
+        GuildMessage message;
+        std::string sender;
+        std::uint64_t icon = 0;
+        bool vip = false;
+        bool own = false;
+        bool screened = false;
+
+        bool operator==(const ChatLine&) const = default;
+    };
+    ChatLine _ChatLineOf(const GuildMessage& message) const;
     void _PlayInitMessages();
     void _FillMessageRow(const UIElement& row, const GuildMessage& message);
     void _DropUnpublishedRows(const UIElement& rows, std::size_t published);
@@ -423,6 +435,8 @@ protected:
     UIElement mGuildMembersT;
     UIElement mChatMembersT;
     int mMessageCount = 0;
+    /// By the position of each row.
+    std::vector<std::optional<ChatLine>> mChatLines;
     std::map<std::uint32_t, UIElement> mLobbyTs;
     int mLobbyCount = 0;
     UIElement mLadderRT;
