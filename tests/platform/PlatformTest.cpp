@@ -101,10 +101,12 @@ TEST(DesktopServices, TheWordFilterMasksWholeWordsOfTheSourcesAskedFor)
 {
     const WordFilter& filter = WordFilter::Get();
     EXPECT_FALSE(filter.IsReady());
-    Resources::Instantiate(R"(<WordFilterManager><source name="a" words="rat toad* *mud*"/>
+    Resources::Instantiate(R"(<WordFilterManager><source name="a" words="rat toad* *mud* *ish"/>
                                                  <source name="b" words="zut"/></WordFilterManager>)");
-    EXPECT_EQ(filter.ReplaceAll("R4T, pirate; toadé smudge zut", {"a", "unknown"}), "***, pirate; ***** ****** zut");
+    EXPECT_EQ(filter.ReplaceAll("R4T, pirate; toadé smudge zut fish ishy", {"a", "unknown"}),
+              "***, pirate; ***** ****** zut **** ishy");
     EXPECT_TRUE(filter.Contains("zut!", {}));
+    EXPECT_EQ(filter.ReplaceAll("zut rat", {"b"}), "*** rat") << "each choice of sources is its own";
     Frame::DestroyScene();
 }
 

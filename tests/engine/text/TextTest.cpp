@@ -153,7 +153,7 @@ TEST(GlyphAtlasTest, ATextureMadeTallerHoldsTheGlyphsItHadAsTheyAreDrawn)
         std::vector<std::uint8_t> alpha;
         for (int y = 2; y < upload.height - 2; ++y)
             for (int x = 2; x < upload.width - 2; ++x)
-                alpha.push_back(static_cast<std::uint8_t>(upload.argb[std::size_t(y * upload.width + x)] >> 24u));
+                alpha.push_back(static_cast<std::uint8_t>(upload.argb[y * upload.width + x] >> 24u));
         EXPECT_EQ(alpha, drawn.alpha) << "glyph " << i;
     }
 }
