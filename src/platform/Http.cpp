@@ -337,14 +337,18 @@ struct HttpTransfer::Pool {
         const std::scoped_lock lock(mutex);
         for (auto& exchange : running) {
             (void)exchange->easy.release();
-            if (Erase(abandoned, exchange))
-                continue;
+            if (!Erase(abandoned, exchange))
+                starting.push_back(std::move(exchange));
+        }
+        running.clear();
+        // Those not yet started are the parent's to send too: a copy sent from here would be a second request.
+        for (auto& exchange : starting) {
             exchange->body.clear();
             exchange->headers.clear();
             exchange->error = "The process forked while the transfer ran";
             finished.push_back(std::move(exchange));
         }
-        running.clear();
+        starting.clear();
         isStill = false;
         holdStill = false;
         worker = std::make_unique<std::thread>([this] { Run(); });

@@ -49,14 +49,19 @@ TEST(Http, GivesTheStatusLineAndErrorBodiesAndFailsWithoutAReply)
 }
 
 /// A web server in a process of its own, forked while the test's process has no other thread, since a child can
-/// inherit a lock that another thread held while its parent forked. "/now" answers at once; "/slow" tells that it has
-/// been asked, and answers once released.
+/// inherit a lock that another thread held while its parent forked. "/now" answers at once, "/counted" too and counts
+/// it; "/slow" tells that it has been asked, and answers once released.
 class ServerProcess {
 public:
     ServerProcess()
     {
         mServer.Get("/now",
                     [](const auto&, httplib::Response& response) { response.set_content("now", "text/plain"); });
+        mServer.Get("/counted", [this](const auto&, httplib::Response& response) {
+            const char note = 1;
+            if (write(mCounted[1], &note, 1) == 1)
+                response.set_content("counted", "text/plain");
+        });
         mServer.Get("/slow", [this](const auto&, httplib::Response& response) {
             const char note = 1;
             char released = 0;
@@ -65,7 +70,7 @@ public:
         });
         mServer.set_keep_alive_max_count(1);
         mPort = mServer.bind_to_any_port("127.0.0.1");
-        if (pipe(mAsked.data()) != 0 || pipe(mRelease.data()) != 0)
+        if (pipe(mAsked.data()) != 0 || pipe(mRelease.data()) != 0 || pipe(mCounted.data()) != 0)
             throw std::runtime_error("no pipes");
         mPid = fork();
         if (mPid == 0) {
@@ -79,7 +84,7 @@ public:
     {
         kill(mPid, SIGKILL);
         waitpid(mPid, nullptr, 0);
-        for (const int end : {mAsked[0], mAsked[1], mRelease[0], mRelease[1]})
+        for (const int end : {mAsked[0], mAsked[1], mRelease[0], mRelease[1], mCounted[0], mCounted[1]})
             close(end);
     }
 
@@ -94,6 +99,16 @@ public:
         return poll(&asked, 1, static_cast<int>(wait.count())) == 1;
     }
 
+    /// How often "/counted" has been asked, with none more on its way.
+    int Counted() const
+    {
+        int count = 0;
+        char note = 0;
+        for (pollfd counted{.fd = mCounted[0], .events = POLLIN}; poll(&counted, 1, 0) == 1; ++count)
+            [[maybe_unused]] const auto taken = read(mCounted[0], &note, 1);
+        return count;
+    }
+
     void Release() const
     {
         const char note = 1;
@@ -105,6 +120,7 @@ private:
     int mPort = 0;
     std::array<int, 2> mAsked{-1, -1};
     std::array<int, 2> mRelease{-1, -1};
+    std::array<int, 2> mCounted{-1, -1};
     pid_t mPid = -1;
 };
 
@@ -123,6 +139,8 @@ TEST(Http, AForkedChildFailsTheTransfersThatRanAndMakesItsOwn)
     // The slow answer is held back until the child is gone, so that the transfer runs throughout the fork.
     const HttpTransfer running(server.Url("/slow"));
     ASSERT_TRUE(server.WasAskedWithin(30s));
+    // Made just before the fork, this one is often still to start in the child's copy, which must not send it again.
+    const HttpTransfer once(server.Url("/counted"));
     const pid_t child = fork();
     if (child == 0) {
         const HttpTransfer own(server.Url("/now"));
@@ -137,6 +155,8 @@ TEST(Http, AForkedChildFailsTheTransfersThatRanAndMakesItsOwn)
     server.Release();
     pollUntilIdle();
     EXPECT_EQ(running.Body(), "late");
+    EXPECT_EQ(once.Body(), "counted");
+    EXPECT_EQ(server.Counted(), 1);
 }
 
 } // namespace
