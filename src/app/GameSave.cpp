@@ -141,11 +141,22 @@ GameSave::Status GameSave::Load()
     return status;
 }
 
-void GameSave::Save(const Status& status)
+void GameSave::Keep(const Status& status)
 {
     LOG_INFO(Game, "{0}\n", WithoutSecrets(status));
     Preferences::SetString(CurrentKey(), json::Dump(Write(status)));
+}
+
+void GameSave::Save(const Status& status)
+{
+    Keep(status);
     Preferences::Save();
+}
+
+std::uint64_t GameSave::SaveInBackground(const Status& status)
+{
+    Keep(status);
+    return Preferences::SaveInBackground();
 }
 
 void GameSave::Delete(const std::string& key)

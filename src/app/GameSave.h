@@ -75,6 +75,8 @@ public:
     static Status Load();
     /// Replaces the current user's record, and flushes the preferences.
     static void Save(const Status& status);
+    /// Saves as Save does, but writes on a thread of its own; the number tells Preferences::IsSaved of the write.
+    static std::uint64_t SaveInBackground(const Status& status);
     static void Delete(const std::string& key);
     /// Removes every preference, the records of all users among them.
     static void Delete();
@@ -82,4 +84,8 @@ public:
     /// The stored form of a UTC time: its ticks, with the kind in the top two bits. The empty time is 0.
     static std::int64_t StoreTime(DateTime utc);
     static DateTime RestoreTime(std::int64_t stored);
+
+private:
+    /// Puts the record among the preferences, unsaved.
+    static void Keep(const Status& status);
 };

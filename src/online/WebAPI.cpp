@@ -27,6 +27,7 @@ std::string WebAPI::_GetEndpoint(std::string_view path)
 
 void WebAPI::Update()
 {
+    _StartSavedCheckins();
     // By index, because a callback may start a check-in, which is appended.
     for (auto i = std::ssize(mRequests) - 1; i >= 0; --i) {
         if (!mRequests[i]->IsFinished())

@@ -15,7 +15,8 @@ struct Chests;
 }
 
 /// The client of the backend's web API, with one method per endpoint. Requests run one at a time in the order they
-/// were made, and their callbacks, which may be empty, run on the main thread. A check-in starts at once, beside them.
+/// were made, and their callbacks, which may be empty, run on the main thread. A check-in starts beside them as soon as
+/// the status that it carries is on disk.
 class WebAPI : public Tracked {
 public:
     static constexpr float kCheckinSendTime = 120.0f;
@@ -30,10 +31,10 @@ public:
     void SetAuthToken(const std::optional<std::string>& token);
     void Update();
 
-    /// The requests in flight; queued ones do not count.
-    int RequestCount() const { return static_cast<int>(mRequests.size()); }
+    /// The requests in flight, check-ins that wait for their save among them; queued ones do not count.
+    int RequestCount() const { return static_cast<int>(mRequests.size() + mAwaitingSave.size()); }
     /// Nothing is in flight or queued.
-    bool IsIdle() const { return mRequests.empty() && mRequestsQueue.empty(); }
+    bool IsIdle() const { return RequestCount() == 0 && mRequestsQueue.empty(); }
 
     static std::string _GetEndpoint(std::string_view path);
 
@@ -127,12 +128,19 @@ private:
 
     template <class Value>
     void Report(OrderedMap<int, Value> CheckinData::*values, int id, Value value);
-    void _SaveGoldToSend();
-    void _SendCheckin(CheckinCallback callback);
+    std::uint64_t _SaveGoldToSend();
+    void _SendCheckin(CheckinCallback callback, std::uint64_t save);
+    void _StartSavedCheckins();
     static void _DefaultCheckinCallback(const WebRequest* request);
 
     std::deque<std::unique_ptr<ClientWebRequest>> mRequestsQueue;
     std::vector<std::unique_ptr<ClientWebRequest>> mRequests;
+    struct AwaitingSave {
+        std::uint64_t save;
+        std::unique_ptr<ClientWebRequest> checkin;
+    };
+    /// Check-ins in the order they were made, each until the save of the status that it carries is written.
+    std::deque<AwaitingSave> mAwaitingSave;
     platform::HttpFields mAuthHeaders;
 
     float mCheckinSendTime = 0;

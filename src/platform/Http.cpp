@@ -315,8 +315,12 @@ struct HttpTransfer::Pool {
 
     static void AfterForkInParent()
     {
-        if (current)
-            current->holdStill = false;
+        if (!current)
+            return;
+        current->holdStill = false;
+        // Until the thread has moved on, a fork that followed at once would find it still and not wait for it.
+        while (current->isStill)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
 
     static void AfterForkInChild()
@@ -333,14 +337,18 @@ struct HttpTransfer::Pool {
         const std::scoped_lock lock(mutex);
         for (auto& exchange : running) {
             (void)exchange->easy.release();
-            if (Erase(abandoned, exchange))
-                continue;
+            if (!Erase(abandoned, exchange))
+                starting.push_back(std::move(exchange));
+        }
+        running.clear();
+        // Those not yet started are the parent's to send too: a copy sent from here would be a second request.
+        for (auto& exchange : starting) {
             exchange->body.clear();
             exchange->headers.clear();
             exchange->error = "The process forked while the transfer ran";
             finished.push_back(std::move(exchange));
         }
-        running.clear();
+        starting.clear();
         isStill = false;
         holdStill = false;
         worker = std::make_unique<std::thread>([this] { Run(); });

@@ -9,9 +9,14 @@ namespace platform {
 
 using namespace engine;
 
+std::filesystem::path HomeFile(const std::string& name)
+{
+    return Folders::Home() / name;
+}
+
 Json LoadHomeFile(const std::string& name)
 {
-    const std::filesystem::path file = Folders::Home() / name;
+    const std::filesystem::path file = HomeFile(name);
     if (std::error_code ignored; !std::filesystem::exists(file, ignored))
         return Json::object();
     if (auto content = json::Parse(ReadFile(file).value_or("")); content && content->is_object())
@@ -22,7 +27,7 @@ Json LoadHomeFile(const std::string& name)
 
 bool SaveHomeFile(const std::string& name, const Json& object)
 {
-    const std::filesystem::path file = Folders::Home() / name;
+    const std::filesystem::path file = HomeFile(name);
     const bool saved = ReplaceFile(file, json::Dump(object));
     if (!saved)
         Log::Error("Cannot write " + file.string());

@@ -2,6 +2,7 @@
 
 #include "engine/core/JsonFwd.h"
 
+#include <filesystem>
 #include <string>
 
 namespace platform {
@@ -12,5 +13,8 @@ engine::Json LoadHomeFile(const std::string& name);
 
 /// Replaces the file atomically. A failure is logged.
 bool SaveHomeFile(const std::string& name, const engine::Json& object);
+
+/// Where a file of that name in the home folder lies.
+std::filesystem::path HomeFile(const std::string& name);
 
 } // namespace platform

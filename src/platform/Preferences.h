@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 /// The player's key-value store of integers and texts. Changes are held in memory until Save, which the application
@@ -18,6 +19,14 @@ void DeleteAll();
 
 /// Replaces the file atomically, if anything changed. A failure is logged and tried again at the next call.
 void Save();
+
+/// Saves as Save does, but writes the file on a thread of its own, so that the caller does not wait for the disk.
+/// Returns the save's number for IsSaved. A save, a reload and a fork first wait for a write that is under way.
+std::uint64_t SaveInBackground();
+
+/// Whether the file holds every change made before that save began, or writing it has failed (which is logged and
+/// tried again at the next save).
+bool IsSaved(std::uint64_t save);
 
 /// Drops unsaved changes and reads the file again, as a new run would.
 void Reload();

@@ -227,6 +227,16 @@ void UserData::Save(std::function<void(const WebRequest*)> checkinCallback)
 
 void UserData::SaveStatus()
 {
+    GameSave::Save(_Status());
+}
+
+std::uint64_t UserData::SaveStatusInBackground()
+{
+    return GameSave::SaveInBackground(_Status());
+}
+
+GameSave::Status UserData::_Status() const
+{
     GameSave::Status status;
     status.mGold = mGold;
     status.mIsReady = mPlayer && mPlayer->IsReady();
@@ -254,7 +264,7 @@ void UserData::SaveStatus()
     status.mSixthHeroId = mSixthHeroId;
     for (const auto& [name, amount] : mLocalCurrencyAmounts)
         status.mCurrencyAmounts.push_back({name, amount});
-    GameSave::Save(status);
+    return status;
 }
 
 void UserData::_RestoreStatus(const GameSave::Status& status, bool restoreBattle)

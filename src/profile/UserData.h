@@ -122,6 +122,9 @@ public:
     /// Collects flying coins, writes the status save and checks in. Does nothing without a battle level.
     void Save(std::function<void(const WebRequest*)> checkinCallback = {});
     void SaveStatus();
+    /// Saves the status as SaveStatus does, but writes it on a thread of its own; the number tells
+    /// Preferences::IsSaved of the write.
+    std::uint64_t SaveStatusInBackground();
     void ClearMatchData();
     /// Takes the gold, the match endpoint and the rounds of another record.
     void Import(const UserData& other);
@@ -397,6 +400,7 @@ private:
     void _ReadTimers(const Json& data);
     void _ReadGifts(const Json& data);
     void SetClientData(const Json& data, bool reconnecting);
+    GameSave::Status _Status() const;
     void _RestoreStatus(const GameSave::Status& status, bool restoreBattle);
     void _ReadRemoteCurrencies(const Json& currencies);
     void _ReadCounters(const Json& data);

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -98,14 +99,18 @@ TEST(WebListener, SilentConnectionsHoldUpNoRequest)
     for (int peer = 0; peer < 10; ++peer)
         silent.push_back(Silent(static_cast<std::uint16_t>(portOf(running.settings.production.webUrl))));
 
-    const auto start = std::chrono::steady_clock::now();
     platform::HttpTransfer request(running.settings.production.webUrl + "/user-checkin");
     while (!request.IsDone()) {
         platform::HttpTransfer::PollAll();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_THAT(request.Header("STATUS").value_or(""), testing::HasSubstr("401"));
+    // Had the request waited for the silent ones, the server would have given up on them meanwhile, however fast
+    // the machine.
+    for (const int peer : silent) {
+        pollfd closed{.fd = peer, .events = POLLIN};
+        EXPECT_EQ(poll(&closed, 1, 0), 0) << "a silent connection was closed before the answer came";
+    }
     for (const int peer : silent)
         close(peer);
 }

@@ -2,7 +2,10 @@
 #include "content/design/SQL.h"
 #include "engine/core/Json.h"
 #include "online/ClientWebRequest.h"
+#include "platform/Folders.h"
 #include "tests/online/OnlineGame.h"
+
+#include <fstream>
 
 namespace {
 
@@ -144,6 +147,38 @@ TEST_F(WebAPITest, ACheckinCarriesTheLatestValuesUntilTheServerHasThem)
     api.SetRound(5);
     api.SendPrestige({});
     EXPECT_THAT(Sent(), ElementsAre("POST /user-checkin round=6", "GET /prestige"));
+}
+
+/// The gold of the status save on disk, as the next start would read it. The file is read from one opening to its end,
+/// since it may be replaced meanwhile.
+double SavedGold()
+{
+    std::ifstream file(platform::Folders::Home() / "preferences.json", std::ios::binary);
+    const auto preferences = json::Parse(std::string(std::istreambuf_iterator<char>(file), {}));
+    if (!preferences || !preferences->contains("Status1"))
+        return 0;
+    const auto status = json::Parse((*preferences)["Status1"].get<std::string>());
+    return status ? (*status)["mGold"].get<double>() : 0;
+}
+
+TEST_F(WebAPITest, ACheckinGoesOutOnlyOnceTheGoldThatItCarriesIsOnDisk)
+{
+    StartBattle();
+    for (int round = 1; round <= 5; ++round) {
+        const double gold = round * 1e15;
+        Account().SetGold(gold);
+        WebAPI::self->UpdateGold(gold);
+        bool isCheckedIn = false;
+        WebAPI::self->SendCheckin([&](const WebRequest* checkin) { isCheckedIn = checkin && checkin->IsOK(); });
+        game->WaitUntil(
+            [&] {
+                EXPECT_GE(SavedGold(), game->Backend().GetAccount(kSelf).gold) << round;
+                return isCheckedIn;
+            },
+            30);
+        EXPECT_EQ(game->Backend().GetAccount(kSelf).gold, gold);
+        EXPECT_GE(SavedGold(), gold);
+    }
 }
 
 TEST_F(WebAPITest, RepliesAreReadLeniently)

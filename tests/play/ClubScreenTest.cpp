@@ -190,6 +190,30 @@ TEST_F(ClubScreen, TheBossInformationGoesWithTheClubScreen)
     game->WaitUntilGone("GameInfo", 2);
 }
 
+TEST_F(ClubScreen, AViewChosenAsTheScreenOpensIsWholeAndEveryViewTakesItsOwnPlace)
+{
+    Begin();
+    game->Tap("ClubBut");
+    game->Wait("SocialPanel/Tabs/btnLadder");
+    // Chosen before the screen has had time to build its hidden views.
+    ClickNow("SocialPanel/Tabs/btnLadder");
+    EXPECT_TRUE(game->IsShown("LadderTab"));
+    EXPECT_FALSE(game->IsShown("PlayTabTest"));
+    EXPECT_EQ(game->TextOf("LadderTab/Top/Season/ButBG/But/Text"), Tr(Str::Guild_Ladder_Rewards));
+
+    game->Run(0.5);
+    std::vector<std::string> views;
+    for (const Node* child : At("SocialPanel")->Children()) {
+        if (child->Name().ends_with("Tab") || child->Name() == "PlayTabTest")
+            views.push_back(child->Name() + (child->IsActiveSelf() ? "+" : ""));
+    }
+    EXPECT_THAT(views, testing::ElementsAre("NoGuildTab", "GuildTab", "GuildCreateTab", "InvitesTab", "LadderTab+",
+                                            "PlayTabTest", "AuctionTab"));
+    OpenTab("btnAuctions");
+    EXPECT_TRUE(game->IsShown("AuctionTab/Bottom/Chest"));
+    EXPECT_FALSE(game->IsShown("LadderTab"));
+}
+
 /// A band of the boss information that the design or the player's level leaves unusual.
 struct BossBand {
     const char* name;

@@ -7,6 +7,15 @@
 
 using engine::Log;
 
+// The thread sanitizer does not see the locks that these libraries take in their own, uninstrumented, code: SDL's
+// lock on the pixel formats that surfaces share, and the guards of the web server's static objects. So what these
+// libraries do inside is left out of its reports.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libSDL2-2.0.so\n"
+           "called_from_lib:libcpp-httplib.so\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -177,7 +177,7 @@ SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Text
         found.art = art;
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
-    if (!found.stretch && (needed || again)) {
+    if (!found.stretch && (needed || (again && MakeRoom(page, target, draw)))) {
         found.stretch = Make(page, source, target.w, target.h);
         mBytes += BytesOf(found.stretch.get());
     }
@@ -244,14 +244,45 @@ void Stretches::KeepToBudget(std::uint64_t draw)
 {
     if (mBytes <= mBudget)
         return;
-    std::vector<Map::iterator> idle;
-    for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
-        if (entry->second.stretch && entry->second.lastDraw + 1 < draw)
-            idle.push_back(entry);
+    for (const Map::iterator& entry : DrawnBefore(draw > 0 ? draw - 1 : 0)) {
+        if (mBytes <= mBudget)
+            break;
+        Erase(entry);
     }
-    std::ranges::sort(idle, {}, [](const Map::iterator& entry) { return entry->second.lastDraw; });
-    for (auto entry = idle.begin(); entry != idle.end() && mBytes > mBudget; ++entry)
+}
+
+bool Stretches::MakeRoom(SDL_Texture& page, const SDL_Rect& target, std::uint64_t draw)
+{
+    Uint32 format = 0;
+    SDL_QueryTexture(&page, &format, nullptr, nullptr, nullptr);
+    const std::size_t bytes = std::size_t(target.w) * std::size_t(target.h) * SDL_BYTESPERPIXEL(format);
+    const auto fits = [&] { return mBytes + bytes <= mBudget; };
+    if (fits())
+        return true;
+    const std::uint64_t idleSince = draw + 1 > kIdleDraws ? draw + 1 - kIdleDraws : 0;
+    std::size_t freeable = 0;
+    for (const auto& [key, entry] : mEntries) {
+        if (entry.stretch && entry.lastDraw < idleSince)
+            freeable += BytesOf(entry.stretch.get());
+    }
+    // Nothing goes for a stretch that would not fit even then.
+    if (mBytes - freeable + bytes > mBudget)
+        return false;
+    const std::vector<Map::iterator> idle = DrawnBefore(idleSince);
+    for (auto entry = idle.begin(); !fits(); ++entry)
         Erase(*entry);
+    return true;
+}
+
+std::vector<Stretches::Map::iterator> Stretches::DrawnBefore(std::uint64_t draw)
+{
+    std::vector<Map::iterator> drawn;
+    for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
+        if (entry->second.stretch && entry->second.lastDraw < draw)
+            drawn.push_back(entry);
+    }
+    std::ranges::sort(drawn, {}, [](const Map::iterator& entry) { return entry->second.lastDraw; });
+    return drawn;
 }
 
 } // namespace engine

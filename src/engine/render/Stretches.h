@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -18,8 +19,14 @@ public:
     /// A stretch is kept for this many draws that do not use it: what animates, as particles and numbers that grow
     /// and shrink do, and what shakes at the screen's edge come back to the same sizes.
     static constexpr std::uint64_t kKeptDraws = 30;
-    /// Bytes of stretches beyond which those that have gone longest undrawn are let go before their time.
-    static constexpr std::size_t kDefaultBudget = std::size_t{8} << 20U;
+    /// A stretch that no draw has used for this many may give way to a new one that does not fit in the budget beside
+    /// it. Those used more lately never do: what a frame draws can take more than the budget, and a stretch let go for
+    /// another would be made anew a few draws later, when what animates comes back to it.
+    static constexpr std::uint64_t kIdleDraws = kKeptDraws / 2;
+    /// Bytes of stretches that are made only where they fit; a rectangle that does not is drawn as SDL draws it. The
+    /// stretches that a cut copy needs are made whatever they take, and then those that have gone longest undrawn are
+    /// let go before their time until the rest fit again.
+    static constexpr std::size_t kDefaultBudget = std::size_t{12} << 20U;
 
     explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget)
         : mRenderer(&renderer), mBudget(budget)
@@ -59,8 +66,8 @@ private:
     };
     using Map = std::unordered_map<Key, Entry, KeyHash>;
 
-    /// The stretch for the key: a kept one, or one made now if the last draw or this one asked for it before or if
-    /// it is `needed`.
+    /// The stretch for the key: a kept one, or one made now if it is `needed`, or if the last draw or this one asked
+    /// for it before and there is room for it.
     SDL_Texture* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
                       const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
@@ -68,6 +75,11 @@ private:
     /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last
     /// draw before `draw`.
     void KeepToBudget(std::uint64_t draw);
+    /// Whether a stretch of the page at the target's size fits in the budget, once those idle for kIdleDraws before
+    /// `draw` that it needs have gone.
+    bool MakeRoom(SDL_Texture& page, const SDL_Rect& target, std::uint64_t draw);
+    /// The entries with stretches that no draw since `draw` has used, those drawn longest ago first.
+    std::vector<Map::iterator> DrawnBefore(std::uint64_t draw);
 
     SDL_Renderer* mRenderer;
     std::size_t mBudget;

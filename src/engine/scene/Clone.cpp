@@ -9,6 +9,7 @@ public:
     static std::unique_ptr<Node> Copy(const Node& original)
     {
         Cloner cloner;
+        cloner.mClones.reserve(CountOf(original));
         std::unique_ptr<Node> copy = cloner.CopyTree(original);
         copy->mName += "(Clone)";
         for (const auto& [from, to] : cloner.mComponents)
@@ -19,6 +20,15 @@ public:
     }
 
 private:
+    /// The nodes and components of a tree, so that the map of copies is made large enough at once.
+    static std::size_t CountOf(const Node& node)
+    {
+        std::size_t count = 1 + node.mComponents.size();
+        for (const auto& child : node.mChildren)
+            count += CountOf(*child);
+        return count;
+    }
+
     std::unique_ptr<Node> CopyTree(const Node& original)
     {
         std::unique_ptr<Node> copy(new Node(original.mName));
@@ -29,6 +39,8 @@ private:
         copy->mRotation = original.mRotation;
         copy->mScale = original.mScale;
         mClones.emplace(&original, copy.get());
+        copy->mComponents.reserve(original.mComponents.size());
+        copy->mChildren.reserve(original.mChildren.size());
 
         for (const auto& component : original.mComponents)
             CopyComponent(*component, *copy);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -168,7 +169,7 @@ private:
 
     Markup Included(Markup use)
     {
-        const Markup* file = mInclude(use.Value("template"));
+        const Markup* file = Document(use.Value("template"));
         if (!file)
             use.Fail(fmt::format("no template \"{}\"", use.Value("template")));
         std::erase_if(use.attributes, [](const auto& attribute) { return attribute.name == "template"; });
@@ -199,13 +200,33 @@ private:
     {
         if (const auto local = scope.styles.find(name); local != scope.styles.end())
             return *local->second;
-        if (const Markup* shared = mInclude(kSharedStyles)) {
-            for (const Markup& style : shared->children) {
-                if (const std::string* candidate = style.Find("name"); candidate && *candidate == name)
-                    return style;
+        if (const auto shared = SharedStyles().find(name); shared != SharedStyles().end())
+            return *shared->second;
+        where.Fail(fmt::format("no style \"{}\"", name));
+    }
+
+    /// Files are looked up once for each expansion: a kit template is included many times over.
+    const Markup* Document(const std::string& path)
+    {
+        const auto [known, isNew] = mDocuments.try_emplace(path, nullptr);
+        if (isNew)
+            known->second = mInclude(path);
+        return known->second;
+    }
+
+    /// The shared styles by name, the first of a name winning.
+    const std::map<std::string_view, const Markup*, std::less<>>& SharedStyles()
+    {
+        if (!mSharedStyles) {
+            mSharedStyles.emplace();
+            if (const Markup* shared = Document(std::string(kSharedStyles))) {
+                for (const Markup& style : shared->children) {
+                    if (const std::string* name = style.Find("name"))
+                        mSharedStyles->try_emplace(*name, &style);
+                }
             }
         }
-        where.Fail(fmt::format("no style \"{}\"", name));
+        return *mSharedStyles;
     }
 
     static bool IsWanted(const Markup& element, const Scope& scope)
@@ -214,7 +235,9 @@ private:
             const std::string value = Substitute(condition, scope, element);
             return !value.empty() && value != "false" && value != "0";
         };
-        return holds(element.Value("if", "1")) && !holds(element.Value("unless"));
+        const std::string* condition = element.Find("if");
+        const std::string* exception = element.Find("unless");
+        return (!condition || holds(*condition)) && (!exception || !holds(*exception));
     }
 
     void AddChildren(Markup& target, const Markup& source, const Scope& scope)
@@ -274,6 +297,8 @@ private:
     }
 
     const Markup::Includer& mInclude;
+    std::map<std::string, const Markup*, std::less<>> mDocuments;
+    std::optional<std::map<std::string_view, const Markup*, std::less<>>> mSharedStyles;
     int mDepth = 0;
 };
 

@@ -50,6 +50,7 @@ std::unique_ptr<Node> TemplateBuilder::BuildNode(const Markup& element, std::str
     }
     for (const auto& component : node->mComponents)
         offerTo(*component);
+    node->mChildren.reserve(element.children.size());
     for (const Markup& child : element.children) {
         if (IsChildNode(child, pending))
             node->Adopt(BuildNode(child, child.name));

@@ -5,6 +5,8 @@
 #include "engine/text/Font.h"
 #include "engine/text/TextLayout.h"
 
+#include <array>
+
 namespace engine {
 namespace {
 
@@ -47,6 +49,8 @@ struct Text::Cache {
     std::vector<SpritePtr> sprites;
     std::optional<TextBox> box;
     TextLayout layout;
+    /// The last size measured along each axis, and in which box: layout asks for it again and again.
+    std::array<std::optional<std::pair<TextBox, float>>, 2> preferred;
 };
 
 Text::Text() : Graphic(false), mOutlineColor(kInk) {}
@@ -166,7 +170,11 @@ float Text::PreferredSize(int axis) const
 {
     TextBox box = BoxOf({axis == 0 ? 0 : RT().Width(), 0});
     box.minFontSize = box.fontSize;
-    return TextLayout::Of(Parsed().rich, box).size[axis];
+    Cache& cache = Parsed();
+    auto& measured = cache.preferred.at(axis);
+    if (!measured || measured->first != box)
+        measured.emplace(box, TextLayout::Of(cache.rich, box).size[axis]);
+    return measured->second;
 }
 
 Vec2 Text::Origin() const

@@ -4,30 +4,76 @@
 #include "platform/services/WordFilter.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <unordered_set>
 
 namespace platform {
 namespace {
 
 using namespace engine;
 
-/// Carries the word lists. A word is matched whole; with a "*" before or after it, also as that end of a longer word.
+/// A named list of words. A word is matched whole; with a "*" before or after it, also as that end of a longer word.
+struct WordList {
+    std::string name;
+    std::vector<std::string> words;
+
+    void Bind(Fields& f)
+    {
+        f("name", name);
+        f("words", words);
+    }
+};
+
+/// The patterns of the lists that a filter asks for, by how they match, so that a word is looked up among the whole
+/// ones rather than compared with each.
+class Patterns {
+public:
+    Patterns(const std::vector<WordList>& sources, const std::vector<std::string>& wanted)
+    {
+        for (const auto& source : sources) {
+            if (!wanted.empty() && std::ranges::count(wanted, source.name) == 0)
+                continue;
+            for (std::string_view pattern : source.words) {
+                const bool openStart = pattern.starts_with('*');
+                pattern.remove_prefix(openStart);
+                const bool openEnd = pattern.ends_with('*');
+                pattern.remove_suffix(openEnd);
+                if (!openStart && !openEnd)
+                    mWhole.emplace(pattern);
+                else
+                    (openStart ? openEnd ? mInside : mEnds : mStarts).emplace_back(pattern);
+            }
+        }
+    }
+
+    bool Match(const std::string& plain) const
+    {
+        const std::string_view word = plain;
+        return mWhole.contains(plain) ||
+               std::ranges::any_of(mStarts, [&](const auto& start) { return word.starts_with(start); }) ||
+               std::ranges::any_of(mEnds, [&](const auto& end) { return word.ends_with(end); }) ||
+               std::ranges::any_of(mInside, [&](const auto& part) { return Contains(word, part); });
+    }
+
+private:
+    std::unordered_set<std::string> mWhole;
+    std::vector<std::string> mStarts;
+    std::vector<std::string> mEnds;
+    std::vector<std::string> mInside;
+};
+
+/// Carries the word lists.
 class WordFilterManager final : public Component {
 public:
-    struct Source {
-        std::string name;
-        std::vector<std::string> words;
-
-        void Bind(Fields& f)
-        {
-            f("name", name);
-            f("words", words);
-        }
-    };
+    using Source = WordList;
 
     static inline Ref<WordFilterManager> current;
 
     std::vector<Source> sources;
     std::string mask = "*";
+    /// The patterns of each choice of lists, sorted once: a chat screen filters every line that it shows.
+    std::map<std::vector<std::string>, std::unique_ptr<const Patterns>> patterns;
 
     void Bind(Fields& f) override
     {
@@ -67,17 +113,6 @@ std::string Plain(std::string_view word)
     return plain;
 }
 
-bool Matches(std::string_view word, std::string_view pattern)
-{
-    const bool openStart = pattern.starts_with('*');
-    pattern.remove_prefix(openStart);
-    const bool openEnd = pattern.ends_with('*');
-    pattern.remove_suffix(openEnd);
-    if (openStart)
-        return openEnd ? Contains(word, pattern) : word.ends_with(pattern);
-    return openEnd ? word.starts_with(pattern) : word == pattern;
-}
-
 class DesktopWordFilter final : public WordFilter {
 public:
     bool IsReady() const override { return static_cast<bool>(WordFilterManager::current); }
@@ -91,24 +126,29 @@ public:
     {
         if (!IsReady())
             return text;
+        const Patterns& patterns = PatternsOf(sources);
         std::string result;
+        result.reserve(text.size());
         for (auto start = text.begin(); start != text.end();) {
             const auto end = std::find_if_not(start, text.end(), IsWordByte);
             const std::string_view word(start, end == start ? end + 1 : end);
-            result += IsOffensive(word, sources) ? Masked(word) : std::string(word);
+            if (patterns.Match(Plain(word)))
+                result += Masked(word);
+            else
+                result += word;
             start += std::ssize(word);
         }
         return result;
     }
 
 private:
-    static bool IsOffensive(std::string_view word, const std::vector<std::string>& wanted)
+    static const Patterns& PatternsOf(const std::vector<std::string>& wanted)
     {
-        const std::string plain = Plain(word);
-        return std::ranges::any_of(WordFilterManager::current->sources, [&](const auto& source) {
-            return (wanted.empty() || std::ranges::count(wanted, source.name) > 0) &&
-                   std::ranges::any_of(source.words, [&](const auto& pattern) { return Matches(plain, pattern); });
-        });
+        WordFilterManager& manager = *WordFilterManager::current;
+        auto& sorted = manager.patterns[wanted];
+        if (!sorted)
+            sorted = std::make_unique<const Patterns>(manager.sources, wanted);
+        return *sorted;
     }
 
     static std::string Masked(std::string_view word)

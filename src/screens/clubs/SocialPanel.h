@@ -31,7 +31,8 @@ class FontFilter;
 /// The club screen: finding, founding and running a club, its chat, lobbies, auctions and ladder.
 ///
 /// The frame (tabs, views, slide, news) is `SocialPanelFrame.cpp` and `SocialPanelTabs.cpp`; each view has a file of
-/// its own, named after it. A view is drawn anew whenever it is chosen or news arrive for it.
+/// its own, named after it. A view is drawn anew whenever it is chosen or news arrive for it; the hidden ones are built
+/// while the screen slides in, and the member rows of the Info view wait for it to be shown.
 class SocialPanel : public Panel {
 public:
     /// The player's place in a boss lobby, shared between the network clients and the screen.
@@ -182,6 +183,26 @@ public:
 protected:
     // The frame.
     bool IsInClubForFrame() const;
+    /// The views that are hidden when the screen opens. Each is built in one of the frames in which the screen slides
+    /// in, or at once when something needs it before that.
+    const UIElement& CreateView();
+    const UIElement& InvitesView();
+    const UIElement& LadderView();
+    const UIElement& AuctionView();
+    /// A hidden view: the index that chooses it, where it is kept, and what builds it.
+    struct HiddenView {
+        int index;
+        UIElement SocialPanel::*element;
+        const UIElement& (SocialPanel::*build)();
+    };
+    /// The largest first.
+    static const std::array<HiddenView, 4>& _HiddenViews();
+    /// Builds the next of the hidden views that is not built yet, if there is one.
+    void _BuildAHiddenView();
+    /// The view, which is built from its template under the root if it is not yet.
+    const UIElement& _Built(UIElement& view, std::string_view name, int index, bool replace = true);
+    /// Shows the hidden view of this index, if it is one, building it if need be, and hides the others.
+    void _ShowHiddenViews(int index);
     void _SetupTabs();
     void _SetTabView(int index);
     void _HighlightTab(int index);
@@ -242,6 +263,18 @@ protected:
     void _OnInviteBut();
 
     // Chat.
+    /// What a chat row was last filled with: a row whose line and writer are unchanged only has its age set anew.
+    struct ChatLine {
+        GuildMessage message;
+        std::string sender;
+        std::uint64_t icon = 0;
+        bool vip = false;
+        bool own = false;
+        bool screened = false;
+
+        bool operator==(const ChatLine&) const = default;
+    };
+    ChatLine _ChatLineOf(const GuildMessage& message) const;
     void _PlayInitMessages();
     void _FillMessageRow(const UIElement& row, const GuildMessage& message);
     void _DropUnpublishedRows(const UIElement& rows, std::size_t published);
@@ -342,6 +375,8 @@ protected:
     bool mIsMoving = false;
     Vec3 mMovePos{};
     bool mIsMatchMakerChanged = false;
+    /// The frame that opens the screen builds no hidden view.
+    bool mHasUpdated = false;
     bool mScrollToBottom = false;
     UIElement mRoot;
     UIElement mPlayRT;
@@ -400,6 +435,8 @@ protected:
     UIElement mGuildMembersT;
     UIElement mChatMembersT;
     int mMessageCount = 0;
+    /// By the position of each row.
+    std::vector<std::optional<ChatLine>> mChatLines;
     std::map<std::uint32_t, UIElement> mLobbyTs;
     int mLobbyCount = 0;
     UIElement mLadderRT;

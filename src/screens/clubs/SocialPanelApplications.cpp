@@ -104,15 +104,16 @@ void SocialPanel::_InvitesUpdate()
 {
     if (Account().NeedGuildInvites())
         return _GetGuildInvites();
-    const UIElement count = mInvitesRT.Optional("Header/Count");
+    const UIElement& view = InvitesView();
+    const UIElement count = view.Optional("Header/Count");
     const UserData::JsonPtr& invites = Account().GuildInvitesData();
     const std::size_t n = invites && invites->is_array() ? invites->size() : 0;
     count.SetText(std::to_string(n));
-    mInvitesRT.Optional("Invitations/Empty").Show(n == 0);
+    view.Optional("Invitations/Empty").Show(n == 0);
     if (!invites)
         return;
 
-    const UIElement content = mInvitesRT["Invitations/Scroll/Viewport/Content"];
+    const UIElement content = view["Invitations/Scroll/Viewport/Content"];
     const UIElement rowTemplate = content["0"];
     const UIElement rows = content["VLG"];
     rowTemplate.Hide();

@@ -23,7 +23,7 @@ constexpr int kChestPrice = 50;
 void SocialPanel::_RefreshAuctionChest()
 {
     const int points = Account().AuctionPoints();
-    const UIElement button = mAuctionRT["Bottom/Chest/ChestBut"];
+    const UIElement button = AuctionView()["Bottom/Chest/ChestBut"];
     button.SetInteractable(points >= kChestPrice);
     if (const auto animator = button.Get<Animator>())
         animator->SetBool("isIdle", points < kChestPrice);

@@ -48,21 +48,22 @@ void SocialPanel::_InitAuction()
 {
     if (mIsAuctionInit)
         return;
-    mAuctionRT["Top/Creation/CreateBut"].OnClick([this] { _AuctionCreationPopup(); });
-    mPointsText = mAuctionRT["Top/PointsText"];
-    mAuctionRT["Bottom/Chest/ChestBut"].OnClick([this] { _BuyAuctionChest(); });
+    const UIElement& view = AuctionView();
+    view["Top/Creation/CreateBut"].OnClick([this] { _AuctionCreationPopup(); });
+    mPointsText = view["Top/PointsText"];
+    view["Bottom/Chest/ChestBut"].OnClick([this] { _BuyAuctionChest(); });
     mAuctionRed = Gfx::Load<Sprite>("UI/Sprites/frame_auctioncard_01b");
     mAuctionGreen = Gfx::Load<Sprite>("UI/Sprites/frame_auctioncard_01c");
-    mBidScreen = mAuctionRT["BidScreen"];
+    mBidScreen = view["BidScreen"];
     mBidTimerText = mBidScreen["Bid/Header/Time"];
-    mCreationScreen = mAuctionRT["CreateScreen"];
+    mCreationScreen = view["CreateScreen"];
     for (const auto& [path, text] : {std::pair{"Top/PlayerAuction/ConfirmBut/Text", Str::Confirm},
                                      {"Top/Header/Text", Str::Auction_MyAuction},
                                      {"Top/Creation/CreateBut/Text", Str::Auction_Create},
                                      {"Top/Creation/Description", Str::Auction_CreateDesc},
                                      {"Bottom/Header/Text", Str::Auction_BotTitle},
                                      {"Bottom/Chest/Title", Str::Auction_ChestProgress}}) {
-        if (const UIElement element = mAuctionRT.Optional(path))
+        if (const UIElement element = view.Optional(path))
             element.SetText(Tr(text));
     }
     mIsAuctionInit = true;
@@ -77,9 +78,10 @@ void SocialPanel::_AuctionUpdate()
     _InitAuction();
     Account().ClearAcionableAuctions();
     _AuctionBlur();
-    const UIElement grid = mAuctionRT["Bottom/Scroll/Viewport/Content"];
-    const UIElement card = mAuctionRT["Bottom/0"];
-    const UIElement own = mAuctionRT["Top/PlayerAuction"];
+    const UIElement& view = AuctionView();
+    const UIElement grid = view["Bottom/Scroll/Viewport/Content"];
+    const UIElement card = view["Bottom/0"];
+    const UIElement own = view["Top/PlayerAuction"];
     if (grid && card && own) {
         _RefreshAuctionChest();
         card.Hide();
@@ -93,7 +95,7 @@ void SocialPanel::_AuctionUpdate()
 
 void SocialPanel::_AuctionBlur()
 {
-    const UIElement blur = mAuctionRT.Optional("Blur");
+    const UIElement blur = AuctionView().Optional("Blur");
     if (!blur)
         return;
     const DateTime until = _UnixTimeStampToDateTime(Account().GuildJoinCooldownTimer());
@@ -171,10 +173,10 @@ void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, 
     const int limit = kLeastParallelBids + static_cast<int>(std::ranges::count_if(mParallelBidCutoffs, [&](int level) {
                           return account.AccountVIP() >= level;
                       }));
-    mAuctionRT["Bottom/Header/Bids"].SetText(
+    AuctionView()["Bottom/Header/Bids"].SetText(
         Format("{2}: {0}/{1}", std::ssize(runningActive) - outbid, limit, Tr(Str::Auction_ActiveBids)));
     own.Show(showsOwn);
-    mAuctionRT["Top/Creation"].Show(!showsOwn);
+    AuctionView()["Top/Creation"].Show(!showsOwn);
 }
 
 void SocialPanel::_FillAuctionCard(const UIElement& card, const Auction& auction, const RosterHero& hero,
@@ -249,7 +251,7 @@ std::string SocialPanel::_OwnAuctionTimeText(std::int64_t end)
 void SocialPanel::_ConfirmOwnAuction(const UserData::AuctionPtr& auction)
 {
     UserData& account = Account();
-    const UIElement area = mAuctionRT["Top/PlayerAuction"];
+    const UIElement area = AuctionView()["Top/PlayerAuction"];
     const UIElement confirm = area["ConfirmBut"];
     confirm.SetInteractable(false);
     if (mEffectPoints == 0)

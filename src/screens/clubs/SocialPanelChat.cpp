@@ -52,6 +52,7 @@ void SocialPanel::_PlayInitMessages()
     const std::vector<GuildMessage> messages = MessageClient::self->PublishedMsgs();
     // Rows of messages that are no longer published, all of them once the history is gone.
     _DropUnpublishedRows(rows, messages.size());
+    mChatLines.resize(messages.size());
     if (messages.empty())
         return;
 
@@ -65,15 +66,23 @@ void SocialPanel::_PlayInitMessages()
         const bool isLastSeen = lastSeen && message == *lastSeen && i + 1 != messages.size();
         const std::string name = std::to_string(i);
         UIElement row = rows.Optional(name);
+        std::optional<ChatLine>& shown = mChatLines[i];
         if (Account().GetGuildMember(message.mSender)) {
-            if (!row)
-                row = rowTemplate.Copy(name, rows);
-            // A pulled history may shift the messages, so a row is filled anew whatever it showed before.
-            _FillMessageRow(row, message);
+            // A pulled history may shift the messages, so a row is filled anew whenever it showed another.
+            ChatLine line = _ChatLineOf(message);
+            if (!row || shown != line) {
+                if (!row)
+                    row = rowTemplate.Copy(name, rows);
+                _FillMessageRow(row, message);
+                shown = std::move(line);
+            } else {
+                _ChatMessageTimeString(row["Container/Time"], message.mTimestamp);
+            }
             row->SetSiblingIndex(placed++);
         } else {
             // The message that this row showed has moved on; one of an unknown sender shows nowhere.
             row.Destroy();
+            shown.reset();
         }
         if (isLastSeen)
             markerIndex = placed;
@@ -96,6 +105,17 @@ void SocialPanel::_DropUnpublishedRows(const UIElement& rows, std::size_t publis
         if (position && *position >= published && !isLobby)
             child->Destroy();
     }
+}
+
+SocialPanel::ChatLine SocialPanel::_ChatLineOf(const GuildMessage& message) const
+{
+    const UserData::GuildMember& member = *Account().GetGuildMember(message.mSender);
+    return {.message = message,
+            .sender = member.mUsername,
+            .icon = member.mIconID,
+            .vip = member.mAccountVip != 0,
+            .own = member.mUsername == GameValues::self->Username(),
+            .screened = mChatFilter && mChatFilter->IsReady()};
 }
 
 void SocialPanel::_FillMessageRow(const UIElement& row, const GuildMessage& message)
@@ -128,5 +148,6 @@ void SocialPanel::ClearChat()
             child->Destroy();
     }
     mLobbyTs.clear();
+    mChatLines.clear();
     mIsChatInit = false;
 }

@@ -20,27 +20,28 @@ void SocialPanel::_InitGuildCreateTab()
 {
     if (mIsCreateInit)
         return;
-    if (const auto field = mCreateRT["InputField"].Get<TextField>()) {
+    const UIElement& view = CreateView();
+    if (const auto field = view["InputField"].Get<TextField>()) {
         field->onValidateInput = [filter = mFontFilter](const std::string&, int, char32_t typed) {
             return filter ? filter->Filter(typed) : typed;
         };
     }
-    mCreateRT["YesBut"].OnClick(Guard(this, &SocialPanel::_GuildCreateBut));
-    SetUpPicker(mCreateRT.Optional("PlayTime"), Str::Guild_Create_TimeTitle,
+    view["YesBut"].OnClick(Guard(this, &SocialPanel::_GuildCreateBut));
+    SetUpPicker(view.Optional("PlayTime"), Str::Guild_Create_TimeTitle,
                 TagsUpToFirstMissing("Guild_Create_TimeChoice{0}"), 0);
-    SetUpPicker(mCreateRT.Optional("JoinMode"), Str::Guild_Create_JoinMode,
+    SetUpPicker(view.Optional("JoinMode"), Str::Guild_Create_JoinMode,
                 TagsUpToFirstMissing("Guild_Create_JoinChoice{0}"), 0);
-    SetUpPicker(mCreateRT.Optional("Language"), Str::Guild_Create_LangTitle, Languages(), DeviceLanguageId() - 1);
-    mCreateRT["Header/Text"].SetText(Tr(Str::Guild_Create_Title));
-    mCreateRT["NameTitle"].SetText(Tr(Str::Guild_Create_ClubName));
-    mCreateRT["InputField/Placeholder"].SetText(Tr(Str::Guild_Create_InputPlaceholder));
-    mCreateRT["YesBut/Text"].SetText(Tr(Str::Guild_Create_CreateButton));
+    SetUpPicker(view.Optional("Language"), Str::Guild_Create_LangTitle, Languages(), DeviceLanguageId() - 1);
+    view["Header/Text"].SetText(Tr(Str::Guild_Create_Title));
+    view["NameTitle"].SetText(Tr(Str::Guild_Create_ClubName));
+    view["InputField/Placeholder"].SetText(Tr(Str::Guild_Create_InputPlaceholder));
+    view["YesBut/Text"].SetText(Tr(Str::Guild_Create_CreateButton));
     mIsCreateInit = true;
 }
 
 void SocialPanel::_GuildCreateBut()
 {
-    const auto field = mCreateRT["InputField"].Get<TextField>();
+    const auto field = CreateView()["InputField"].Get<TextField>();
     const std::string name = field ? field->GetText() : "";
     if (name.empty())
         return Log::Info("No guild name entered");
@@ -50,12 +51,12 @@ void SocialPanel::_GuildCreateBut()
         return ShowErrorText(Tag("API_ERROR_{0}", 14));
     }
     Log::Warning("GUILD NAME CHOSEN: " + name);
-    const int localHour = PickedIndex(mCreateRT.Optional("PlayTime")).value_or(1);
+    const int localHour = PickedIndex(CreateView().Optional("PlayTime")).value_or(1);
     const int playtime = UtcHour(localHour);
     Log::Warning(Format("PLAYTIME CHOSEN: {0}", playtime));
-    const int joinMode = PickedIndex(mCreateRT.Optional("JoinMode")).value_or(0) + 1;
+    const int joinMode = PickedIndex(CreateView().Optional("JoinMode")).value_or(0) + 1;
     Log::Warning(Format("JOIN MODE CHOSEN: {0}", joinMode));
-    const int language = PickedIndex(mCreateRT.Optional("Language")).value_or(0) + 1;
+    const int language = PickedIndex(CreateView().Optional("Language")).value_or(0) + 1;
     Log::Warning(Format("LANGUAGE ID CHOSEN: {0}", language));
     WebAPI::self->CreateGuild([panel = Ref(this)](const WebRequest& request) { _OnGuildCreateWeb(request, panel); },
                               name, playtime, joinMode, language);

@@ -32,13 +32,32 @@ constexpr int kLessonOrder = 205;
 constexpr float kArrived = 1.0f;
 const Color kOnlineTint = Color::FromBytes(70, 201, 221, 225);
 
+/// The sub-screens under the root, in the order in which they lie there whenever they are built.
+constexpr std::array<std::string_view, 5> kSubScreens{"GuildCreateTab", "InvitesTab", "LadderTab", "PlayTabTest",
+                                                      "AuctionTab"};
+
+/// Moves a sub-screen that has just been put last under the root to its own place among the others.
+void PlaceAmongSubScreens(const UIElement& root, Node& screen)
+{
+    const auto own = std::ranges::find(kSubScreens, screen.Name());
+    for (const auto* later = own + 1; later != kSubScreens.end(); ++later) {
+        if (const UIElement next = root.Optional(*later); next && next.GetNode().Get() != &screen)
+            return screen.SetSiblingIndex(next->SiblingIndex());
+    }
+    for (auto earlier = std::make_reverse_iterator(own); earlier != kSubScreens.rend(); ++earlier) {
+        if (const UIElement previous = root.Optional(*earlier))
+            return screen.SetSiblingIndex(previous->SiblingIndex() + 1);
+    }
+}
+
 /// Puts a sub-screen from its own template under the root, in place of any child of that name.
-UIElement AttachSubScreen(const UIElement& root, const std::string& name, bool replace = true)
+UIElement AttachSubScreen(const UIElement& root, std::string_view name, bool replace = true)
 {
     if (replace)
         root.Optional(name).Destroy();
-    const Ref<Node> screen = Gfx::Load("UI/Panels/Social/" + name, root);
-    screen->SetName(name);
+    const Ref<Node> screen = Gfx::Load("UI/Panels/Social/" + std::string(name), root);
+    screen->SetName(std::string(name));
+    PlaceAmongSubScreens(root, *screen);
     return screen;
 }
 
@@ -65,12 +84,7 @@ void SocialPanel::Init(Ref<Node> obj)
     mInfoTabBut = tabs["btnInfo"];
     _SetupTabs();
 
-    mCreateRT = AttachSubScreen(mRoot, "GuildCreateTab");
-    mInvitesRT = AttachSubScreen(mRoot, "InvitesTab");
-    mLadderRT = AttachSubScreen(mRoot, "LadderTab", false);
     mPlayRT = AttachSubScreen(mRoot, "PlayTabTest");
-    mLadderRankText = mLadderRT["Top/Division/Container/Rank"];
-    mLadderRankImage = mLadderRT["Top/Division/Container/Icon"];
     mBossTimer = mPlayRT["Boss/Info/Timer"];
     mPlayRT["Social/Chat/ChatButs/ChatBut"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
         Guard(this, &SocialPanel::_OnChatEndEdit));
@@ -100,13 +114,73 @@ void SocialPanel::Init(Ref<Node> obj)
     }
 
     mAuctionCooldown = Account().AuctionCooldown();
-    mAuctionRT = AttachSubScreen(mRoot, "AuctionTab");
     mGuildMembersT = mGuildRT["Members/MembersTab/GuildMemberList/Players"];
     mChatMembersT = mPlayRT["Social/Header/Players"];
 
     _SetTabView(kViewPlay);
     _HighlightTab(0);
     Opened.Raise();
+}
+
+const UIElement& SocialPanel::_Built(UIElement& view, std::string_view name, int index, bool replace)
+{
+    if (!view) {
+        view = AttachSubScreen(mRoot, name, replace);
+        view.Show(mTabIndex == index);
+    }
+    return view;
+}
+
+const UIElement& SocialPanel::CreateView()
+{
+    return _Built(mCreateRT, "GuildCreateTab", kViewCreate);
+}
+
+const UIElement& SocialPanel::InvitesView()
+{
+    return _Built(mInvitesRT, "InvitesTab", kViewInvites);
+}
+
+const UIElement& SocialPanel::LadderView()
+{
+    if (!mLadderRT) {
+        _Built(mLadderRT, "LadderTab", kViewLadder, false);
+        mLadderRankText = mLadderRT["Top/Division/Container/Rank"];
+        mLadderRankImage = mLadderRT["Top/Division/Container/Icon"];
+    }
+    return mLadderRT;
+}
+
+const UIElement& SocialPanel::AuctionView()
+{
+    return _Built(mAuctionRT, "AuctionTab", kViewAuctions);
+}
+
+const std::array<SocialPanel::HiddenView, 4>& SocialPanel::_HiddenViews()
+{
+    static const std::array<HiddenView, 4> views{{{kViewAuctions, &SocialPanel::mAuctionRT, &SocialPanel::AuctionView},
+                                                  {kViewLadder, &SocialPanel::mLadderRT, &SocialPanel::LadderView},
+                                                  {kViewInvites, &SocialPanel::mInvitesRT, &SocialPanel::InvitesView},
+                                                  {kViewCreate, &SocialPanel::mCreateRT, &SocialPanel::CreateView}}};
+    return views;
+}
+
+void SocialPanel::_BuildAHiddenView()
+{
+    const auto& views = _HiddenViews();
+    const auto unbuilt = std::ranges::find_if(views, [this](const HiddenView& view) { return !(this->*view.element); });
+    if (unbuilt != views.end())
+        (this->*unbuilt->build)();
+}
+
+void SocialPanel::_ShowHiddenViews(int index)
+{
+    for (const HiddenView& view : _HiddenViews()) {
+        if (view.index == index)
+            (this->*view.build)().Show();
+        else
+            (this->*view.element).Hide();
+    }
 }
 
 void SocialPanel::Open(const std::string&)
@@ -178,6 +252,9 @@ void SocialPanel::Update()
         }
     }
 
+    // The frame that opens the screen has built the view that it shows; the hidden ones follow while it slides in.
+    if (std::exchange(mHasUpdated, true))
+        _BuildAHiddenView();
     _UpdateHeaderCount();
     _ApplyNews();
     if (mIsEffectRunning)

@@ -90,8 +90,8 @@ void SocialPanel::_InitLadder()
 {
     if (mIsLadderInit)
         return;
-    mLadderRT["Top/Season/ButBG/But/Text"].SetText(Tr(Str::Guild_Ladder_Rewards));
-    const UIElement columns = mLadderRT["List/Columns"];
+    LadderView()["Top/Season/ButBG/But/Text"].SetText(Tr(Str::Guild_Ladder_Rewards));
+    const UIElement columns = LadderView()["List/Columns"];
     if (const UIElement club = columns.Optional("ClubText"))
         club.SetText(Tr(Str::Game_Club));
     if (const UIElement rank = columns.Optional("RankText"))
@@ -105,7 +105,7 @@ void SocialPanel::_LadderUpdateUI()
 {
     _InitLadder();
     UserData& account = Account();
-    const UIElement season = mLadderRT["Top/Season"];
+    const UIElement season = LadderView()["Top/Season"];
     const UIElement timer = season["Timer"];
     const UIElement button = season["ButBG/But"];
     if (account.GuildSeasonTimer() > 0)
@@ -121,14 +121,14 @@ void SocialPanel::_LadderUpdateUI()
         button.OnClick([] {});
         button.SetInteractable(false);
     }
-    if (const UIElement blur = mLadderRT.Optional("Blur")) {
+    if (const UIElement blur = LadderView().Optional("Blur")) {
         blur.Show(!account.PlayerLadder());
         blur["Text"].SetText(Tr(Str::Ladder_NotBracketed));
     }
     _LadderRows();
 
     const int tier = account.GuildTier();
-    const UIElement division = mLadderRT["Top/Division/Container"];
+    const UIElement division = LadderView()["Top/Division/Container"];
     if (tier == 0)
         return;
     division["Rank"].SetText(_GetTierString(tier));
@@ -138,7 +138,7 @@ void SocialPanel::_LadderUpdateUI()
 void SocialPanel::_LadderRows()
 {
     const UserData& account = Account();
-    const UIElement content = mLadderRT["List/Scroll/Viewport/Content"];
+    const UIElement content = LadderView()["List/Scroll/Viewport/Content"];
     const UIElement rowTemplate = content["0"];
     // Rows are named by their place, so that every pull redraws them and any club name does.
     rowTemplate.DestroySiblings();
@@ -275,7 +275,7 @@ void SocialPanel::_SetupDivisionRewards(const Ref<UIPopup>& popup, int tierId)
 
 void SocialPanel::ActivateFacadeLadder()
 {
-    if (const UIElement blur = mLadderRT.Optional("Blur")) {
+    if (const UIElement blur = LadderView().Optional("Blur")) {
         blur.Hide();
         blur["Text"].SetText(Tr(Str::Ladder_NotBracketed));
     }
@@ -283,6 +283,6 @@ void SocialPanel::ActivateFacadeLadder()
 
 void SocialPanel::DeactivateFacadeLadder()
 {
-    if (const UIElement blur = mLadderRT.Optional("Blur"))
+    if (const UIElement blur = LadderView().Optional("Blur"))
         blur.Show();
 }

@@ -50,7 +50,9 @@ std::string SocialPanel::_TimeSpanToString(TimeSpan span, bool largestUnit)
 void SocialPanel::_GuildUpdate()
 {
     _InitGuildInfo();
-    _InfoInitGuildList();
+    // Choosing the Info view draws its rows anew, so news that come while it is hidden leave them for then.
+    if (mGuildRT.IsShown())
+        _InfoInitGuildList();
     _SetupTabs();
     _DrawMessageOfTheDay();
     _DrawGuildHeader();

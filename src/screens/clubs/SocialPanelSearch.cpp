@@ -54,7 +54,7 @@ void SocialPanel::_NoGuildUpdate()
     page["NextPageBut"].Show(mTotalPages > 1 && mCurrentPage != mTotalPages);
     page["BackPageBut"].Show(mCurrentPage != 1 && mTotalPages > 1);
     page["Text"].SetText(Tr(Str::Guild_Page, mCurrentPage));
-    mCreateRT["YesBut"].SetInteractable(Account().Gems() >= kCreatePrice);
+    CreateView()["YesBut"].SetInteractable(Account().Gems() >= kCreatePrice);
     _NoGuildClearResults();
     _NoGuildInitResults();
 }

@@ -118,10 +118,7 @@ void SocialPanel::_SetTabView(int index)
     }
     mGuildRT.Show(index == kViewInfo);
     mGuildManageRT.Show(index == kViewManage);
-    mAuctionRT.Show(index == kViewAuctions);
-    mCreateRT.Show(index == kViewCreate);
-    mInvitesRT.Show(index == kViewInvites);
-    mLadderRT.Show(index == kViewLadder);
+    _ShowHiddenViews(index);
     _SocialPanelUpdate();
 }
 

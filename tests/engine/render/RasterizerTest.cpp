@@ -7,6 +7,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace engine {
 namespace {
 
@@ -145,6 +147,19 @@ struct Picture {
 
     bool DrawChanges(DrawList& list) { return rasterizer.DrawChanges(list, Area(), surface->format->format); }
 
+    /// Draws only where the frame's list differs from the last, and expects the picture to come out as that list drawn
+    /// whole does; false when nothing was drawn.
+    bool DrawChangesAsWhole(const std::function<DrawList()>& frame)
+    {
+        DrawList list = frame();
+        const bool isDrawn = DrawChanges(list);
+        DrawList again = frame();
+        Picture whole{
+            SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888))};
+        EXPECT_EQ(Bytes(), whole.Draw(again));
+        return isDrawn;
+    }
+
     SurfacePtr surface{SDL_CreateRGBSurfaceWithFormat(0, 97, 173, 32, SDL_PIXELFORMAT_RGB888)};
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> renderer{SDL_CreateSoftwareRenderer(surface.get())};
     Rasterizer rasterizer{*renderer};
@@ -272,10 +287,8 @@ TEST(Rasterizer, DrawsOnlyWhatChangedAsItWouldDrawTheWhole)
     // The small square moves on the right, where the stretched half is not drawn again, and then into its edge, which
     // is drawn again in part.
     for (const Vec2& small : {Vec2(500, 100), Vec2(500, 700), Vec2(300, 900)}) {
-        DrawList list = frame(small);
-        EXPECT_TRUE(changes.DrawChanges(list));
-        DrawList again = frame(small);
-        EXPECT_EQ(changes.Bytes(), Picture().Draw(again)) << small.x << ", " << small.y;
+        SCOPED_TRACE(testing::Message() << small.x << ", " << small.y);
+        EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(small); }));
     }
     DrawList same = frame({300, 900});
     EXPECT_FALSE(changes.DrawChanges(same));
@@ -295,22 +308,15 @@ TEST(Rasterizer, DrawsAShapeThatChangedAfterOneCutInHalvesAsItWouldDrawTheWhole)
                                             {{660, 300}, kWhite, {1, 0.5f}},
                                             {{360, 600}, kWhite, {0.5f, 1}},
                                             {{60, 300}, kWhite, {0, 0.5f}}};
-        const DrawList::Vertex square[] = {{small, kWhite, {0, 0}},
-                                           {small + Vec2(100, 0), kWhite, {1, 0}},
-                                           {small + Vec2(100, 100), kWhite, {1, 1}},
-                                           {small + Vec2(0, 100), kWhite, {0, 1}}};
-        constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
         list.Add({Brush::Kind::Page, page}, diamond, kQuad);
-        list.Add({Brush::Kind::Page, page}, square, kQuad);
+        list.Add({Brush::Kind::Page, page}, Quad(small, small + Vec2(100, 100)), kQuad);
         return list;
     };
     Picture changes{ScreenSized()};
     for (const Vec2& small : {Vec2(100, 800), Vec2(400, 1000)}) {
-        DrawList list = frame(small);
-        ASSERT_EQ(list.Batches().size(), 1u);
-        EXPECT_TRUE(changes.DrawChanges(list));
-        DrawList again = frame(small);
-        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << small.x << ", " << small.y;
+        SCOPED_TRACE(testing::Message() << small.x << ", " << small.y);
+        ASSERT_EQ(frame(small).Batches().size(), 1u);
+        EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(small); }));
     }
 }
 
@@ -333,18 +339,13 @@ TEST(Rasterizer, DrawsWhatMovesOverABackdropThatStaysAsItWouldDrawTheWhole)
     };
     Picture changes{ScreenSized()};
     for (int step = 0; step < 16; ++step) {
-        DrawList list = frame(step);
-        EXPECT_TRUE(changes.DrawChanges(list)) << step;
-        DrawList again = frame(step);
-        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << step;
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(step); }));
     }
     // Lost as a window's picture is when it is uncovered, it is drawn whole again over the kept backdrop.
     SDL_FillRect(changes.surface.get(), nullptr, 0);
     changes.rasterizer.ForgetDrawn();
-    DrawList list = frame(16);
-    EXPECT_TRUE(changes.DrawChanges(list));
-    DrawList again = frame(16);
-    EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again));
+    EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(16); }));
 }
 
 // What the software renderer is given is in whole pixels and texels: a shape that moves by less than that draws the
@@ -362,10 +363,8 @@ TEST(Rasterizer, DrawsAShapeAgainOnlyWhenItMovesToOtherPixels)
     // The first draw decodes the page, whose texels tell the second how the corners are given to the renderer.
     for (const auto& [x, isDrawn] : std::vector<std::pair<float, bool>>{
              {10.2f, true}, {10.2f, true}, {10.3f, false}, {10.45f, false}, {10.6f, true}, {10.7f, false}}) {
-        DrawList list = frame(x);
-        EXPECT_EQ(changes.DrawChanges(list), isDrawn) << x;
-        DrawList again = frame(x);
-        EXPECT_EQ(changes.Bytes(), Picture{ScreenSized()}.Draw(again)) << x;
+        SCOPED_TRACE(x);
+        EXPECT_EQ(changes.DrawChangesAsWhole([&frame, at = x] { return frame(at); }), isDrawn);
     }
 }
 

@@ -14,10 +14,11 @@ class Squares {
 public:
     explicit Squares(std::size_t budget) : mStretches(*mRenderer, budget) {}
 
-    /// One draw, of a square of each side.
-    void Draw(std::initializer_list<int> sides)
+    /// One draw, of a square of each side, into the clip if there is one.
+    void Draw(std::initializer_list<int> sides, const SDL_Rect* clip = nullptr)
     {
         mStretches.Trim(++mDraw);
+        SDL_RenderSetClipRect(mRenderer.get(), clip);
         for (const int side : sides) {
             const auto s = static_cast<float>(side);
             constexpr SDL_Color kWhite{255, 255, 255, 255};
@@ -26,8 +27,9 @@ public:
                                                      {{s, s}, kWhite, {1, 1}},
                                                      {{0, s}, kWhite, {0, 1}}}};
             constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
-            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, nullptr);
+            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, clip);
         }
+        SDL_RenderSetClipRect(mRenderer.get(), nullptr);
     }
 
     const Stretches& Kept() const { return mStretches; }
@@ -47,24 +49,43 @@ constexpr std::size_t BytesOfSquare(int side)
     return std::size_t(side) * std::size_t(side) * 4;
 }
 
-TEST(Stretches, BeyondTheirBudgetLetThoseGoThatHaveGoneLongestUndrawn)
+/// Cuts every square that is drawn here.
+constexpr SDL_Rect kCut{0, 0, 35, 35};
+
+TEST(Stretches, AreMadeOnlyWhereTheyFitOrThoseLongIdleMakeRoom)
 {
     Squares squares(BytesOfSquare(50) + BytesOfSquare(60));
-    squares.Draw({40});
-    squares.Draw({40});
-    squares.Draw({50});
-    squares.Draw({50});
+    squares.Draw({40, 50});
+    squares.Draw({40, 50});
     EXPECT_EQ(squares.Kept().Count(), 2u);
-    squares.Draw({60});
-    squares.Draw({60});
-    // The square of 40, drawn longest ago, has made room for the one of 60.
-    squares.Draw({});
+    // Room for the square of 60 would push out a stretch that may well be asked for again.
+    for (std::uint64_t times = 1; times < Stretches::kIdleDraws; ++times)
+        squares.Draw({50, 60});
+    EXPECT_EQ(squares.Kept().Count(), 2u);
+    EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(50));
+
+    // Once the square of 40 has gone undrawn for long enough, the one of 60 takes its room.
+    squares.Draw({50, 60});
     EXPECT_EQ(squares.Kept().Count(), 2u);
     EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(50) + BytesOfSquare(60));
+}
+
+TEST(Stretches, OfCutCopiesAreMadeBeyondTheBudgetAndLetThoseGoThatHaveGoneLongestUndrawn)
+{
+    Squares squares(BytesOfSquare(50) + BytesOfSquare(70));
+    squares.Draw({40});
+    squares.Draw({40});
+    squares.Draw({50});
+    squares.Draw({50});
+    squares.Draw({70}, &kCut);
+    EXPECT_EQ(squares.Kept().Count(), 3u);
+    // The square of 40, drawn longest ago, has made room for the one of 70.
+    squares.Draw({});
+    EXPECT_EQ(squares.Kept().Count(), 2u);
+    EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(50) + BytesOfSquare(70));
 
     // What the last draw used stays, however far over the budget.
-    squares.Draw({40, 50, 60, 70});
-    squares.Draw({40, 50, 60, 70});
+    squares.Draw({40, 50, 60, 70}, &kCut);
     squares.Draw({});
     EXPECT_EQ(squares.Kept().Count(), 4u);
 }

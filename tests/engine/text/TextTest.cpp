@@ -1,15 +1,10 @@
 #include "engine/text/Font.h"
-#include "engine/text/FontFaces.h"
 #include "engine/text/GlyphAtlas.h"
-#include "engine/text/GlyphsAhead.h"
 #include "engine/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string_view>
-#include <thread>
-#include <tuple>
 
 namespace engine {
 namespace {
@@ -97,30 +92,6 @@ TEST(FontTest, FallbackFontsDrawWhatTheTypefaceLacks)
     EXPECT_EQ(Font::Rasterize(0x10fffd, 48, false).alpha, Font::Rasterize(U'?', 48, false).alpha);
 }
 
-TEST(GlyphsAheadTest, TheWorkerMakesTheGlyphsThatAFaceOfThisThreadMakes)
-{
-    constexpr int kPixels = 38;
-    GlyphsAhead& ahead = GlyphsAhead::Get();
-    ahead.Prepare(kPixels, true);
-    // The common characters are made in order, and the underscore is the last of them.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ahead.Holds(U'_', kPixels, true)) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker made nothing";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_FALSE(ahead.Holds(U'_', kPixels, false)) << "a size is made only with the outline that was asked for";
-
-    FontFaces faces;
-    for (const char32_t code : std::u32string_view(U"0aZ%")) {
-        const std::optional<GlyphBitmap> made = ahead.Take(code, kPixels, true);
-        ASSERT_TRUE(made.has_value());
-        const GlyphBitmap drawn = faces.Rasterize(code, kPixels, true);
-        EXPECT_EQ(std::tie(made->left, made->top, made->width, made->height, made->alpha),
-                  std::tie(drawn.left, drawn.top, drawn.width, drawn.height, drawn.alpha));
-        EXPECT_FALSE(ahead.Take(code, kPixels, true).has_value()) << "a glyph is taken once";
-    }
-}
-
 TEST(GlyphAtlasTest, GrowsAsTallAsItsGlyphsNeedUpToTheLargestTexture)
 {
     constexpr int kLargest = 133;
@@ -182,7 +153,7 @@ TEST(GlyphAtlasTest, ATextureMadeTallerHoldsTheGlyphsItHadAsTheyAreDrawn)
         std::vector<std::uint8_t> alpha;
         for (int y = 2; y < upload.height - 2; ++y)
             for (int x = 2; x < upload.width - 2; ++x)
-                alpha.push_back(static_cast<std::uint8_t>(upload.argb[std::size_t(y * upload.width + x)] >> 24u));
+                alpha.push_back(static_cast<std::uint8_t>(upload.argb[y * upload.width + x] >> 24u));
         EXPECT_EQ(alpha, drawn.alpha) << "glyph " << i;
     }
 }

@@ -85,6 +85,10 @@ TEST_F(LayoutTest, SizesFollowEveryChangeWithoutAFrameAlsoWhileHidden)
     EXPECT_EQ(lines(), 1);
     RT("Popup").SetSize({160, 400});
     EXPECT_EQ(lines(), 2);
+    row->Find<Text>("Text")->SetFontSize(40);
+    EXPECT_EQ(lines(), 8) << "four lines of twice the height";
+    row->Find<Text>("Text")->SetFontSize(20);
+    EXPECT_EQ(lines(), 2);
     const Ref<Node> copy = row->Clone(row->Parent());
     EXPECT_EQ(lines(), 4);
     copy->SetAsFirstSibling();
