@@ -110,8 +110,10 @@ void Component::Refresh()
     const bool shouldRun = mEnabled && isOnStage();
     if (std::exchange(mRunning, shouldRun) == shouldRun)
         return;
-    if (shouldRun && !std::exchange(mListed, true))
-        Stage::Get().running.push_back(this);
+    if (shouldRun && HasFrameHooksLeft() && !std::exchange(mListed, true))
+        Stage::Get().List(*this);
+    if (!shouldRun && mListed)
+        Stage::Get().mayHaveStopped = true;
     Contained([&] { shouldRun ? OnEnable() : OnDisable(); });
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <typeinfo>
@@ -43,6 +44,18 @@ public:
 private:
     std::weak_ptr<Run> mRun;
 };
+
+/// The hooks that a frame runs on every started component, each a bit of a mask. A frame's passes visit only the
+/// components whose class has the hook, and the start pass only those that have any of them.
+enum class FrameHook : std::uint8_t { Start, FixedUpdate, Update, Animate, LateUpdate };
+inline constexpr std::size_t kFrameHookCount = 5;
+using FrameHooks = std::uint8_t;
+inline constexpr FrameHooks kEveryFrameHook = (1u << kFrameHookCount) - 1;
+
+constexpr FrameHooks HookBit(FrameHook hook)
+{
+    return static_cast<FrameHooks>(1u << static_cast<unsigned>(hook));
+}
 
 /// A piece of behaviour on a node. It may disable or destroy itself in any hook. On a template no hook runs.
 class Component : public Authored, public Tracked {
@@ -95,9 +108,14 @@ private:
 
     void Refresh();
     void Retire();
+    bool Has(FrameHook hook) const { return (mHooks & HookBit(hook)) != 0; }
+    /// Whether a frame still has hooks of this one to run.
+    bool HasFrameHooksLeft() const { return mStarted ? (mHooks & ~HookBit(FrameHook::Start)) != 0 : mHooks != 0; }
 
     Node* mNode = nullptr;
     std::vector<RoutineHandle> mRoutines;
+    /// Which frame hooks its class overrides; all of them where that is not known.
+    FrameHooks mHooks = kEveryFrameHook;
     bool mEnabled = true;
     bool mCreated = false;
     bool mRunning = false;
@@ -106,12 +124,49 @@ private:
     bool mRetired = false;
 };
 
+namespace detail {
+
+/// Whether a pointer to a hook names Component's own, which does nothing.
+template <class Member>
+concept ComponentsOwn = std::is_same_v<Member, void (Component::*)()>;
+
+constexpr FrameHooks HookIf(FrameHook hook, bool overridden)
+{
+    return overridden ? HookBit(hook) : FrameHooks{0};
+}
+
+/// Looks at T's hooks from a class of its own, since T may declare them protected. A hook that cannot be named from
+/// here is private to T, and so overridden.
+template <class T>
+struct HookProbe : T {
+    static constexpr FrameHooks kHooks =
+        HookIf(FrameHook::Start, !requires { requires ComponentsOwn<decltype(&HookProbe::OnStart)>; }) |
+        HookIf(FrameHook::FixedUpdate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnFixedUpdate)>; }) |
+        HookIf(FrameHook::Update, !requires { requires ComponentsOwn<decltype(&HookProbe::OnUpdate)>; }) |
+        HookIf(FrameHook::Animate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnAnimate)>; }) |
+        HookIf(FrameHook::LateUpdate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnLateUpdate)>; });
+};
+
+} // namespace detail
+
+/// The frame hooks that the class T overrides, worked out from its declarations. A final class cannot be looked at
+/// so, and is taken to have them all.
+template <class T>
+constexpr FrameHooks FrameHooksOf()
+{
+    if constexpr (std::is_final_v<T>)
+        return kEveryFrameHook;
+    else
+        return detail::HookProbe<T>::kHooks;
+}
+
 /// What templates and clones know of a component class.
 struct ComponentType {
     std::string_view name;
     std::unique_ptr<Component> (*create)();
     /// Classes that are added before this one when the node lacks them.
     std::vector<const std::type_info*> required;
+    FrameHooks hooks = kEveryFrameHook;
 
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(const std::type_info& type);
@@ -121,7 +176,10 @@ struct ComponentType {
     {
         return Register(
             typeid(T),
-            {name, []() -> std::unique_ptr<Component> { return std::make_unique<T>(); }, {&typeid(Required)...}});
+            {name,
+             []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
+             {&typeid(Required)...},
+             FrameHooksOf<T>()});
     }
 
 private:

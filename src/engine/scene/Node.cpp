@@ -264,6 +264,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
 {
     const Component& added = *component;
     if (const ComponentType* type = ComponentType::Find(typeid(added))) {
+        component->mHooks = type->hooks;
         for (const std::type_info* required : type->required) {
             const auto isRequired = [required](const Component* other) { return typeid(*other) == *required; };
             if (std::ranges::none_of(mComponents, isRequired, &std::unique_ptr<Component>::get))

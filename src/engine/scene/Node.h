@@ -110,7 +110,9 @@ public:
     template <class T>
     Ref<T> Add()
     {
-        return static_cast<T*>(&Add(std::make_unique<T>()));
+        auto component = std::make_unique<T>();
+        component->mHooks = FrameHooksOf<T>();
+        return static_cast<T*>(&Add(std::move(component)));
     }
     template <class T>
     Ref<T> GetOrAdd()

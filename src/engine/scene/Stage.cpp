@@ -48,23 +48,43 @@ void Stage::DestroyRoots(std::optional<int> scene, bool persistentToo)
         root->Destroy();
 }
 
-// The lists grow while they are walked, hence the indices. Nothing leaves them before the end of the frame.
+void Stage::List(Component& component)
+{
+    for (const FrameHook hook : {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::Animate, FrameHook::LateUpdate}) {
+        if (component.Has(hook))
+            Listed(hook).push_back(&component);
+    }
+    if (!component.mStarted)
+        Listed(FrameHook::Start).push_back(&component);
+}
+
+// The lists grow while they are walked, hence the indices. Nothing leaves them before the end of the frame, except
+// what has started leaving the start list once its pass is over.
 
 void Stage::StartComponents()
 {
-    for (std::size_t i = 0; i < running.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
-        Component& component = *running[i];
-        if (component.mRunning && !std::exchange(component.mStarted, true))
+    std::vector<Component*>& starting = Listed(FrameHook::Start);
+    for (std::size_t i = 0; i < starting.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
+        Component& component = *starting[i];
+        if (component.mRunning && !std::exchange(component.mStarted, true) && component.Has(FrameHook::Start))
             Contained([&] { component.OnStart(); });
     }
+    std::erase_if(starting, [](Component* component) {
+        if (!component->mStarted)
+            return false;
+        // One that has nothing left to do is in no list now.
+        component->mListed = component->HasFrameHooksLeft();
+        return true;
+    });
 }
 
-void Stage::RunHook(void (Component::*hook)())
+void Stage::RunHook(FrameHook hook, void (Component::*method)())
 {
-    for (std::size_t i = 0; i < running.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
-        Component& component = *running[i];
+    std::vector<Component*>& listed = Listed(hook);
+    for (std::size_t i = 0; i < listed.size(); ++i) { // NOLINT(modernize-loop-convert): it grows as it is walked
+        Component& component = *listed[i];
         if (component.mRunning && component.mStarted)
-            Contained([&] { (component.*hook)(); });
+            Contained([&] { (component.*method)(); });
     }
 }
 
@@ -80,7 +100,11 @@ void Stage::Free()
     // A destructor may destroy further nodes.
     do {
         std::erase_if(routines, [](const auto& run) { return !run->routine; });
-        std::erase_if(running, [](Component* component) { return !(component->mListed = component->mRunning); });
+        if (std::exchange(mayHaveStopped, false)) {
+            for (std::vector<Component*>& listed : running) {
+                std::erase_if(listed, [](Component* component) { return !(component->mListed = component->mRunning); });
+            }
+        }
         const auto components = std::exchange(deadComponents, {});
         const auto nodes = std::exchange(deadNodes, {});
     } while (!deadNodes.empty() || !deadComponents.empty());

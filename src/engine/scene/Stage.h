@@ -2,6 +2,8 @@
 
 #include "engine/scene/Node.h"
 
+#include <array>
+
 namespace engine {
 
 struct RoutineHandle::Run {
@@ -26,24 +28,32 @@ public:
     void DestroyRoots(std::optional<int> scene, bool persistentToo);
 
     void StartComponents();
-    void FixedUpdate() { RunHook(&Component::OnFixedUpdate); }
-    void Update() { RunHook(&Component::OnUpdate); }
-    void Animate() { RunHook(&Component::OnAnimate); }
-    void LateUpdate() { RunHook(&Component::OnLateUpdate); }
+    void FixedUpdate() { RunHook(FrameHook::FixedUpdate, &Component::OnFixedUpdate); }
+    void Update() { RunHook(FrameHook::Update, &Component::OnUpdate); }
+    void Animate() { RunHook(FrameHook::Animate, &Component::OnAnimate); }
+    void LateUpdate() { RunHook(FrameHook::LateUpdate, &Component::OnLateUpdate); }
     void ResumeRoutines();
     void Free();
 
     std::vector<std::unique_ptr<Node>> roots;
     /// The roots of all loaded templates.
     std::vector<std::unique_ptr<Node>> templates;
-    std::vector<Component*> running;
+    /// The running components that a frame visits, by hook: those whose class has it, and under Start those with any
+    /// hook that have yet to start. Each list keeps the order in which its components began to run.
+    std::array<std::vector<Component*>, kFrameHookCount> running;
+    /// A listed component has stopped running since the lists were last cleared of such.
+    bool mayHaveStopped = false;
     std::vector<std::shared_ptr<RoutineHandle::Run>> routines;
     std::vector<std::unique_ptr<Node>> deadNodes;
     std::vector<std::unique_ptr<Component>> deadComponents;
     int activeScene = 0;
 
 private:
-    void RunHook(void (Component::*hook)());
+    friend class Component;
+
+    void List(Component& component);
+    void RunHook(FrameHook hook, void (Component::*method)());
+    std::vector<Component*>& Listed(FrameHook hook) { return running[static_cast<std::size_t>(hook)]; }
 };
 
 } // namespace engine
