@@ -11,11 +11,26 @@ inline std::optional<engine::DateTime> AtTurnover(std::optional<engine::DateTime
     return day ? std::optional(day->AddHours(10)) : std::nullopt;
 }
 
-/// Whether an occasion dated from `start` to `end` runs at `now`: from the turnover of its first day through that of
-/// its last, both included. The client and the server both ask this, so that they agree on every moment.
-inline bool OccasionRunsAt(std::string_view start, std::string_view end, engine::DateTime now)
+/// The moments from which and through which something dated by days runs, both included.
+struct RunningTime {
+    engine::DateTime opens;
+    engine::DateTime closes;
+
+    bool Includes(engine::DateTime now) const { return opens <= now && now <= closes; }
+};
+
+/// From the turnover of the first day through that of the last; none where either date cannot be read.
+inline std::optional<RunningTime> OccasionRunningTime(std::string_view start, std::string_view end)
 {
     const auto opens = AtTurnover(engine::DateTime::Parse(start));
     const auto closes = AtTurnover(engine::DateTime::Parse(end));
-    return opens && closes && *opens <= now && now <= *closes;
+    return opens && closes ? std::optional(RunningTime{*opens, *closes}) : std::nullopt;
+}
+
+/// Whether an occasion dated from `start` to `end` runs at `now`. The client and the server both ask this, so that they
+/// agree on every moment.
+inline bool OccasionRunsAt(std::string_view start, std::string_view end, engine::DateTime now)
+{
+    const auto runs = OccasionRunningTime(start, end);
+    return runs && runs->Includes(now);
 }

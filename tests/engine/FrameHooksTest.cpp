@@ -90,7 +90,7 @@ protected:
         e = a->GetNode().Clone(stage)->Get<EveryHook>();
         e->word = "e";
         EXPECT_EQ(RunFrame(), "a.start c.start e.start a.update b.update e.update a.animate c.animate e.animate a.late "
-                           "d.late e.late ");
+                              "d.late e.late ");
     }
     void TearDown() override { Frame::DestroyScene(); }
 
@@ -124,7 +124,8 @@ TEST_F(FrameHooks, RunInTheirOrderWhateverHappensInTheMiddleOfAPass)
         {"a later node destroyed", [](FrameHooks& t) { t.c->GetNode().Destroy(); },
          "a.fixed e.fixed a.update b.update e.update a.animate e.animate a.late d.late e.late ",
          "a.fixed e.fixed a.update b.update e.update a.animate e.animate a.late d.late e.late "},
-        {"an earlier one disabled and enabled again", [](FrameHooks& t) {
+        {"an earlier one disabled and enabled again",
+         [](FrameHooks& t) {
              t.a->SetEnabled(false);
              t.a->SetEnabled(true);
          },
@@ -134,9 +135,9 @@ TEST_F(FrameHooks, RunInTheirOrderWhateverHappensInTheMiddleOfAPass)
          "e.late n.late ",
          "a.fixed e.fixed n.fixed a.update b.update e.update n.update a.animate c.animate e.animate n.animate a.late "
          "d.late e.late n.late "},
-        {"one added to an earlier node", [](FrameHooks& t) { AddTracer<Updates>(t.a->GetNode(), "m"); },
-         steady, "a.fixed e.fixed a.update b.update e.update m.update a.animate c.animate e.animate a.late d.late "
-                 "e.late "},
+        {"one added to an earlier node", [](FrameHooks& t) { AddTracer<Updates>(t.a->GetNode(), "m"); }, steady,
+         "a.fixed e.fixed a.update b.update e.update m.update a.animate c.animate e.animate a.late d.late "
+         "e.late "},
     };
     for (const Case& test : cases) {
         TearDown();
@@ -156,7 +157,8 @@ TEST_F(FrameHooks, OneThatStoppedAFrameAgoRunsAgainAfterTheOthers)
     EXPECT_EQ(RunFrame(), "a.fixed e.fixed a.update b.update e.update c.animate e.animate d.late e.late ");
     b->act = [&] { a->SetEnabled(true); };
     EXPECT_EQ(RunFrame(), "e.fixed b.update e.update a.update c.animate e.animate a.animate d.late e.late a.late ");
-    EXPECT_EQ(RunFrame(), "e.fixed a.fixed b.update e.update a.update c.animate e.animate a.animate d.late e.late a.late ");
+    EXPECT_EQ(RunFrame(),
+              "e.fixed a.fixed b.update e.update a.update c.animate e.animate a.animate d.late e.late a.late ");
 }
 
 TEST_F(FrameHooks, OneEnabledAfterTheStartPassesStartsOnlyInTheNextFrame)
@@ -165,7 +167,8 @@ TEST_F(FrameHooks, OneEnabledAfterTheStartPassesStartsOnlyInTheNextFrame)
     late->SetEnabled(false);
     c->actsIn = "animate";
     c->act = [&] { late->SetEnabled(true); };
-    EXPECT_EQ(RunFrame(), "a.fixed e.fixed a.update b.update e.update a.animate c.animate e.animate a.late d.late e.late ");
+    EXPECT_EQ(RunFrame(),
+              "a.fixed e.fixed a.update b.update e.update a.animate c.animate e.animate a.late d.late e.late ");
     EXPECT_EQ(RunFrame(), "a.fixed e.fixed l.start a.update b.update e.update l.update a.animate c.animate e.animate "
                           "l.animate a.late d.late e.late l.late ");
 }

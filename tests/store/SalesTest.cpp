@@ -134,9 +134,14 @@ TEST_F(Sales, SalesAndOccasionsTurnOverAtTenWithBothEndsIncluded)
     Qualified();
     EXPECT_EQ(SaleBanners::_TimeSpanToString(SaleBanners::TimeLeft(20).value()), " 4h 30s");
     EXPECT_EQ(OccasionsManager::self->GetTimeLeftById(13), SaleBanners::TimeLeft(20));
-    Time::SetUtcNow(end.AddSeconds(1));
-    OccasionsManager::self->Update();
-    EXPECT_EQ(OccasionsManager::self->GetActiveOccasionById(13), nullptr);
+    // Each frame's update drops an occasion once it has ended, or when the clock is set back before its start.
+    for (const auto& [now, stays] : {std::pair{end, true}, {end.AddSeconds(1), false}, {start.AddSeconds(-1), false}}) {
+        Time::SetUtcNow(start);
+        OccasionsManager::self->RefreshActiveOccasions();
+        Time::SetUtcNow(now);
+        OccasionsManager::self->Update();
+        EXPECT_EQ(OccasionsManager::self->GetActiveOccasionById(13) != nullptr, stays) << now.ToString();
+    }
 }
 
 TEST_F(Sales, APersonalOfferRunsFromItsActivation)

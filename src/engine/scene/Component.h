@@ -139,12 +139,17 @@ constexpr FrameHooks HookIf(FrameHook hook, bool overridden)
 /// here is private to T, and so overridden.
 template <class T>
 struct HookProbe : T {
+    // Each is true where T has only Component's own.
+    static constexpr bool kOwnStart = requires { requires ComponentsOwn<decltype(&HookProbe::OnStart)>; };
+    static constexpr bool kOwnFixedUpdate = requires { requires ComponentsOwn<decltype(&HookProbe::OnFixedUpdate)>; };
+    static constexpr bool kOwnUpdate = requires { requires ComponentsOwn<decltype(&HookProbe::OnUpdate)>; };
+    static constexpr bool kOwnAnimate = requires { requires ComponentsOwn<decltype(&HookProbe::OnAnimate)>; };
+    static constexpr bool kOwnLateUpdate = requires { requires ComponentsOwn<decltype(&HookProbe::OnLateUpdate)>; };
+
     static constexpr FrameHooks kHooks =
-        HookIf(FrameHook::Start, !requires { requires ComponentsOwn<decltype(&HookProbe::OnStart)>; }) |
-        HookIf(FrameHook::FixedUpdate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnFixedUpdate)>; }) |
-        HookIf(FrameHook::Update, !requires { requires ComponentsOwn<decltype(&HookProbe::OnUpdate)>; }) |
-        HookIf(FrameHook::Animate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnAnimate)>; }) |
-        HookIf(FrameHook::LateUpdate, !requires { requires ComponentsOwn<decltype(&HookProbe::OnLateUpdate)>; });
+        HookIf(FrameHook::Start, !kOwnStart) | HookIf(FrameHook::FixedUpdate, !kOwnFixedUpdate) |
+        HookIf(FrameHook::Update, !kOwnUpdate) | HookIf(FrameHook::Animate, !kOwnAnimate) |
+        HookIf(FrameHook::LateUpdate, !kOwnLateUpdate);
 };
 
 } // namespace detail
@@ -174,12 +179,10 @@ struct ComponentType {
     template <class T, class... Required>
     static bool Register(std::string_view name)
     {
-        return Register(
-            typeid(T),
-            {name,
-             []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
-             {&typeid(Required)...},
-             FrameHooksOf<T>()});
+        return Register(typeid(T), {name,
+                                    []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
+                                    {&typeid(Required)...},
+                                    FrameHooksOf<T>()});
     }
 
 private:

@@ -50,7 +50,8 @@ void Stage::DestroyRoots(std::optional<int> scene, bool persistentToo)
 
 void Stage::List(Component& component)
 {
-    for (const FrameHook hook : {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::Animate, FrameHook::LateUpdate}) {
+    for (const FrameHook hook :
+         {FrameHook::FixedUpdate, FrameHook::Update, FrameHook::Animate, FrameHook::LateUpdate}) {
         if (component.Has(hook))
             Listed(hook).push_back(&component);
     }

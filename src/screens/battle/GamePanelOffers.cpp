@@ -82,8 +82,9 @@ void GamePanel::_UpdateEventButton()
         occasions.RefreshActiveOccasions();
 
     const int occasion = RunningEventOccasion();
-    const auto timeLeft = occasions.GetTimeLeftById(occasion);
-    if (mFightingBoss || !mShowEvents || !timeLeft) {
+    // A boss fight hides the button, so its dates need no reading then.
+    const auto timeLeft = mFightingBoss || !mShowEvents ? std::nullopt : occasions.GetTimeLeftById(occasion);
+    if (!timeLeft) {
         mEventBut.Hide();
         mIsEventRunning = false;
         return;

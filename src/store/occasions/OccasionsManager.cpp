@@ -98,12 +98,22 @@ void OccasionsManager::PopulateOccasionFeatures()
 void OccasionsManager::RefreshActiveOccasions()
 {
     mActiveOccasions.clear();
-    std::ranges::copy_if(mAllOccasions, std::back_inserter(mActiveOccasions), IsActiveOccasion);
+    mAllActiveRun.reset();
+    const DateTime now = Time::UtcNow();
+    for (const SQL::Occasions& occasion : mAllOccasions) {
+        const auto runs = OccasionRunningTime(occasion.Start, occasion.End);
+        if (!runs || !runs->Includes(now))
+            continue;
+        mActiveOccasions.push_back(occasion);
+        mAllActiveRun = mAllActiveRun ? RunningTime{std::max(mAllActiveRun->opens, runs->opens),
+                                                    std::min(mAllActiveRun->closes, runs->closes)}
+                                      : *runs;
+    }
 }
 
 void OccasionsManager::Update()
 {
-    if (!std::ranges::all_of(mActiveOccasions, IsActiveOccasion))
+    if (mAllActiveRun && !mAllActiveRun->Includes(Time::UtcNow()))
         RefreshActiveOccasions();
 }
 

@@ -3,6 +3,7 @@
 #include "app/LazyAsset.h"
 #include "content/design/SQL.h"
 #include "store/DesignDb.h"
+#include "store/Turnover.h"
 #include "store/occasions/OccasionMetaData.h"
 
 namespace Quorvane::Occasions {
@@ -57,6 +58,8 @@ private:
     DesignDb mSqliteConnection;
     std::vector<SQL::Occasions> mAllOccasions;
     std::vector<SQL::Occasions> mActiveOccasions;
+    /// While every active occasion runs, which Update asks every frame: their dates are read once per refresh.
+    std::optional<RunningTime> mAllActiveRun;
     OrderedMap<int, SQL::OccasionFeatures> mOccasionFeatures;
 };
 
