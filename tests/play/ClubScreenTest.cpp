@@ -405,17 +405,23 @@ TEST_P(ClubScreenIn, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
 {
     Begin(GetParam());
     AddMembers({"ann", "bo"});
-    Ask("ann", "create-auction/9/1");
-    Ask("bo", "create-auction/9/1");
     OpenClub();
     OpenTab("btnAuctions");
-    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the club's auctions");
+    game->WaitUntil([] { return TheAccount().HasAuctions(); }, 5, "the club's auctions");
+    // Ann's auction comes while the player looks at the list, and its news marks it new. (Were it put up before, its
+    // news could come before the list or after it, and only the list would mark it new.)
+    Ask("ann", "create-auction/9/1");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the news of Ann's auction");
     game->Run(0.5);
     const std::string annAuction = AuctionOf(2);
-    const std::string boAuction = AuctionOf(3);
     const std::string annCard = "Bottom/Scroll/Viewport/Content/" + annAuction;
     EXPECT_EQ(game->TextOf(annCard + "/BidBut/Text"), Tr(Str::Auction_BidNow));
     EXPECT_TRUE(game->IsShown(annCard + "/NewNotif"));
+    Ask("bo", "create-auction/9/1");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the news of Bo's auction");
+    game->Run(0.5);
+    const std::string boAuction = AuctionOf(3);
+    EXPECT_TRUE(game->IsShown("Bottom/Scroll/Viewport/Content/" + boAuction + "/NewNotif"));
     Shot("auctions");
 
     // Two of the player's soulstones on Ann's auction: the player leads.
