@@ -240,7 +240,7 @@ std::vector<std::pair<std::string, Vec2>> Driver::Controls() const
 {
     std::vector<std::pair<std::string, Vec2>> controls;
     // The order in which the screen is drawn, gathered once for all the controls: what the pointer would hit.
-    const DrawOrder order;
+    const DrawOrder order(DrawOrder::Purpose::Touches);
     for (const Ref<RectTransform>& rect : Node::FindAllInScene<RectTransform>()) {
         const Node& node = rect->GetNode();
         if (!node.Peek<PointerClickHandler>() && !node.Peek<PointerDownHandler>())
