@@ -123,7 +123,7 @@ void Driver::Step()
     } else {
         AwaitNetwork();
     }
-    // The backend's residents live by the game's clock, so that what they do follows its frames, not the machine's speed.
+    // The backend's residents live by the game's clock, so that what they do follows its frames, not the machine.
     if (mBackend)
         mBackend->StepResidents();
     Frame::Step(kFrame);
