@@ -169,11 +169,15 @@ void ProlongFight()
 
 void MeasureFight(Driver& game)
 {
+    constexpr std::size_t kMeasured = 600;
+    /// Frames of the fight after the measured ones, whose replays are checked as those before them are.
+    constexpr int kCheckedAfter = 30;
     std::vector<double> frames;
     std::vector<double> calls;
     double whole = 0;
     double bare = 0;
-    for (int frame = 0; frames.size() < 600; ++frame) {
+    BareReplay replay;
+    for (int frame = 0, checkedAfter = 0; checkedAfter < kCheckedAfter; ++frame) {
         if (frame > 30'000)
             throw tools::StepFailed("no boss came");
         ProlongFight();
@@ -185,9 +189,14 @@ void MeasureFight(Driver& game)
         });
         // The very calls that the timed draw made: a second draw would find the stretches that the first one kept.
         double drawing = 0;
-        const BareReplay replay([&] { drawing = Milliseconds([&] { game.Window().Present(); }); });
-        if (frame < 90 || !Level::self->IsEnemyBoss())
+        replay.Record([&] { drawing = Milliseconds([&] { game.Window().Present(); }); });
+        // Checked only where it is not measured: reading the picture between the draw and its replay would change
+        // what the replay finds in the caches.
+        if (frame < 90 || !Level::self->IsEnemyBoss() || frames.size() == kMeasured) {
+            replay.RunChecked();
+            checkedAfter += frames.size() == kMeasured ? 1 : 0;
             continue;
+        }
         frames.push_back(building);
         calls.push_back(static_cast<double>(batches));
         whole += building + drawing;
