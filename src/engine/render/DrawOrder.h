@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/DrawOutline.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 
@@ -57,12 +58,8 @@ private:
         bool blocksRaycasts = true;
     };
 
-    struct Outline;
-    /// The outline of the scene as it is now, kept for all orders, since drawing and touches go by the same one.
-    static const Outline& CurrentOutline(bool hasCamera);
-
-    void GatherLayer(const Outline& outline, std::size_t index, const Mat4& world);
-    void Visit(const Outline& outline, std::size_t step, const Handed& inherited);
+    void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
+    void Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited);
     /// A copy of a clip, to be narrowed; it stays where it is until the next Gather.
     Region& AddClip(const Region& from);
     void PaintLayers(Painter& painter, bool onScreen) const;
@@ -70,7 +67,7 @@ private:
     Purpose mPurpose;
     std::vector<Layer> mLayers;
     std::vector<Item> mItems;
-    /// What each node of the outline, and each canvas layer before its first node, hands down in this gather.
+    /// What each step of the outline, and each canvas layer before its first step, hands down in this gather.
     std::vector<Handed> mHanded;
     std::vector<Handed> mLayerBases;
     /// The first is the screen. Those past the count in use are kept for their memory.

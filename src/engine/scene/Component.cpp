@@ -111,7 +111,7 @@ void Component::Refresh()
     const bool shouldRun = mEnabled && isOnStage();
     if (std::exchange(mRunning, shouldRun) == shouldRun)
         return;
-    TreeChanges::Note();
+    TreeChanges::Note(*mNode);
     if (shouldRun && !std::exchange(mListed, true))
         Stage::Get().running.push_back(this);
     Contained([&] { shouldRun ? OnEnable() : OnDisable(); });
