@@ -32,7 +32,7 @@ bool MayBeSeen(const Graphic& graphic, const PaintState& state)
 
 } // namespace
 
-DrawOrder::DrawOrder(Purpose purpose) : mPurpose(purpose)
+DrawOrder::DrawOrder(Purpose purpose) : mPurpose(purpose), mScreen(Region::Of(kScreen))
 {
     Gather();
 }
@@ -41,11 +41,10 @@ void DrawOrder::Gather()
 {
     mLayers.clear();
     mItems.clear();
-    mClipsUsed = 0;
-    AddClip(Region::Of(kScreen));
     const Ref<Camera> camera = Camera::Main();
     const DrawOutline& outline = DrawOutline::Current(camera != nullptr);
     mHanded.resize(outline.StepCount());
+    mMasks.resize(outline.StepCount());
     mLayerBases.resize(outline.LayerCount());
     const Mat4 world = camera ? camera->WorldToScreenMatrix() : Mat4(1);
     for (const DrawOutline::Group& group : outline.Groups()) {
@@ -69,7 +68,7 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
     } else if (shape.baseLayer >= 0) {
         base = mLayerBases[group.firstLayer + shape.baseLayer];
     } else {
-        base = {shape.onScreen ? Canvas::WorldToScreenMatrix() : world, &mClips.front()};
+        base = {shape.onScreen ? Canvas::WorldToScreenMatrix() : world, &mScreen};
         if (const Node* parent = shape.owner->GetNode().ParentNode())
             base.toScreen *= parent->WorldMatrix();
     }
@@ -79,7 +78,8 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
     layer.begin = mItems.size();
     layer.found = shape.found;
     if (shape.isCanvas) {
-        base.clip = &mClips.front();
+        base.clip = &mScreen;
+        base.clipId = 0;
         base.hasRaycaster = false;
         const Handed& start = mLayerBases[group.firstLayer + (&shape - group.layers.data())] = base;
         for (std::size_t index = shape.first; index < shape.end; ++index) {
@@ -93,15 +93,6 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
     mLayers.back().end = mItems.size();
 }
 
-Region& DrawOrder::AddClip(const Region& from)
-{
-    if (mClipsUsed == mClips.size())
-        mClips.push_back(from);
-    else
-        mClips[mClipsUsed] = from;
-    return mClips[mClipsUsed++];
-}
-
 void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited)
 {
     Handed& handed = mHanded[slot];
@@ -112,6 +103,7 @@ void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Ha
         handed.blocksRaycasts &= shape.group->blocksRaycasts;
     }
     handed.toScreen *= shape.node->LocalMatrix();
+    const Mat4 placed = handed.toScreen;
 
     const bool drawing = mPurpose == Purpose::Drawing;
     const bool takesHits =
@@ -131,11 +123,25 @@ void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Ha
     }
     if (shape.graphic)
         handed.toScreen[3] -= handed.toScreen[1] * shape.graphic->Sink();
-    if (shape.mask) {
-        Region& clip = AddClip(*handed.clip);
-        clip.Intersect(shape.mask->RT().GetRect(), shape.mask->radius, projection);
-        handed.clip = &clip;
+    if (shape.mask)
+        Clip(*shape.mask, placed, projection, mMasks[slot], handed);
+}
+
+void DrawOrder::Clip(const Mask& mask, const Mat4& placed, const Projection& projection, MaskClip& kept, Handed& handed)
+{
+    // A clip is worked out from these alone, and most masks stay where they are from one gather to the next.
+    const Rect rect = mask.RT().GetRect();
+    if (kept.outer != handed.clipId || kept.rect != rect || kept.radius != mask.radius || kept.placed != placed) {
+        kept.region = *handed.clip;
+        kept.region.Intersect(rect, mask.radius, projection);
+        kept.outer = handed.clipId;
+        kept.rect = rect;
+        kept.radius = mask.radius;
+        kept.placed = placed;
+        kept.id = ++mClipsMade;
     }
+    handed.clip = &kept.region;
+    handed.clipId = kept.id;
 }
 
 void DrawOrder::Paint(DrawList& list, float density) const
@@ -146,7 +152,7 @@ void DrawOrder::Paint(DrawList& list, float density) const
         list.background = camera->background;
         PaintLayers(painter, false);
         if (const auto* overlay = camera->GetNode().Peek<ScreenOverlay>(); overlay && overlay->IsEnabled()) {
-            painter.Begin({{}, &mClips.front()});
+            painter.Begin({{}, &mScreen});
             painter.Fill(kScreen, overlay->color.WithAlpha(overlay->intensity / ScreenOverlay::kOpaque));
         }
     }
