@@ -179,6 +179,12 @@ std::string Describe(const DrawList& list)
     return text;
 }
 
+/// What a window that has drawn nothing before draws now.
+std::string DescribeAfresh()
+{
+    return Describe(Window("", Window::Kind::Windowless).BuildDrawList());
+}
+
 TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
 {
     const std::string a = R"(<Image name="A" size="50" color="#f00"/>)";
@@ -256,7 +262,45 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
         Show(widgets);
         other = Resources::Instantiate(otherMarkup);
         Frame::Step();
-        EXPECT_EQ(changed, Describe(window.BuildDrawList())) << widgets << otherMarkup;
+        EXPECT_EQ(changed, DescribeAfresh()) << widgets << otherMarkup;
+    }
+}
+
+TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
+{
+    const auto masks = [](const std::string& outer, const std::string& inner) {
+        return R"(<Mask name="Outer" size="200" )" + outer + R"(><Mask name="Inner" size="100" )" + inner +
+               R"(><Image size="400" color="#f00"/></Mask></Mask><Mask size="30" x="250"><Image size="90"/></Mask>)";
+    };
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] {}, masks("", "")},
+        {[&] {
+             find("Outer")->SetLocalPosition({60, 0, 0});
+         },
+         masks(R"(x="60")", "")},
+        {[&] {
+             find("Outer/Inner")->SetLocalPosition({0, 70, 0});
+         },
+         masks("", R"(y="70")")},
+        {[&] {
+             find("Outer")->Get<RectTransform>()->SetSize({60, 60});
+         },
+         masks(R"(size="60")", "")},
+        {[&] { find("Outer")->SetLocalScale(Vec3(0.5f)); }, masks(R"(scale="0.5")", "")},
+        {[&] { find("Outer/Inner")->Get<Mask>()->radius = 50; }, masks("", R"(radius="50")")},
+        {[&] { find("Outer/Inner")->SetLocalRotation(Euler(0, 0, 30)); }, masks("", R"(rot="30")")},
+    };
+    for (const auto& [change, expected] : cases) {
+        Show(masks("", ""));
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show(expected);
+        Frame::Step();
+        EXPECT_EQ(changed, DescribeAfresh()) << expected;
     }
 }
 
