@@ -96,7 +96,8 @@ struct CannedAnswer {
 struct Backend::Servers {
     explicit Servers(const Options& options)
         : folder(MakePrivate(options.folder)), realm(folder, options.content),
-          content(identity, ports["content"], options.content)
+          content(identity, ports["content"], options.content),
+          residents(realm, options.residentsOnTheirOwn ? ResidentLife::Pace::WallClock : ResidentLife::Pace::OnRequest)
     {
         ports.Save({{"content", content.Port()},
                     {"messages", messages.Port()},
@@ -163,7 +164,7 @@ struct Backend::Servers {
                           ports["matchmaker"],
                           {ports["manager"], folder / "matches", std::bind_front(&Servers::WriteSettings, this)}};
     Clock clock{realm, api};
-    ResidentLife residents{realm};
+    ResidentLife residents;
 };
 
 Backend::Backend(Options options) : mServers(std::make_unique<Servers>(options)) {}
@@ -190,6 +191,11 @@ void Backend::EditAccount(std::uint32_t id, const std::function<void(Account&)>&
     Account account = mServers->realm.accounts.Find(id).value();
     edit(account);
     mServers->realm.accounts.Save(account);
+}
+
+void Backend::StepResidents()
+{
+    mServers->residents.StepWhenDue();
 }
 
 void Backend::OnNewAccount(std::function<void(Account&)> edit)

@@ -24,6 +24,9 @@ struct Options {
     std::filesystem::path folder;
     /// The root of the content server: the baker's output.
     std::filesystem::path content;
+    /// Whether the resident players live by the wall clock, as on a real backend. Otherwise they act only in
+    /// StepResidents, so that a test decides when.
+    bool residentsOnTheirOwn = true;
 };
 
 /// A request to the web API, as it arrived.
@@ -65,6 +68,9 @@ public:
     /// Asks the web API as the account of a device would, and gives the status and the body.
     std::pair<int, std::string> AskAs(const std::string& deviceId, const std::string& path,
                                       const std::vector<std::pair<std::string, std::string>>& form = {});
+
+    /// Lets the residents take a step of their lives if two seconds have passed on the clock since their last.
+    void StepResidents();
 
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;

@@ -156,12 +156,14 @@ void Residents::Step(engine::DateTime now)
     }
 }
 
-ResidentLife::ResidentLife(Realm& realm) : mRealm(realm)
+ResidentLife::ResidentLife(Realm& realm, Pace pace) : mRealm(realm), mLastStep(engine::Time::UtcNow())
 {
     {
         const std::scoped_lock lock(mRealm.mutex);
         mResidents.emplace(mRealm);
     }
+    if (pace == Pace::OnRequest)
+        return;
     mThread = std::thread([this] {
         std::unique_lock wait(mWaitLock);
         while (!mWake.wait_for(wait, kStep, [this] { return mStopping; })) {
@@ -171,8 +173,20 @@ ResidentLife::ResidentLife(Realm& realm) : mRealm(realm)
     });
 }
 
+void ResidentLife::StepWhenDue()
+{
+    const std::scoped_lock lock(mRealm.mutex);
+    const engine::DateTime now = engine::Time::UtcNow();
+    if (now - mLastStep < engine::TimeSpan::FromSeconds(static_cast<double>(kStep.count())))
+        return;
+    mLastStep = now;
+    mResidents->Step(now);
+}
+
 ResidentLife::~ResidentLife()
 {
+    if (!mThread.joinable())
+        return;
     {
         const std::scoped_lock lock(mWaitLock);
         mStopping = true;

@@ -32,17 +32,28 @@ private:
     Realm& mRealm;
 };
 
-/// Runs the residents' lives on a thread of its own, a step every two seconds, until destroyed.
+/// Runs the residents' lives, a step every two seconds, until destroyed.
 class ResidentLife {
 public:
-    explicit ResidentLife(Realm& realm);
+    enum class Pace {
+        /// On a thread of its own, by the wall clock, as a real backend does.
+        WallClock,
+        /// Only when asked, by the realm's clock, so that a test decides when they may act.
+        OnRequest,
+    };
+
+    ResidentLife(Realm& realm, Pace pace);
     ~ResidentLife();
     ResidentLife(const ResidentLife&) = delete;
     ResidentLife& operator=(const ResidentLife&) = delete;
 
+    /// Takes a step if two seconds have passed on the realm's clock since the last one. Takes the realm's lock.
+    void StepWhenDue();
+
 private:
     Realm& mRealm;
     std::optional<Residents> mResidents;
+    engine::DateTime mLastStep;
     std::mutex mWaitLock;
     std::condition_variable mWake;
     bool mStopping = false;

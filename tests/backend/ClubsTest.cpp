@@ -250,5 +250,21 @@ TEST_F(ClubRules, ResidentsKeepTheirClubsAliveAndNeverHoldAnApplicantBack)
     EXPECT_EQ(realm.clubs.All().size(), 4u);
 }
 
+TEST_F(ClubRules, ResidentsWhomATestPacesStepOnlyWhenAskedOnceTwoSecondsHavePassedOnTheClock)
+{
+    ResidentLife life(realm, ResidentLife::Pace::OnRequest);
+    const std::uint32_t seeker = Player("seeker");
+    const int mossy = realm.clubs.FindByName("Mossy Stones").value().id;
+    Does("seeker", Format("guild-apply/{0}", mossy));
+    for (const double seconds : {0.0, 1.5}) {
+        Time::Advance(seconds);
+        life.StepWhenDue();
+        EXPECT_FALSE(realm.clubs.MembershipOf(seeker)) << "the application is still waiting after " << seconds << " s";
+    }
+    Time::Advance(0.5);
+    life.StepWhenDue();
+    EXPECT_EQ(realm.clubs.MembershipOf(seeker).value().clubId, mossy);
+}
+
 } // namespace
 } // namespace backend

@@ -127,6 +127,7 @@ TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
                              .WriteVarUlong(2)
                              .WriteVarUlong(4)
                              .WriteVarUlong(999));
+    game->WaitUntil([&] { return Exists("GLG/Lobby2") && Exists("GLG/Lobby3"); }, 5, "the others' lobbies");
     game->Run(0.5);
     EXPECT_TRUE(game->IsShown("GLG/Lobby2"));
     EXPECT_TRUE(game->IsShown("Lobby2/BG/0/Image"));
@@ -145,6 +146,7 @@ TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     game->WaitUntil([&] { return !Exists("GLG/Lobby1"); }, 15, "the own lobby's row to go");
     game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Create); }, 15, "the lobby left");
     game->Backend().Push(Message(SV_LOBBY_DESTROYED).WriteVarUlong(3));
+    game->WaitUntil([&] { return !MessageClient::self->Lobbies().contains(3); }, 5, "the news of Bo's lobby's end");
     game->Run(0.5);
     EXPECT_FALSE(Exists("GLG/Lobby3")) << "a lobby that is gone loses its row";
 
@@ -303,6 +305,9 @@ TEST_P(ClubScreenIn, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce
     });
     // A club that enters the ladder hears of its season's end, and the next opening of the view pulls the rows.
     game->Backend().Push(Message(SV_BRACKETS).WriteTimestamp(NextSeasonEnd()));
+    // The news sets the last pull of the ladder back, which the first opening of the view had set to now.
+    game->WaitUntil([] { return TheAccount().LadderTimer() < Time::UtcNow().AddMinutes(-1); }, 5,
+                    "the news of the bracket");
     game->Run(1);
     OpenTab("btnSocial");
     OpenTab("btnLadder");
@@ -405,17 +410,23 @@ TEST_P(ClubScreenIn, AuctionsAreBidOnWonLostAndPaidOutAndTheirPointsBuyTheChest)
 {
     Begin(GetParam());
     AddMembers({"ann", "bo"});
-    Ask("ann", "create-auction/9/1");
-    Ask("bo", "create-auction/9/1");
     OpenClub();
     OpenTab("btnAuctions");
-    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the club's auctions");
+    game->WaitUntil([] { return TheAccount().HasAuctions(); }, 5, "the club's auctions");
+    // Ann's auction comes while the player looks at the list, and its news marks it new. (Were it put up before, its
+    // news could come before the list or after it, and only the list would mark it new.)
+    Ask("ann", "create-auction/9/1");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 1; }, 5, "the news of Ann's auction");
     game->Run(0.5);
     const std::string annAuction = AuctionOf(2);
-    const std::string boAuction = AuctionOf(3);
     const std::string annCard = "Bottom/Scroll/Viewport/Content/" + annAuction;
     EXPECT_EQ(game->TextOf(annCard + "/BidBut/Text"), Tr(Str::Auction_BidNow));
     EXPECT_TRUE(game->IsShown(annCard + "/NewNotif"));
+    Ask("bo", "create-auction/9/1");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the news of Bo's auction");
+    game->Run(0.5);
+    const std::string boAuction = AuctionOf(3);
+    EXPECT_TRUE(game->IsShown("Bottom/Scroll/Viewport/Content/" + boAuction + "/NewNotif"));
     Shot("auctions");
 
     // Two of the player's soulstones on Ann's auction: the player leads.

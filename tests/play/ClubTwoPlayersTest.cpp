@@ -326,13 +326,15 @@ protected:
         }
     }
 
-    /// Starts the backend, on a clock that only `Time::Advance` moves, and leads the two players to it, the second
-    /// once the first has an account.
+    /// Starts the backend, on a clock that only `Time::Advance` moves and with residents who never act, and leads the
+    /// two players to it, the second once the first has an account.
     void Serve(const std::string& first, const std::string& second,
                const std::function<void(backend::Account&, backend::Clubs&)>& shape = {})
     {
         Time::SetUtcNow(notes.noon);
-        servers.emplace(backend::Options{notes.folder / "backend", Resources::ContentFolder() / "server"});
+        servers.emplace(backend::Options{.folder = notes.folder / "backend",
+                                         .content = Resources::ContentFolder() / "server",
+                                         .residentsOnTheirOwn = false});
         servers->OnNewAccount([shape](backend::Account& account, backend::Clubs& clubs) {
             backend::PastTheTutorial(account);
             account.round = 56;

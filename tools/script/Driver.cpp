@@ -104,8 +104,8 @@ void Driver::StopBackend()
 void Driver::StartBackend()
 {
     StopBackend();
-    mBackend =
-        std::make_unique<backend::Backend>(backend::Options{mHome / "backend", Resources::ContentFolder() / "server"});
+    mBackend = std::make_unique<backend::Backend>(backend::Options{
+        .folder = mHome / "backend", .content = Resources::ContentFolder() / "server", .residentsOnTheirOwn = false});
     mBackend->WriteClientSettings(mHome);
     mBackend->OnNewAccount([this](backend::Account& account) {
         if (!mOptions.newPlayer)
@@ -123,6 +123,9 @@ void Driver::Step()
     } else {
         AwaitNetwork();
     }
+    // The backend's residents live by the game's clock, so that what they do follows its frames, not the machine.
+    if (mBackend)
+        mBackend->StepResidents();
     Frame::Step(kFrame);
 }
 
@@ -151,9 +154,17 @@ void Driver::Sleep(double seconds)
 
 void Driver::WaitUntil(const std::function<bool()>& condition, double seconds, std::string_view what)
 {
+    // News of the servers takes real time however fast the frames run, so a wait gives up only once as much time has
+    // passed on the wall clock as on the game's. The frames beyond its own keep to the wall clock, so that a wait in
+    // vain lets at most twice its time pass in the game.
+    const auto wallEnd =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (int frames = FramesIn(seconds); !condition(); --frames) {
-        if (frames <= 0)
-            throw StepFailed(Format("waited {0} s in vain for {1}", seconds, what));
+        if (frames <= 0) {
+            if (Clock::now() >= wallEnd)
+                throw StepFailed(Format("waited {0} s in vain for {1}", seconds, what));
+            std::this_thread::sleep_for(std::chrono::duration<double>(kFrame));
+        }
         Step();
     }
 }
@@ -229,7 +240,7 @@ std::vector<std::pair<std::string, Vec2>> Driver::Controls() const
 {
     std::vector<std::pair<std::string, Vec2>> controls;
     // The order in which the screen is drawn, gathered once for all the controls: what the pointer would hit.
-    const DrawOrder order;
+    const DrawOrder order(DrawOrder::Purpose::Touches);
     for (const Ref<RectTransform>& rect : Node::FindAllInScene<RectTransform>()) {
         const Node& node = rect->GetNode();
         if (!node.Peek<PointerClickHandler>() && !node.Peek<PointerDownHandler>())

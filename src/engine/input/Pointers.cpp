@@ -18,7 +18,7 @@ bool gOrderIsCurrent = false;
 Ref<Node> HitTestInFrame(Vec2 position)
 {
     if (!gOrder)
-        gOrder.emplace();
+        gOrder.emplace(DrawOrder::Purpose::Touches);
     else if (!gOrderIsCurrent)
         gOrder->Gather();
     gOrderIsCurrent = true;
@@ -192,7 +192,7 @@ bool IsHolding(const Node& node)
 
 Ref<Node> HitTest(Vec2 position)
 {
-    return DrawOrder().HitTest(position);
+    return DrawOrder(DrawOrder::Purpose::Touches).HitTest(position);
 }
 
 } // namespace engine::Pointers

@@ -1,6 +1,7 @@
 #include "engine/scene/Component.h"
 
 #include "engine/scene/Stage.h"
+#include "engine/scene/TreeChanges.h"
 
 #include <map>
 #include <typeindex>
@@ -110,6 +111,7 @@ void Component::Refresh()
     const bool shouldRun = mEnabled && isOnStage();
     if (std::exchange(mRunning, shouldRun) == shouldRun)
         return;
+    TreeChanges::Note();
     if (shouldRun && !std::exchange(mListed, true))
         Stage::Get().running.push_back(this);
     Contained([&] { shouldRun ? OnEnable() : OnDisable(); });

@@ -2,6 +2,7 @@
 
 #include "engine/core/Strings.h"
 #include "engine/scene/Stage.h"
+#include "engine/scene/TreeChanges.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,7 @@ void Node::SetActive(bool active)
 {
     if (std::exchange(mActiveSelf, active) == active)
         return;
+    TreeChanges::Note();
     if (mParent)
         mParent->Notify(&Component::OnChildrenChanged);
     RefreshActive();
@@ -152,12 +154,14 @@ std::vector<std::unique_ptr<Node>>& Node::Siblings() const
 
 Node& Node::Adopt(std::unique_ptr<Node> child)
 {
+    TreeChanges::Note();
     child->mParent = this;
     return *mChildren.emplace_back(std::move(child));
 }
 
 std::unique_ptr<Node> Node::Detach()
 {
+    TreeChanges::Note();
     auto& siblings = Siblings();
     const auto place = siblings.begin() + SiblingIndex();
     std::unique_ptr<Node> self = std::move(*place);
@@ -228,6 +232,7 @@ void Node::SetSiblingIndex(int index)
     const auto to = siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (from == to)
         return;
+    TreeChanges::Note();
     if (from < to)
         std::rotate(from, from + 1, to + 1);
     else
@@ -270,6 +275,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
                 Attach(ComponentType::Find(*required)->create());
         }
     }
+    TreeChanges::Note();
     component->mNode = this;
     if (auto* driver = detail::As<TransformDriver>(*component))
         mDriver = driver;
@@ -289,6 +295,7 @@ Component& Node::Add(std::unique_ptr<Component> component)
 
 void Node::Remove(Component& component)
 {
+    TreeChanges::Note();
     if (detail::As<TransformDriver>(component) == mDriver)
         mDriver = nullptr;
     component.Expire();

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Frame.h"
 #include "engine/scene/Scenes.h"
+#include "engine/scene/TreeChanges.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ Stage& Stage::Get()
 
 void Stage::Enter(std::vector<std::unique_ptr<Node>> nodes, int scene)
 {
+    TreeChanges::Note();
     std::vector<Component*> affected;
     for (auto& node : nodes) {
         node->mScene = scene;
@@ -27,6 +29,7 @@ void Stage::Enter(std::vector<std::unique_ptr<Node>> nodes, int scene)
 Ref<Node> Stage::Enter(std::unique_ptr<Node> node, const Ref<Node>& parent)
 {
     node->mScene = activeScene;
+    TreeChanges::Note();
     Node& entered = parent ? parent->Adopt(std::move(node)) : *roots.emplace_back(std::move(node));
     Ref<Node> result = &entered;
     if (parent) {

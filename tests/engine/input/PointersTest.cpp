@@ -1,6 +1,7 @@
 #include "engine/input/Pointers.h"
 
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Image.h"
 #include "tests/engine/widgets/WidgetTest.h"
 
 namespace engine {
@@ -28,9 +29,22 @@ struct Hovers : Presses, PointerEnterHandler, PointerExitHandler {
     void OnPointerExit(const PointerEvent&) override { Note(".exit"); }
 };
 
+/// Notes presses only, and makes the change that a case asks for at the first one.
+struct Downs : Component, PointerDownHandler {
+    static inline std::function<void()> change;
+
+    void OnPointerDown(const PointerEvent&) override
+    {
+        gHeard += (gHeard.empty() ? "" : " ") + GetNode().Name();
+        if (change)
+            std::exchange(change, nullptr)();
+    }
+};
+
 REGISTER_COMPONENT(Presses);
 REGISTER_COMPONENT(Drags);
 REGISTER_COMPONENT(Hovers);
+REGISTER_COMPONENT(Downs);
 
 using PointersTest = WidgetTest;
 
@@ -62,6 +76,67 @@ TEST_F(PointersTest, TheTopmostGraphicThatTakesHitsIsHit)
     for (const auto& [widgets, hit] : cases) {
         Show(R"(<Image name="Under" anchor="fill"/>)" + widgets);
         EXPECT_EQ(Pointers::HitTest(Pixel({0, 0}))->Name(), hit) << widgets;
+    }
+}
+
+TEST_F(PointersTest, EachTouchMeetsTheSceneAsItStandsAtThatTouch)
+{
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const auto bring = [&](std::string_view path) { find(path)->SetLocalPosition({}); };
+    const auto overriding = [&](std::string_view path, bool raycasts, int order) {
+        const Ref<Canvas> added = find(path)->Add<Canvas>();
+        added->SetOverrideSorting(true);
+        added->SetSortingOrder(order);
+        if (raycasts)
+            find(path)->Add<Raycaster>();
+    };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { find("A")->SetActive(false); }, "Under"},
+        {[&] { find("A")->Get<Image>()->SetEnabled(false); }, "Under"},
+        {[&] { find("A")->Get<Image>()->SetRaycastTarget(false); }, "Under"},
+        {[&] {
+             find("A")->SetLocalPosition({200, 0, 0});
+         },
+         "Under"},
+        {[&] { find("A")->SetAsFirstSibling(); }, "Under"},
+        {[&] { find("A")->Destroy(); }, "Under"},
+        {[&] { find("Hidden")->SetActive(true); }, "Hidden"},
+        {[&] { bring("Aside"); }, "C"},
+        {[&] { find("Aside/C")->SetActive(false), bring("Aside"); }, "A"},
+        {[&] { find("Aside/B")->Get<Image>()->SetRaycastTarget(true), bring("Aside"); }, "C"},
+        {[&] {
+             find("Aside/C")->SetAsFirstSibling(), find("Aside/B")->Get<Image>()->SetRaycastTarget(true),
+                 bring("Aside");
+         },
+         "B"},
+        {[&] { find("Aside/C")->SetParent(find("A"), Keep::Local), bring("A/C"); }, "C"},
+        {[&] { find("A")->Clone(find("Aside"))->SetName("Copy"), bring("Aside/Copy"), bring("Aside"); }, "Copy"},
+        {[&] { find("Aside")->Add<CanvasGroup>()->blocksRaycasts = false, bring("Aside"); }, "A"},
+        {[&] { find("Front")->Add<Image>(); }, "Front"},
+        {[&] { overriding("Aside", false, 1), bring("Aside"); }, "A"},
+        {[&] { overriding("Aside", true, 1), bring("Aside"); }, "C"},
+        {[&] { overriding("Aside", true, -1), bring("Aside"); }, "A"},
+    };
+    for (const bool inAHandler : {true, false}) {
+        for (const auto& [change, hit] : cases) {
+            Show(R"(<Image name="Under" anchor="fill" with="Downs"/><Image name="A" size="50" with="Downs"/>
+                    <Image name="Hidden" size="50" active="false" with="Downs"/>
+                    <Rect name="Aside" x="300"><Image name="B" size="50" hit="false" with="Downs"/>
+                        <Image name="C" size="10" with="Downs"/></Rect>
+                    <Rect name="Front" size="50" with="Downs"/>)");
+            gHeard.clear();
+            Downs::change = inAHandler ? change : nullptr;
+            Input::Press(Pixel({0, 0}), 0);
+            Input::Release(Pixel({0, 0}), 0);
+            if (!inAHandler) {
+                Frame::Step();
+                change();
+            }
+            Input::Press(Pixel({0, 0}), 1);
+            Input::Release(Pixel({0, 0}), 1);
+            Frame::Step();
+            EXPECT_EQ(gHeard, "A " + hit) << hit << (inAHandler ? " in a handler" : " between frames");
+        }
     }
 }
 

@@ -163,6 +163,81 @@ TEST_F(DrawingTest, DownloadedBytesBecomeASpriteOnlyIfTheyAreAPicture)
     EXPECT_EQ(ColorAt(Pixel({0, 0})), 0x0000f0u);
 }
 
+/// What a draw list holds, in order, as text.
+std::string Describe(const DrawList& list)
+{
+    std::string text;
+    for (const DrawList::Batch& batch : list.Batches()) {
+        text += fmt::format("batch {} {}:", static_cast<int>(batch.brush.kind), batch.brush.additive);
+        for (const DrawList::Vertex& vertex : batch.vertices) {
+            text += fmt::format(" {:.2f},{:.2f} {}.{}.{}.{} {:.3f},{:.3f};", vertex.position.x, vertex.position.y,
+                                vertex.color[0], vertex.color[1], vertex.color[2], vertex.color[3], vertex.uv.x,
+                                vertex.uv.y);
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
+{
+    const std::string a = R"(<Image name="A" size="50" color="#f00"/>)";
+    const std::string b = R"(<Image name="B" size="50" x="30" color="#0f0"/>)";
+    const std::string c = R"(<Image name="C" size="40" color="#00f"/>)";
+    const std::string d = R"(<Image name="D" size="20" x="10" color="#ff0" active="false"/>)";
+    const std::string e = R"(<Image name="E" size="40" color="#0ff"/>)";
+    const auto box = [](const std::string& with, const std::string& children, const std::string& element = "Rect") {
+        return "<" + element + R"( name="Box" y="100" size="30" )" + with + ">" + children + "</" + element + ">";
+    };
+    const auto inner = [&](const std::string& with) {
+        return R"(<Rect name="Inner" y="-100" with="Canvas" order="-1" )" + with + ">" + e + "</Rect>";
+    };
+    const std::string start = a + b + box("", c + d) + inner("");
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = start;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { find("A")->SetActive(false); }, replaced(R"(name="A")", R"(name="A" active="false")")},
+        {[&] { find("Box/D")->SetActive(true); }, replaced(R"(active="false")", "")},
+        {[&] { find("A")->SetAsLastSibling(); }, b + box("", c + d) + inner("") + a},
+        {[&] { find("Box/D")->SetAsFirstSibling(); }, a + b + box("", d + c) + inner("")},
+        {[&] { find("B")->Destroy(); }, a + box("", c + d) + inner("")},
+        {[&] { find("Box/C")->Get<Image>()->SetEnabled(false); },
+         replaced(R"(name="C")", R"(name="C" enabled="false")")},
+        {[&] { find("A")->Get<Image>()->Destroy(); }, R"(<Rect name="A" size="50"/>)" + b + box("", c + d) + inner("")},
+        {[&] { find("Box")->Add<Image>(); }, a + b + box("", c + d, "Image") + inner("")},
+        {[&] { find("Box")->Add<Mask>(); }, a + b + box(R"(with="Mask")", c + d) + inner("")},
+        {[&] { find("Box/C")->SetParent(canvas, Keep::Local); }, a + b + box("", d) + inner("") + c},
+        {[&] { find("A")->Clone(find("Box")); }, a + b + box("", c + d + a) + inner("")},
+        {[&] { find("Inner")->Get<Canvas>()->SetOverrideSorting(true); },
+         a + b + box("", c + d) + inner(R"(overrideSorting="true")")},
+        {[&] {
+             find("Inner")->Get<Canvas>()->SetOverrideSorting(true);
+             find("Inner")->Get<Canvas>()->SetSortingOrder(1);
+         },
+         replaced(R"(order="-1" )", R"(order="1" overrideSorting="true")")},
+        {[&] {
+             const Ref<Canvas> added = find("Box")->Add<Canvas>();
+             added->SetOverrideSorting(true);
+             added->SetSortingOrder(-2);
+         },
+         a + b + box(R"(with="Canvas" overrideSorting="true" order="-2")", c + d) + inner("")},
+    };
+    for (const auto& [change, expected] : cases) {
+        Show(start);
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show(expected);
+        Frame::Step();
+        EXPECT_EQ(changed, Describe(window.BuildDrawList())) << expected;
+    }
+}
+
 // Leaves its picture beside the baked content.
 TEST_F(DrawingTest, TheSheetOfEveryWidgetTakesFewDrawCalls)
 {
