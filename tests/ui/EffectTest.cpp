@@ -1,6 +1,10 @@
 #include "app/Game.h"
 #include "battle/flow/World.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/widgets/Canvas.h"
 #include "tests/ui/UIFixture.h"
 #include "ui/GfxSpriteAnim.h"
 #include "ui/effects/ParticleEffect.h"
@@ -112,6 +116,79 @@ TEST_F(EffectTest, ATextRisesFadesLateIfAskedAndDies)
     EXPECT_NEAR(fading->Transform()->GetInChildren<Text>()->GetColor().a, 0.6, 0.04);
     Run(1);
     EXPECT_EQ(ui.WorldCanvasT()->ChildCount(), 0);
+}
+
+/// The corners of everything drawn, in drawing order.
+std::vector<std::tuple<Vec2, std::array<std::uint8_t, 4>, Vec2>> Drawn(Window& window)
+{
+    std::vector<std::tuple<Vec2, std::array<std::uint8_t, 4>, Vec2>> corners;
+    for (const DrawList::Batch& batch : window.BuildDrawList().Batches()) {
+        for (const DrawList::Vertex& vertex : batch.vertices)
+            corners.emplace_back(vertex.position, vertex.color, vertex.uv);
+    }
+    return corners;
+}
+
+TEST_F(EffectTest, AFigureOnTheCopyOfAnEndedOneShowsItsOwnWordsColourAndPlace)
+{
+    Window window{"", Window::Kind::Windowless};
+    Resources::Instantiate(R"(<Camera pos="0 0 -40"/>)");
+    Step();
+    // Each figure is drawn after one frame and ended in the next 59, so that all meet the fixed steps alike.
+    constexpr double kToTheEnd = 59 * kFrame;
+    const auto figure = [](Vec3 pos) { return TextEffect::Spawn("12", pos, 10, Color::White(), 2, true); };
+    const auto first = figure({1, 2, 0});
+    const Node* copy = first->Transform().Get();
+    const int authoredOrder = copy->Get<Canvas>()->SortingOrder();
+    Step();
+    const auto fresh = Drawn(window);
+    ASSERT_FALSE(fresh.empty());
+    Run(kToTheEnd);
+
+    // A golden figure elsewhere, larger, turned and on top, takes the same copy.
+    constexpr Color kGold = Color::FromBytes(249, 178, 25);
+    const auto crit = TextEffect::Spawn("345", {-3, -1, 0}, 15, Color::Red(), kGold, kGold, kGold, kGold, 3, false);
+    ASSERT_EQ(crit->Transform().Get(), copy);
+    crit->StayOnTop(true);
+    crit->SetRot(30);
+    Step();
+    EXPECT_NE(Drawn(window), fresh);
+    Run(kToTheEnd);
+    EXPECT_FALSE(crit->Transform());
+
+    const auto again = figure({1, 2, 0});
+    ASSERT_EQ(again->Transform().Get(), copy);
+    EXPECT_EQ(copy->Get<Canvas>()->SortingOrder(), authoredOrder);
+    Step();
+    EXPECT_EQ(Drawn(window), fresh);
+}
+
+TEST_F(EffectTest, ABurstOnTheCopyOfAnEndedOneLoopsAndSortsAsAuthored)
+{
+    constexpr std::string_view kGlow = "Particle_BtnHalfRaxGlow";
+    const auto systemsOf = [](const Effect& effect) { return effect.Transform()->GetAllInChildren<ParticleSystem>(); };
+    const auto first = ParticleEffect::Spawn(std::string(kGlow), {});
+    const Node* copy = first->Transform().Get();
+    std::vector<std::pair<bool, int>> authored;
+    for (const auto& system : systemsOf(*first))
+        authored.emplace_back(system->Loop(), system->SortingOrder());
+    ASSERT_TRUE(authored.front().first);
+    first->SetFlipped(true);
+    first->SetSorting(77);
+    first->SetScale(9);
+    Run(6);
+    ASSERT_TRUE(first->IsDead());
+
+    const auto again = ParticleEffect::Spawn(std::string(kGlow), {});
+    ASSERT_EQ(again->Transform().Get(), copy);
+    EXPECT_FALSE(again->Flipped());
+    EXPECT_EQ(again->Scale(), Resources::Load<Node>("Effects/" + std::string(kGlow))->LocalScale().x);
+    std::vector<std::pair<bool, int>> reused;
+    for (const auto& system : systemsOf(*again)) {
+        reused.emplace_back(system->Loop(), system->SortingOrder());
+        EXPECT_TRUE(system->IsPlaying());
+    }
+    EXPECT_EQ(reused, authored);
 }
 
 TEST_F(EffectTest, ParticlesLoopOnlyWhileTheirDurationLasts)

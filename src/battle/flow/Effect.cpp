@@ -2,6 +2,7 @@
 
 #include "app/LogManager.h"
 #include "battle/flow/AnimEffect.h"
+#include "battle/flow/EffectSpares.h"
 #include "battle/flow/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "ui/Gfx.h"
@@ -47,7 +48,7 @@ std::shared_ptr<Effect> Effect::Spawn(kType type, Vec3 pos)
     return effect;
 }
 
-Effect::Effect(const std::string& name, Vec3 pos) : mT(Gfx::Load(name))
+Effect::Effect(const std::string& name, Vec3 pos) : mT(EffectSpares::Take(name)), mTemplate(name)
 {
     if (!mT) {
         LOG_ERROR(AnimationEffects, "No template at {0}", name);
@@ -70,6 +71,18 @@ void Effect::Die()
 {
     if (mT)
         mT->SetActive(false);
+}
+
+void Effect::GiveBackOrDestroy()
+{
+    if (!mT)
+        return;
+    if (mTemplate.empty())
+        mT->Destroy();
+    else
+        EffectSpares::Give(mTemplate, mT);
+    // Another effect may take the object next; to this one it is gone, as a destroyed one would be.
+    mT = nullptr;
 }
 
 Vec3 Effect::Pos() const

@@ -54,12 +54,18 @@ public:
     Ref<Node> Transform() const { return mT; }
 
 protected:
-    /// Instantiates the template at a resource path. A missing one leaves the effect without an object.
+    /// Instantiates the template at a resource path, or takes a spare copy of it that an earlier effect gave back. A
+    /// missing one leaves the effect without an object.
     Effect(const std::string& name, Vec3 pos);
     /// Wraps an existing object.
     explicit Effect(Ref<Node> obj);
 
+    /// Keeps the object for a later effect of its template, if it is a copy of one; else destroys it.
+    void GiveBackOrDestroy();
+
     Ref<Node> mT;
+    /// The template that the object is a copy of; empty for an existing object.
+    std::string mTemplate;
     float mRotZ = 0;
     Quat mRotBase{1, 0, 0, 0};
     float mDuration = 0;

@@ -38,6 +38,7 @@ bool Brush::Matches(const Brush& other) const
 
 void DrawList::Clear()
 {
+    mOpen.reset();
     for (Batch& batch : mBatches) {
         batch.brush = {};
         batch.vertices.clear();
@@ -52,40 +53,83 @@ void DrawList::Clear()
 
 void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices)
 {
-    if (vertices.empty())
-        return;
-    const Vec4 box = BoxAround(vertices);
-    Batch& batch = BatchFor(brush, box);
+    Batch& batch = Open(brush);
     const int base = static_cast<int>(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
     for (const int index : indices)
         batch.indices.push_back(base + index);
+    Close();
+}
+
+DrawList::Batch& DrawList::Open(const Brush& brush)
+{
+    Close();
+    // The spare batch past those in use holds the shape's brush, in case the shape needs a batch of its own.
+    if (mUsed == mBatches.size())
+        mBatches.emplace_back();
+    mBatches[mUsed].brush = brush;
+    const std::size_t batch = mUsed > 0 && mBatches[mUsed - 1].brush.Matches(brush) ? mUsed - 1 : mUsed;
+    mOpen = Draft{batch, mBatches[batch].vertices.size(), mBatches[batch].indices.size()};
+    return mBatches[batch];
+}
+
+void DrawList::Close()
+{
+    if (!mOpen)
+        return;
+    Draft draft = *std::exchange(mOpen, std::nullopt);
+    const Batch& written = mBatches[draft.batch];
+    if (written.vertices.size() == draft.firstVertex)
+        return;
+    const Vec4 box = BoxAround(std::span(written.vertices).subspan(draft.firstVertex));
+    const Place place = PlaceFor(mBatches[mUsed].brush, box);
+    const std::size_t spare = mUsed;
+    if (place.isNew) {
+        if (draft.batch != spare)
+            draft = Move(draft, mBatches[spare]);
+        const auto at = mBatches.begin();
+        std::rotate(at + static_cast<std::ptrdiff_t>(place.batch), at + static_cast<std::ptrdiff_t>(spare),
+                    at + static_cast<std::ptrdiff_t>(spare + 1));
+        ++mUsed;
+    } else if (draft.batch != place.batch) {
+        draft = Move(draft, mBatches[place.batch]);
+    }
+    Batch& batch = mBatches[place.batch];
     batch.boxes.push_back(box);
     Vec4& bounds = batch.bounds;
     bounds = {std::min(bounds.x, box.x), std::min(bounds.y, box.y), std::max(bounds.z, box.z),
               std::max(bounds.w, box.w)};
-    batch.shapes.push_back({std::size_t(base), batch.indices.size() - indices.size(), indices.size()});
+    batch.shapes.push_back({draft.firstVertex, draft.firstIndex, batch.indices.size() - draft.firstIndex});
 }
 
-DrawList::Batch& DrawList::BatchFor(const Brush& brush, Vec4 box)
+DrawList::Draft DrawList::Move(const Draft& draft, Batch& to)
+{
+    Batch& from = mBatches[draft.batch];
+    const Draft moved{static_cast<std::size_t>(&to - mBatches.data()), to.vertices.size(), to.indices.size()};
+    to.vertices.insert(to.vertices.end(), from.vertices.begin() + static_cast<std::ptrdiff_t>(draft.firstVertex),
+                       from.vertices.end());
+    const int shift = static_cast<int>(moved.firstVertex) - static_cast<int>(draft.firstVertex);
+    const auto indices = std::span(from.indices).subspan(draft.firstIndex);
+    to.indices.resize(moved.firstIndex + indices.size());
+    std::ranges::transform(indices, to.indices.begin() + static_cast<std::ptrdiff_t>(moved.firstIndex),
+                           [shift](int index) { return index + shift; });
+    from.vertices.resize(draft.firstVertex);
+    from.indices.resize(draft.firstIndex);
+    return moved;
+}
+
+DrawList::Place DrawList::PlaceFor(const Brush& brush, Vec4 box) const
 {
     // The earliest batch that will do leaves the most room for what is later drawn above this shape.
-    Batch* found = nullptr;
+    std::optional<std::size_t> found;
     std::size_t earliest = mUsed;
     for (; earliest > 0; --earliest) {
         if (mBatches[earliest - 1].brush.Matches(brush))
-            found = &mBatches[earliest - 1];
+            found = earliest - 1;
         if (Overlaps(mBatches[earliest - 1], box))
             break;
     }
-    if (found)
-        return *found;
-    if (mUsed == mBatches.size())
-        mBatches.emplace_back();
-    const auto spare = mBatches.begin() + static_cast<std::ptrdiff_t>(mUsed++);
-    std::rotate(mBatches.begin() + static_cast<std::ptrdiff_t>(earliest), spare, spare + 1);
-    mBatches[earliest].brush = brush;
-    return mBatches[earliest];
+    return found ? Place{*found, false} : Place{earliest, true};
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,11 +69,34 @@ public:
     /// Adds a shape above everything that it overlaps.
     void Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices);
 
+    /// Where a shape is written in place, its indices counted from the start of `vertices`, until Close places it
+    /// above everything that it overlaps. Writing into the batch that it will most likely join spares a copy.
+    Batch& Open(const Brush& brush);
+    /// Whether a shape is open.
+    bool IsOpen() const { return mOpen.has_value(); }
+    /// Places the open shape, if any; one that holds no corner is dropped.
+    void Close();
+
 private:
-    Batch& BatchFor(const Brush& brush, Vec4 box);
+    /// Where a shape with this box goes: an existing batch, or a new one at the place given.
+    struct Place {
+        std::size_t batch;
+        bool isNew;
+    };
+    /// Where the open shape's corners and triangles begin in the batch that it is written into.
+    struct Draft {
+        std::size_t batch;
+        std::size_t firstVertex;
+        std::size_t firstIndex;
+    };
+
+    Place PlaceFor(const Brush& brush, Vec4 box) const;
+    /// Moves the open shape's corners and triangles to the end of another batch, and tells where they are now.
+    Draft Move(const Draft& draft, Batch& to);
 
     std::vector<Batch> mBatches;
     std::size_t mUsed = 0;
+    std::optional<Draft> mOpen;
     GlyphAtlas mGlyphs;
 };
 

@@ -31,10 +31,40 @@ Rect UvOf(const Brush& brush, const Rect& part)
     return Rect::FromCorners(min, min + size * sprite.texels.Size() / page);
 }
 
+/// Rounds halves up, as std::lround does for these, without a call; a float and a half are exact as a double.
 std::uint8_t ToByte(float channel)
 {
-    return static_cast<std::uint8_t>(std::lround(Clamp01(channel) * 255));
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(Clamp01(channel) * 255) + 0.5));
 }
+
+/// A box around points, and whether its corners can stand for them: every coordinate must be finite.
+struct Box {
+    Vec2 min;
+    Vec2 max;
+    bool finite;
+
+    template <class Points>
+    explicit Box(const Points& points) : min(points[0].position), max(min)
+    {
+        float sum = 0;
+        for (const auto& point : points) {
+            min = glm::min(min, point.position);
+            max = glm::max(max, point.position);
+            sum += point.position.x + point.position.y;
+        }
+        finite = std::isfinite(sum);
+    }
+
+    /// The least and greatest depth of the box's corners, which bound those of the points: rounding keeps order.
+    float Shallowest(const Region::Edge& edge) const
+    {
+        return edge.Depth({edge.inward.x < 0 ? max.x : min.x, edge.inward.y < 0 ? max.y : min.y});
+    }
+    float Deepest(const Region::Edge& edge) const
+    {
+        return edge.Depth({edge.inward.x < 0 ? min.x : max.x, edge.inward.y < 0 ? min.y : max.y});
+    }
+};
 
 } // namespace
 
@@ -42,16 +72,15 @@ void Painter::Begin(const PaintState& state)
 {
     Flush();
     mState = state;
-    mTexelsPerUnit = state.projection.PixelsPerUnit() * mDensity;
+    mGlyphFontSize = std::numeric_limits<float>::quiet_NaN();
     mCut.edges.clear();
-    mLastColor.reset();
+    mLastColor = kNoColor;
 }
 
 void Painter::Flush()
 {
-    mList.Add(mBrush, mVertices, mIndices);
-    mVertices.clear();
-    mIndices.clear();
+    mList.Close();
+    mShape = nullptr;
 }
 
 void Painter::Fill(const Rect& area, Color color)
@@ -87,7 +116,13 @@ void Painter::Turned(const Brush& brush, Vec2 centre, Vec2 size, float degrees, 
 
 void Painter::Glyph(char32_t code, Vec2 pen, float fontSize, bool outline, const Corners& colors)
 {
-    const auto& glyph = mList.Glyphs().Find(code, GlyphAtlas::RasterSize(fontSize * mTexelsPerUnit), outline);
+    // A text's glyphs share a size, which is worked out once.
+    if (fontSize != mGlyphFontSize) {
+        const float texelsPerUnit = mState.projection.PixelsPerUnit() * mDensity;
+        mGlyphFontSize = fontSize;
+        mGlyphRasterSize = GlyphAtlas::RasterSize(fontSize * texelsPerUnit);
+    }
+    const auto& glyph = mList.Glyphs().Find(code, mGlyphRasterSize, outline);
     if (glyph.area.width == 0)
         return;
     const Rect area{pen.x + glyph.area.x * fontSize, pen.y + glyph.area.y * fontSize, glyph.area.width * fontSize,
@@ -104,13 +139,16 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
         mBrush = brush;
     }
     const std::array<Vec2, 4> uvs = CornersOf(uv);
-    mPolygon.clear();
+    mPolygon.resize(4);
     // Starting at the top left mostly spares Emit from turning the polygon.
-    for (const std::size_t i : {3, 0, 1, 2})
-        mPolygon.push_back({corners[i], uvs[3 - i], colors[i]});
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t corner = (i + 3) % 4;
+        mPolygon[i] = {corners[corner], uvs[3 - corner], colors[corner]};
+    }
 
     // Clipping here rather than in the graphics card keeps masks from splitting draw calls.
-    Clip(mCut);
+    if (!Clip(mCut))
+        return;
     bool needsClip = false;
     for (Point& point : mPolygon) {
         const auto onScreen = mState.projection.ToScreen(point.position);
@@ -119,52 +157,84 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
         point.position = *onScreen;
         needsClip |= !mState.clip->inner.Contains(point.position);
     }
-    if (needsClip)
-        Clip(*mState.clip);
+    if (needsClip && !Clip(*mState.clip))
+        return;
     if (mPolygon.size() >= 3)
         Emit();
 }
 
-void Painter::Clip(const Region& region)
+bool Painter::Clip(const Region& region)
 {
+    if (region.edges.empty())
+        return true;
+    // Most edges leave the polygon whole, or all of it out, which its box tells at one corner.
+    Box box(mPolygon);
     for (const Region::Edge& edge : region.edges) {
-        if (std::ranges::all_of(mPolygon, [&](const Point& p) { return edge.Depth(p.position) >= 0; }))
+        if (box.finite && box.Shallowest(edge) >= 0)
             continue;
-        mClipped.clear();
-        for (std::size_t i = 0; i < mPolygon.size(); ++i) {
-            const Point& a = mPolygon[i];
-            const Point& b = mPolygon[(i + 1) % mPolygon.size()];
-            const float depthA = edge.Depth(a.position);
-            const float depthB = edge.Depth(b.position);
-            if (depthA >= 0)
-                mClipped.push_back(a);
-            if ((depthA >= 0) != (depthB >= 0)) {
-                const float t = depthA / (depthA - depthB);
-                mClipped.push_back({Lerp(a.position, b.position, t), Lerp(a.uv, b.uv, t), Lerp(a.color, b.color, t)});
-            }
+        if (box.finite && box.Deepest(edge) < 0) {
+            mPolygon.clear();
+            return false;
         }
-        mPolygon.swap(mClipped);
+        ClipTo(edge);
+        if (mPolygon.empty())
+            return false;
+        box = Box(mPolygon);
     }
+    return true;
+}
+
+void Painter::ClipTo(const Region::Edge& edge)
+{
+    mClipped.clear();
+    const std::size_t count = mPolygon.size();
+    const float firstDepth = edge.Depth(mPolygon[0].position);
+    float depthA = firstDepth;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Point& a = mPolygon[i];
+        const Point& b = mPolygon[i + 1 < count ? i + 1 : 0];
+        const float depthB = i + 1 < count ? edge.Depth(b.position) : firstDepth;
+        if (depthA >= 0)
+            mClipped.push_back(a);
+        if ((depthA >= 0) != (depthB >= 0)) {
+            const float t = depthA / (depthA - depthB);
+            mClipped.push_back({Lerp(a.position, b.position, t), Lerp(a.uv, b.uv, t), Lerp(a.color, b.color, t)});
+        }
+        depthA = depthB;
+    }
+    mPolygon.swap(mClipped);
 }
 
 void Painter::Emit()
 {
     // SDL's software renderer copies a rectangle quickly and smoothly only if it is split from its top left corner.
-    const auto topLeft =
-        std::ranges::min_element(mPolygon, {}, [](const Point& p) { return p.position.x - p.position.y; });
-    std::rotate(mPolygon.begin(), topLeft, mPolygon.end());
-    const int first = static_cast<int>(mVertices.size());
-    for (const Point& point : mPolygon) {
+    const std::size_t count = mPolygon.size();
+    std::size_t start = 0;
+    float topLeft = mPolygon[0].position.x - mPolygon[0].position.y;
+    for (std::size_t i = 1; i < count; ++i) {
+        if (const float leftness = mPolygon[i].position.x - mPolygon[i].position.y; leftness < topLeft) {
+            topLeft = leftness;
+            start = i;
+        }
+    }
+    if (!mShape)
+        mShape = &mList.Open(mBrush);
+    std::vector<DrawList::Vertex>& vertices = mShape->vertices;
+    const int first = static_cast<int>(vertices.size());
+    for (std::size_t i = start; i < start + count; ++i) {
+        const Point& point = mPolygon[i < count ? i : i - count];
         if (point.color != mLastColor) {
             const Color c = point.color * mState.tint;
             mLastColor = point.color;
             mLastBytes = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
         }
-        mVertices.push_back({Screen::FlipY(point.position), mLastBytes, point.uv});
+        vertices.push_back({Screen::FlipY(point.position), mLastBytes, point.uv});
     }
-    for (int i = first + 2; i < static_cast<int>(mVertices.size()); ++i) {
-        for (const int index : {first, i - 1, i})
-            mIndices.push_back(index);
+    std::vector<int>& indices = mShape->indices;
+    for (int i = first + 2; i < first + static_cast<int>(count); ++i) {
+        indices.push_back(first);
+        indices.push_back(i - 1);
+        indices.push_back(i);
     }
 }
 

@@ -48,22 +48,29 @@ private:
     };
 
     void Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors);
-    void Clip(const Region& region);
+    /// Keeps what lies inside a region of the polygon; false when nothing is left.
+    bool Clip(const Region& region);
+    void ClipTo(const Region::Edge& edge);
     void Emit();
+
+    /// Equal to no colour, not even to itself.
+    static constexpr Color kNoColor{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
 
     DrawList& mList;
     float mDensity;
     PaintState mState;
-    float mTexelsPerUnit = 1;
+    /// The raster size of the last glyph's font size, until the next Begin.
+    float mGlyphFontSize = std::numeric_limits<float>::quiet_NaN();
+    int mGlyphRasterSize = 0;
     Region mCut;
     Brush mBrush;
+    /// Where what has been painted since the last Flush goes, once something has.
+    DrawList::Batch* mShape = nullptr;
     /// Runs of vertices share a colour, which is tinted and packed once.
-    std::optional<Color> mLastColor;
+    Color mLastColor = kNoColor;
     std::array<std::uint8_t, 4> mLastBytes{};
     std::vector<Point> mPolygon;
     std::vector<Point> mClipped;
-    std::vector<DrawList::Vertex> mVertices;
-    std::vector<int> mIndices;
 };
 
 } // namespace engine

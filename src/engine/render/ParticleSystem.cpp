@@ -4,6 +4,7 @@
 #include "engine/render/Painter.h"
 #include "engine/scene/Fields.h"
 
+#include <cmath>
 #include <random>
 
 namespace engine {
@@ -11,11 +12,21 @@ namespace {
 
 constexpr std::size_t kMostParticles = 500;
 
+/// What std::generate_canonical<float, 24> makes of one throw, without the logarithms that it works out on every call:
+/// a burst throws dozens. One throw holds more bits than a float, so the division is the whole of it.
+float Canonical(std::minstd_rand& dice)
+{
+    static constexpr auto kFaces =
+        static_cast<float>(static_cast<long double>(std::minstd_rand::max()) - std::minstd_rand::min() + 1);
+    const float share = static_cast<float>(dice() - std::minstd_rand::min()) / kFaces;
+    return share < 1 ? share : std::nextafter(1.0f, 0.0f);
+}
+
 /// Particles have dice of their own, so that a change of looks leaves a seeded game as it was.
 float Between(float low, float high)
 {
     static std::minstd_rand dice; // NOLINT(cert-msc32-c,cert-msc51-cpp): the same pictures on every run
-    return LerpUnclamped(low, high, std::generate_canonical<float, 24>(dice));
+    return LerpUnclamped(low, high, Canonical(dice));
 }
 
 float Within(Vec2 range)

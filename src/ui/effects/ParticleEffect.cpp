@@ -71,6 +71,6 @@ void ParticleEffect::FixedUpdate()
 
 void ParticleEffect::Die()
 {
-    if (mT)
-        mT->Destroy();
+    GiveBackOrDestroy();
+    mSystems.clear();
 }

@@ -20,6 +20,7 @@ TextEffect::TextEffect(const std::string& text, Vec3 pos) : Effect("Effects/Text
     mT->SetParent(UIMan::self->WorldCanvasT(), Keep::World);
     mText = mT->GetInChildren<Text>();
     mText->SetText(text);
+    mCanvas = mT->Get<Canvas>();
 }
 
 std::shared_ptr<TextEffect> TextEffect::Spawn(const std::string& text, Vec3 pos, float velY, Color color,
@@ -32,6 +33,8 @@ std::shared_ptr<TextEffect> TextEffect::Spawn(const std::string& text, Vec3 pos,
     if (effect->mT) {
         effect->SetScale(sizeScale * kBaseScale);
         effect->mText->SetColor(color);
+        // A spare copy may come from a figure with a gradient.
+        effect->mText->SetGradient(std::nullopt);
     }
     World::self->AddEffect(effect);
     return effect;
@@ -65,8 +68,9 @@ void TextEffect::Kill()
 
 void TextEffect::Die()
 {
-    if (mT)
-        mT->Destroy();
+    GiveBackOrDestroy();
+    mText = nullptr;
+    mCanvas = nullptr;
 }
 
 float TextEffect::Alpha() const
@@ -86,6 +90,6 @@ void TextEffect::FixedUpdate()
 
     mT->SetPosition(mT->Position() + mT->Rotation() * Vec3(0, Time::Delta() * mVelY, 0));
     mText->SetColor(mColor.WithAlpha(Alpha()));
-    if (const Ref<Canvas> canvas = mT->Get<Canvas>())
-        canvas->SetSortingOrder(mStayOnTop ? kTopOrder : mT->SiblingIndex());
+    if (mCanvas)
+        mCanvas->SetSortingOrder(mStayOnTop ? kTopOrder : mT->SiblingIndex());
 }

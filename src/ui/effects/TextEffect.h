@@ -3,6 +3,10 @@
 #include "battle/flow/Effect.h"
 #include "engine/widgets/Text.h"
 
+namespace engine {
+class Canvas;
+}
+
 /// A text on the world canvas that rises, fades and dies: damage figures and the like.
 class TextEffect : public Effect {
 public:
@@ -37,6 +41,8 @@ private:
     float Alpha() const;
 
     Ref<Text> mText;
+    /// Its own, which places it in the drawing order.
+    Ref<engine::Canvas> mCanvas;
     float mVelY = 0;
     Color mColor;
     float mStartDuration = kDuration;

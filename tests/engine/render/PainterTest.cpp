@@ -1,0 +1,167 @@
+#include "engine/render/Painter.h"
+#include "engine/render/Screen.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace engine {
+namespace {
+
+constexpr Rect kScreen{0, 0, Screen::kSize.x, Screen::kSize.y};
+constexpr Rect kMask{100, 100, 200, 200};
+
+/// What painting one rectangle, turned about its centre, left on a list.
+struct Painted {
+    /// In screen pixels from the bottom left.
+    std::vector<Vec2> corners;
+    float area = 0;
+};
+
+Painted PaintThrough(const Region& clip, const Rect& shape, float degrees = 0)
+{
+    DrawList list;
+    Painter painter(list, 1);
+    const Vec3 centre(shape.Center(), 0);
+    const Mat4 turn = glm::translate(Mat4(1), centre) * glm::rotate(Mat4(1), degrees * kDegToRad, Vec3(0, 0, 1)) *
+                      glm::translate(Mat4(1), -centre);
+    painter.Begin({Projection(turn), &clip});
+    painter.Fill(shape, Color::Red());
+    painter.Flush();
+
+    Painted painted;
+    for (const DrawList::Batch& batch : list.Batches()) {
+        for (const DrawList::Vertex& vertex : batch.vertices)
+            painted.corners.push_back(Screen::FlipY(vertex.position));
+        for (std::size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
+            const Vec2 a = batch.vertices.at(batch.indices[i]).position;
+            const Vec2 ab = batch.vertices.at(batch.indices[i + 1]).position - a;
+            const Vec2 ac = batch.vertices.at(batch.indices[i + 2]).position - a;
+            painted.area += std::abs(ab.x * ac.y - ab.y * ac.x) / 2;
+        }
+    }
+    return painted;
+}
+
+Region Masked(std::initializer_list<Rect> masks, float radius = 0)
+{
+    Region region = Region::Of(kScreen);
+    for (const Rect& mask : masks)
+        region.Intersect(mask, radius, Projection(Mat4(1)));
+    return region;
+}
+
+std::vector<Vec2> CornersOf(const Rect& r)
+{
+    return {r.Min(), {r.x + r.width, r.y}, r.Max(), {r.x, r.y + r.height}};
+}
+
+TEST(Painter, KeepsWhatLiesInsideItsMaskAndNothingElse)
+{
+    // A corner cut from each of the mask's, by 6 steps of a quarter turn of radius 20.
+    const float roundedArea = 200 * 200 - 4 * (20 * 20 - 3 * 20 * 20 * std::sin(15 * kDegToRad));
+    struct Case {
+        const char* name;
+        Region clip;
+        Rect shape;
+        float degrees;
+        float area;
+        /// Whether its corners are to come out as they went in.
+        bool whole;
+    };
+    const Case cases[] = {
+        {"inside", Masked({kMask}), {150, 150, 50, 50}, 0, 2500, true},
+        {"on the edge, inside", Masked({kMask}), {100, 150, 50, 50}, 0, 2500, true},
+        {"on the corner, inside", Masked({kMask}), {250, 250, 50, 50}, 0, 2500, true},
+        {"across a corner", Masked({kMask}), {250, 250, 100, 100}, 0, 2500, false},
+        {"on the edge, outside", Masked({kMask}), {50, 150, 50, 50}, 0, 0, false},
+        {"outside", Masked({kMask}), {400, 400, 50, 50}, 0, 0, false},
+        {"turned, inside", Masked({kMask}), {180, 180, 40, 40}, 30, 1600, false},
+        {"turned, half across an edge", Masked({kMask}), {280, 180, 40, 40}, 45, 800, false},
+        {"turned, outside a corner that its box crosses", Masked({kMask}), {300, 300, 40, 40}, 45, 0, false},
+        {"across the screen's edge", Region::Of(kScreen), {-50, 100, 100, 100}, 0, 5000, false},
+        {"through nested masks", Masked({kMask, {200, 200, 200, 200}}), {150, 150, 200, 200}, 0, 10000, false},
+        {"over a rounded mask", Masked({kMask}, 20), {0, 0, 400, 400}, 0, roundedArea, false},
+        {"through an empty mask", Masked({{100, 100, 0, 0}}), kScreen, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const Painted painted = PaintThrough(c.clip, c.shape, c.degrees);
+        EXPECT_NEAR(painted.area, c.area, 0.01f + c.area * 1e-5f) << c.name;
+        if (c.area == 0 && c.name != std::string_view("on the edge, outside"))
+            EXPECT_TRUE(painted.corners.empty()) << c.name;
+        for (const Vec2& corner : painted.corners) {
+            for (const Region::Edge& edge : c.clip.edges)
+                EXPECT_GE(edge.Depth(corner), -0.01f) << c.name << " at " << corner.x << ", " << corner.y;
+        }
+        if (c.whole) {
+            std::vector<Vec2> expected = CornersOf(c.shape);
+            std::vector<Vec2> corners = painted.corners;
+            const auto order = [](Vec2 a, Vec2 b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); };
+            std::ranges::sort(expected, order);
+            std::ranges::sort(corners, order);
+            EXPECT_EQ(corners, expected) << c.name;
+        }
+    }
+}
+
+/// A page of its own, which draws in a batch of its own.
+Brush PageBrush()
+{
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::make_shared<Texture>();
+    return {Brush::Kind::Page, sprite};
+}
+
+TEST(DrawList, PutsEachShapeInTheEarliestBatchThatKeepsTheOrderOfWhatOverlaps)
+{
+    const Brush a = PageBrush();
+    const Brush b = PageBrush();
+    const Brush solid;
+    // Each shape is a square of corners numbered by the shape, and names the batch that it ends in.
+    struct Shape {
+        const Brush* brush;
+        Vec2 at;
+        float side;
+        std::size_t batch;
+    };
+    const Shape shapes[] = {
+        {&a, {0, 0}, 10, 1},     {&b, {5, 5}, 10, 2},         {&a, {100, 100}, 10, 1},
+        {&b, {200, 200}, 10, 2}, {&a, {6, 6}, 2, 3},          {&a, {300, 300}, 10, 1},
+        {&b, {0, 0}, 1, 2},      {&solid, {500, 500}, 10, 0}, {&a, {400, 400}, 10, 1},
+    };
+    DrawList list;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const Shape& shape = shapes[i];
+        const auto color = static_cast<std::uint8_t>(i);
+        std::vector<DrawList::Vertex> corners;
+        for (const Vec2& corner : CornersOf({shape.at.x, shape.at.y, shape.side, shape.side}))
+            corners.push_back({corner, {color, 0, 0, 255}, {}});
+        list.Add(*shape.brush, corners, std::array{0, 1, 2, 0, 2, 3});
+    }
+
+    const auto batches = list.Batches();
+    ASSERT_EQ(batches.size(), 4u);
+    std::vector<std::size_t> seen(batches.size());
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const Shape& expected = shapes[i];
+        const DrawList::Batch& batch = batches[expected.batch];
+        ASSERT_LT(seen[expected.batch], batch.shapes.size()) << i;
+        const std::size_t index = seen[expected.batch]++;
+        EXPECT_TRUE(batch.brush.Matches(*expected.brush)) << i;
+        EXPECT_EQ(batch.boxes[index], Vec4(expected.at, expected.at + expected.side)) << i;
+        // Every triangle of the shape reaches its own corners, wherever in the batch they went.
+        const DrawList::Shape& placed = batch.shapes[index];
+        ASSERT_EQ(placed.indexCount, 6u) << i;
+        for (std::size_t k = placed.firstIndex; k < placed.firstIndex + placed.indexCount; ++k) {
+            const auto vertex = static_cast<std::size_t>(batch.indices[k]);
+            EXPECT_GE(vertex, placed.firstVertex) << i;
+            EXPECT_EQ(batch.vertices.at(vertex).color[0], i) << i;
+        }
+    }
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        EXPECT_EQ(seen[batch], batches[batch].shapes.size()) << batch;
+        EXPECT_EQ(batches[batch].vertices.size(), 4 * seen[batch]) << batch;
+    }
+}
+
+} // namespace
+} // namespace engine
