@@ -1,3 +1,4 @@
+#include "engine/render/DrawOutline.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
@@ -87,4 +88,27 @@ TEST_F(DrawChanges, EveryFrameIsThePictureDrawnWhole)
     changed.Wipe();
     changed.Drawer().ForgetDrawn();
     EXPECT_TRUE(compare(41));
+}
+
+// Numbers, sparks and screens come and go while the fight goes on; the outline of what is drawn, kept from frame to
+// frame and mended where the scene changed, must be what a walk of the whole scene finds.
+TEST_F(DrawChanges, TheKeptOutlineIsWhatAWalkOfTheWholeSceneFinds)
+{
+    Start({.round = 99, .heroLevel = 30});
+    ClearPopups();
+    WaitForOpponent();
+    const std::array screens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Shop};
+    for (int frame = 0; frame < 90 && !HasFailure(); ++frame) {
+        if (frame % 2 == 0) {
+            game->Press(kOnEnemy + Vec2(frame * 3, 0));
+            game->Release(kOnEnemy + Vec2(frame * 3, 0));
+        }
+        if (frame % 30 == 10)
+            UIMan::self->SetOverlayState(screens[frame / 30]);
+        if (frame % 30 == 20)
+            UIMan::self->SetOverlayState(UIMan::kState::None);
+        game->Step();
+        EXPECT_TRUE(engine::DrawOutline::MatchesAFreshWalk()) << "frame " << frame;
+        game->Window().BuildDrawList();
+    }
 }

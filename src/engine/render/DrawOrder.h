@@ -1,14 +1,17 @@
 #pragma once
 
+#include "engine/render/DrawOutline.h"
 #include "engine/render/Painter.h"
 #include "engine/render/Renderer.h"
 
-#include <deque>
+#include <cstdint>
+#include <limits>
 
 namespace engine {
 
 class Canvas;
 class Graphic;
+class Mask;
 
 /// Everything that the scene shows at this moment, from back to front. Drawing and hit testing both go by it, so what
 /// is on top is what is hit. It must not outlast a change to the scene.
@@ -52,30 +55,39 @@ private:
     struct Handed {
         Mat4 toScreen;
         const Region* clip;
+        /// Tells apart the clips made in this order's gathers; the screen's is 0.
+        std::uint64_t clipId = 0;
         float alpha = 1;
         bool hasRaycaster = false;
         bool blocksRaycasts = true;
     };
 
-    struct Outline;
-    /// The outline of the scene as it is now, kept for all orders, since drawing and touches go by the same one.
-    static const Outline& CurrentOutline(bool hasCamera);
+    /// A mask's clip as last worked out at one step of the outline, with what it was worked out from.
+    struct MaskClip {
+        Region region;
+        std::uint64_t outer = kNoClip;
+        Rect rect;
+        float radius = 0;
+        Mat4 placed;
+        std::uint64_t id = kNoClip;
+    };
+    static constexpr std::uint64_t kNoClip = std::numeric_limits<std::uint64_t>::max();
 
-    void GatherLayer(const Outline& outline, std::size_t index, const Mat4& world);
-    void Visit(const Outline& outline, std::size_t step, const Handed& inherited);
-    /// A copy of a clip, to be narrowed; it stays where it is until the next Gather.
-    Region& AddClip(const Region& from);
+    void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
+    void Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited);
+    /// Narrows the clip that is handed down to what the mask lets through.
+    void Clip(const Mask& mask, const Mat4& placed, const Projection& projection, MaskClip& kept, Handed& handed);
     void PaintLayers(Painter& painter, bool onScreen) const;
 
     Purpose mPurpose;
     std::vector<Layer> mLayers;
     std::vector<Item> mItems;
-    /// What each node of the outline, and each canvas layer before its first node, hands down in this gather.
+    /// What each step of the outline, and each canvas layer before its first step, hands down in this gather.
     std::vector<Handed> mHanded;
     std::vector<Handed> mLayerBases;
-    /// The first is the screen. Those past the count in use are kept for their memory.
-    std::deque<Region> mClips;
-    std::size_t mClipsUsed = 0;
+    std::vector<MaskClip> mMasks;
+    std::uint64_t mClipsMade = 0;
+    const Region mScreen;
 };
 
 } // namespace engine

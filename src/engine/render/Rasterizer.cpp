@@ -6,6 +6,8 @@
 
 #include <SDL_image.h>
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -295,9 +297,20 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     if (converted.draw == mDraws)
         return converted.texture || batch.brush.kind == Brush::Kind::Solid ? &converted : nullptr;
     converted.draw = mDraws;
-    converted.texture = TextureOf(batch.brush);
-    if (!converted.texture && batch.brush.kind != Brush::Kind::Solid)
+    SDL_Texture* texture = TextureOf(batch.brush);
+    if (!texture && batch.brush.kind != Brush::Kind::Solid) {
+        converted.texture = nullptr;
+        converted.madeFrom.clear();
         return nullptr;
+    }
+    if (converted.IsOf(batch, texture, area))
+        return &converted;
+    converted.texture = texture;
+    const glm::ivec2 texels = SizeOf(texture);
+    converted.texels = {texels.x, texels.y};
+    converted.area = area;
+    converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
+    converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
 
     const Vec2 origin(area.x, area.y);
     const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
@@ -316,11 +329,21 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
         return &converted;
     }
     SplitLargeTriangles(vertices, batch.indices, converted.indices, converted.triangleStarts);
-    const glm::ivec2 texels = SizeOf(converted.texture);
     SnapToPixels(vertices, texels);
     if (converted.texture)
         WidenEmptySources(vertices, converted.indices, texels);
     return &converted;
+}
+
+bool Rasterizer::Converted::IsOf(const DrawList::Batch& batch, SDL_Texture* of, const SDL_Rect& in) const
+{
+    // The same bytes make the same triangles; equal numbers of other bytes, such as -0 and 0, are merely made again.
+    static_assert(sizeof(DrawList::Vertex) == 2 * sizeof(Vec2) + 4, "a vertex holds no padding");
+    const auto same = [](const auto& made, const auto& now) {
+        return made.size() == now.size() && std::memcmp(made.data(), now.data(), made.size() * sizeof(now[0])) == 0;
+    };
+    return texture == of && glm::ivec2(texels.x, texels.y) == SizeOf(of) && SDL_RectEquals(&area, &in) &&
+           same(madeFrom, batch.vertices) && same(madeFromIndices, batch.indices);
 }
 
 void Rasterizer::DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -134,8 +135,16 @@ private:
         std::vector<int> indices;
         /// Where the triangles made of each of the batch's own begin in `indices`, and then its end.
         std::vector<std::size_t> triangleStarts;
-        /// The draw that it was made for.
+        /// The draw that it was last asked for in.
         std::uint64_t draw = 0;
+        /// What the triangles were made from, so that a batch that a draw leaves as it was is not made again.
+        std::vector<DrawList::Vertex> madeFrom;
+        std::vector<int> madeFromIndices;
+        SDL_Point texels{};
+        SDL_Rect area{};
+
+        /// Whether the triangles made for the last draw are those of this batch too.
+        bool IsOf(const DrawList::Batch& batch, SDL_Texture* texture, const SDL_Rect& area) const;
     };
 
     /// Draws what the batches from `first` to `end` draw into `clip`, or all of it without one; over the background
@@ -165,8 +174,10 @@ private:
     /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
     std::shared_ptr<const Texture> mGlyphsDrawn;
     TexturePtr mOffscreen;
-    /// For each batch of the list; kept for their memory.
+    /// For each batch of the list; kept for their memory. Growing the list moves their triangles rather than copying
+    /// them, so that they stay where they were put.
     std::vector<Converted> mConverted;
+    static_assert(std::is_nothrow_move_constructible_v<Converted>);
     std::vector<int> mPartIndices;
 };
 

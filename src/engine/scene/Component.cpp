@@ -111,7 +111,7 @@ void Component::Refresh()
     const bool shouldRun = mEnabled && isOnStage();
     if (std::exchange(mRunning, shouldRun) == shouldRun)
         return;
-    TreeChanges::Note();
+    TreeChanges::Note(*mNode);
     if (shouldRun && HasFrameHooksLeft() && !std::exchange(mListed, true))
         Stage::Get().List(*this);
     if (!shouldRun && mListed)

@@ -116,7 +116,7 @@ void Node::SetActive(bool active)
 {
     if (std::exchange(mActiveSelf, active) == active)
         return;
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     if (mParent)
         mParent->Notify(&Component::OnChildrenChanged);
     RefreshActive();
@@ -154,14 +154,14 @@ std::vector<std::unique_ptr<Node>>& Node::Siblings() const
 
 Node& Node::Adopt(std::unique_ptr<Node> child)
 {
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     child->mParent = this;
     return *mChildren.emplace_back(std::move(child));
 }
 
 std::unique_ptr<Node> Node::Detach()
 {
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     auto& siblings = Siblings();
     const auto place = siblings.begin() + SiblingIndex();
     std::unique_ptr<Node> self = std::move(*place);
@@ -232,7 +232,7 @@ void Node::SetSiblingIndex(int index)
     const auto to = siblings.begin() + std::clamp(index, 0, static_cast<int>(siblings.size()) - 1);
     if (from == to)
         return;
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     if (from < to)
         std::rotate(from, from + 1, to + 1);
     else
@@ -276,7 +276,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
                 Attach(ComponentType::Find(*required)->create());
         }
     }
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     component->mNode = this;
     if (auto* driver = detail::As<TransformDriver>(*component))
         mDriver = driver;
@@ -296,7 +296,7 @@ Component& Node::Add(std::unique_ptr<Component> component)
 
 void Node::Remove(Component& component)
 {
-    TreeChanges::Note();
+    TreeChanges::Note(*this);
     if (detail::As<TransformDriver>(component) == mDriver)
         mDriver = nullptr;
     component.Expire();

@@ -16,9 +16,9 @@ Stage& Stage::Get()
 
 void Stage::Enter(std::vector<std::unique_ptr<Node>> nodes, int scene)
 {
-    TreeChanges::Note();
     std::vector<Component*> affected;
     for (auto& node : nodes) {
+        TreeChanges::Note(*node);
         node->mScene = scene;
         roots.emplace_back(std::move(node))->SpreadActive(affected);
     }
@@ -29,7 +29,8 @@ void Stage::Enter(std::vector<std::unique_ptr<Node>> nodes, int scene)
 Ref<Node> Stage::Enter(std::unique_ptr<Node> node, const Ref<Node>& parent)
 {
     node->mScene = activeScene;
-    TreeChanges::Note();
+    if (!parent)
+        TreeChanges::Note(*node);
     Node& entered = parent ? parent->Adopt(std::move(node)) : *roots.emplace_back(std::move(node));
     Ref<Node> result = &entered;
     if (parent) {

@@ -189,6 +189,7 @@ TEST_F(PointersTest, AReleaseReachesAHiddenNodeAndACancelledPressDoesNotClick)
 TEST_F(PointersTest, ANodeDestroyedInItsOwnClickStillKeepsTheTouchFromTheField)
 {
     Show(R"(<Button name="A" size="50" with="Hovers"/>)");
+    gHeard.clear();
     const Ref<Node> node = canvas->Find("A");
     node->Get<Button>()->onClick.Add([node] { node->Destroy(); });
     Tap({0, 0});

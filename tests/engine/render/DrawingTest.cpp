@@ -179,6 +179,12 @@ std::string Describe(const DrawList& list)
     return text;
 }
 
+/// What a window that has drawn nothing before draws now.
+std::string DescribeAfresh()
+{
+    return Describe(Window("", Window::Kind::Windowless).BuildDrawList());
+}
+
 TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
 {
     const std::string a = R"(<Image name="A" size="50" color="#f00"/>)";
@@ -186,6 +192,7 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
     const std::string c = R"(<Image name="C" size="40" color="#00f"/>)";
     const std::string d = R"(<Image name="D" size="20" x="10" color="#ff0" active="false"/>)";
     const std::string e = R"(<Image name="E" size="40" color="#0ff"/>)";
+    const std::string f = R"(<Image name="F" size="30" y="200" color="#f0f"/>)";
     const auto box = [](const std::string& with, const std::string& children, const std::string& element = "Rect") {
         return "<" + element + R"( name="Box" y="100" size="30" )" + with + ">" + children + "</" + element + ">";
     };
@@ -198,35 +205,94 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
         std::string text = start;
         return text.replace(text.find(from), from.size(), to);
     };
-    const std::pair<std::function<void()>, std::string> cases[] = {
-        {[&] { find("A")->SetActive(false); }, replaced(R"(name="A")", R"(name="A" active="false")")},
-        {[&] { find("Box/D")->SetActive(true); }, replaced(R"(active="false")", "")},
-        {[&] { find("A")->SetAsLastSibling(); }, b + box("", c + d) + inner("") + a},
-        {[&] { find("Box/D")->SetAsFirstSibling(); }, a + b + box("", d + c) + inner("")},
-        {[&] { find("B")->Destroy(); }, a + box("", c + d) + inner("")},
+    // A second outermost canvas, drawn above the first.
+    const auto otherCanvas = [](const std::string& widgets, const std::string& attributes = R"(order="1")") {
+        return R"(<Canvas name="Other" screen="true" )" + attributes + ">" + widgets + "</Canvas>";
+    };
+    const std::string otherStart = otherCanvas(f);
+    Ref<Node> other;
+    const struct {
+        std::function<void()> change;
+        std::string widgets;
+        std::string otherMarkup;
+    } cases[] = {
+        {[&] { find("A")->SetActive(false); }, replaced(R"(name="A")", R"(name="A" active="false")"), otherStart},
+        {[&] { find("Box/D")->SetActive(true); }, replaced(R"(active="false")", ""), otherStart},
+        {[&] { find("A")->SetAsLastSibling(); }, b + box("", c + d) + inner("") + a, otherStart},
+        {[&] { find("Box/D")->SetAsFirstSibling(); }, a + b + box("", d + c) + inner(""), otherStart},
+        {[&] { find("B")->Destroy(); }, a + box("", c + d) + inner(""), otherStart},
         {[&] { find("Box/C")->Get<Image>()->SetEnabled(false); },
-         replaced(R"(name="C")", R"(name="C" enabled="false")")},
-        {[&] { find("A")->Get<Image>()->Destroy(); }, R"(<Rect name="A" size="50"/>)" + b + box("", c + d) + inner("")},
-        {[&] { find("Box")->Add<Image>(); }, a + b + box("", c + d, "Image") + inner("")},
-        {[&] { find("Box")->Add<Mask>(); }, a + b + box(R"(with="Mask")", c + d) + inner("")},
-        {[&] { find("Box/C")->SetParent(canvas, Keep::Local); }, a + b + box("", d) + inner("") + c},
-        {[&] { find("A")->Clone(find("Box")); }, a + b + box("", c + d + a) + inner("")},
+         replaced(R"(name="C")", R"(name="C" enabled="false")"), otherStart},
+        {[&] { find("A")->Get<Image>()->Destroy(); }, R"(<Rect name="A" size="50"/>)" + b + box("", c + d) + inner(""),
+         otherStart},
+        {[&] { find("Box")->Add<Image>(); }, a + b + box("", c + d, "Image") + inner(""), otherStart},
+        {[&] { find("Box")->Add<Mask>(); }, a + b + box(R"(with="Mask")", c + d) + inner(""), otherStart},
+        {[&] { find("Box/C")->SetParent(canvas, Keep::Local); }, a + b + box("", d) + inner("") + c, otherStart},
+        {[&] { find("A")->Clone(find("Box")); }, a + b + box("", c + d + a) + inner(""), otherStart},
         {[&] { find("Inner")->Get<Canvas>()->SetOverrideSorting(true); },
-         a + b + box("", c + d) + inner(R"(overrideSorting="true")")},
+         a + b + box("", c + d) + inner(R"(overrideSorting="true")"), otherStart},
         {[&] {
              find("Inner")->Get<Canvas>()->SetOverrideSorting(true);
              find("Inner")->Get<Canvas>()->SetSortingOrder(1);
          },
-         replaced(R"(order="-1" )", R"(order="1" overrideSorting="true")")},
+         replaced(R"(order="-1" )", R"(order="1" overrideSorting="true")"), otherStart},
         {[&] {
              const Ref<Canvas> added = find("Box")->Add<Canvas>();
              added->SetOverrideSorting(true);
              added->SetSortingOrder(-2);
          },
-         a + b + box(R"(with="Canvas" overrideSorting="true" order="-2")", c + d) + inner("")},
+         a + b + box(R"(with="Canvas" overrideSorting="true" order="-2")", c + d) + inner(""), otherStart},
+        {[&] { find("Inner/E")->SetActive(false); }, replaced(R"(name="E")", R"(name="E" active="false")"), otherStart},
+        {[&] { other->Find("F")->SetActive(false); }, start,
+         otherCanvas(R"(<Image name="F" size="30" y="200" active="false"/>)")},
+        {[&] { find("Box/C")->SetParent(other, Keep::Local); }, a + b + box("", d) + inner(""), otherCanvas(f + c)},
+        {[&] { other->Find("F")->SetParent(find("Box"), Keep::Local); }, a + b + box("", c + d + f) + inner(""),
+         otherCanvas("")},
+        {[&] { other->Get<Canvas>()->SetSortingOrder(-1); }, start, otherCanvas(f, R"(order="-1")")},
+        {[&] { other->SetActive(false); }, start, otherCanvas(f, R"(order="1" active="false")")},
+    };
+    for (const auto& [change, widgets, otherMarkup] : cases) {
+        Show(start);
+        other = Resources::Instantiate(otherStart);
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show(widgets);
+        other = Resources::Instantiate(otherMarkup);
+        Frame::Step();
+        EXPECT_EQ(changed, DescribeAfresh()) << widgets << otherMarkup;
+    }
+}
+
+TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
+{
+    const auto masks = [](const std::string& outer, const std::string& inner) {
+        return R"(<Mask name="Outer" size="200" )" + outer + R"(><Mask name="Inner" size="100" )" + inner +
+               R"(><Image size="400" color="#f00"/></Mask></Mask><Mask size="30" x="250"><Image size="90"/></Mask>)";
+    };
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] {}, masks("", "")},
+        {[&] {
+             find("Outer")->SetLocalPosition({60, 0, 0});
+         },
+         masks(R"(x="60")", "")},
+        {[&] {
+             find("Outer/Inner")->SetLocalPosition({0, 70, 0});
+         },
+         masks("", R"(y="70")")},
+        {[&] {
+             find("Outer")->Get<RectTransform>()->SetSize({60, 60});
+         },
+         masks(R"(size="60")", "")},
+        {[&] { find("Outer")->SetLocalScale(Vec3(0.5f)); }, masks(R"(scale="0.5")", "")},
+        {[&] { find("Outer/Inner")->Get<Mask>()->radius = 50; }, masks("", R"(radius="50")")},
+        {[&] { find("Outer/Inner")->SetLocalRotation(Euler(0, 0, 30)); }, masks("", R"(rot="30")")},
     };
     for (const auto& [change, expected] : cases) {
-        Show(start);
+        Show(masks("", ""));
         Frame::Step();
         window.BuildDrawList();
         change();
@@ -234,7 +300,7 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
         const std::string changed = Describe(window.BuildDrawList());
         Show(expected);
         Frame::Step();
-        EXPECT_EQ(changed, Describe(window.BuildDrawList())) << expected;
+        EXPECT_EQ(changed, DescribeAfresh()) << expected;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Rasterizer.h"
 #include "engine/core/Files.h"
+#include "engine/core/Strings.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Image.h"
 #include "tests/support/Support.h"
@@ -113,9 +114,9 @@ TEST(Rasterizer, LetsTheBytesOfADecodedPageGoAndReadsThemAgainForItsNextDecode)
 }
 
 /// A page whose texels all differ, in colour and in how opaque they are.
-SpritePtr Gradient(const TempFolder& folder)
+SpritePtr Gradient(const TempFolder& folder, glm::ivec2 size = {37, 23})
 {
-    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888));
+    const SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, SDL_PIXELFORMAT_ARGB8888));
     auto* texels = static_cast<Uint32*>(picture->pixels);
     for (int y = 0; y < picture->h; ++y) {
         for (int x = 0; x < picture->w; ++x) {
@@ -123,7 +124,7 @@ SpritePtr Gradient(const TempFolder& folder)
             texels[y * picture->pitch / 4 + x] = alpha << 24u | Uint32(x * 7) << 16u | Uint32(y * 11) << 8u | 128u;
         }
     }
-    const std::filesystem::path file = folder.Path() / "gradient.png";
+    const std::filesystem::path file = folder.Path() / Format("gradient{0}x{1}.png", size.x, size.y);
     IMG_SavePNG(picture.get(), file.c_str());
     return SpriteFromImageBytes(ReadFile(file).value());
 }
@@ -365,6 +366,53 @@ TEST(Rasterizer, DrawsAShapeAgainOnlyWhenItMovesToOtherPixels)
              {10.2f, true}, {10.2f, true}, {10.3f, false}, {10.45f, false}, {10.6f, true}, {10.7f, false}}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(changes.DrawChangesAsWhole([&frame, at = x] { return frame(at); }), isDrawn);
+    }
+}
+
+// What a rasterizer gave the renderer for a batch serves the next draw only while the batch stays as it was.
+TEST(Rasterizer, DrawsEveryListAsOneThatDrewNothingBeforeWould)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    const SpritePtr otherSize = Gradient(folder, {19, 41});
+    constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+    const std::vector<int> quad(std::begin(kQuad), std::end(kQuad));
+    const std::vector<int> half{0, 1, 2};
+    struct Look {
+        std::string_view change;
+        Vec2 at;
+        std::array<std::uint8_t, 4> color;
+        std::vector<int> indices;
+        SpritePtr page;
+        SDL_Rect area;
+    };
+    const SDL_Rect whole{0, 0, 97, 173};
+    const std::vector<Look> looks{
+        {"first", {200, 300}, kWhite, quad, page, whole},
+        {"as it was", {200, 300}, kWhite, quad, page, whole},
+        {"moved", {260, 300}, kWhite, quad, page, whole},
+        {"tinted", {260, 300}, {200, 90, 40, 160}, quad, page, whole},
+        {"halved", {260, 300}, {200, 90, 40, 160}, half, page, whole},
+        {"of a page of another size", {260, 300}, {200, 90, 40, 160}, half, otherSize, whole},
+        {"into another area", {260, 300}, {200, 90, 40, 160}, half, otherSize, {10, 20, 48, 86}},
+    };
+    Picture kept;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.change);
+        const auto frame = [&] {
+            DrawList list;
+            // A batch of its own that never changes.
+            list.Add({}, Quad({0, 0}, {720, 200}, {30, 160, 90, 255}), kQuad);
+            list.Add({Brush::Kind::Page, look.page}, Quad(look.at, look.at + Vec2(300, 500), look.color), look.indices);
+            return list;
+        };
+        DrawList list = frame();
+        SDL_FillRect(kept.surface.get(), nullptr, 0);
+        kept.rasterizer.Draw(list, look.area);
+        Picture fresh;
+        DrawList again = frame();
+        fresh.rasterizer.Draw(again, look.area);
+        EXPECT_EQ(kept.Bytes(), fresh.Bytes());
     }
 }
 

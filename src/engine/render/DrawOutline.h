@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/render/Renderer.h"
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class Control;
+class Graphic;
+class Mask;
+
+/// The shape of what is drawn: which nodes are visited and in which order, with which of their components, and which
+/// canvases and renderers are sorted as layers. It depends only on the shape of the tree and on a few flags, so it is
+/// kept from frame to frame, and the tree of an outermost canvas is walked again only once a change was noted in it.
+class DrawOutline {
+public:
+    static constexpr std::size_t kUnwatched = std::numeric_limits<std::size_t>::max();
+
+    /// A node that is visited.
+    struct Step {
+        const Node* node;
+        Graphic* graphic;
+        Control* control;
+        Mask* mask;
+        CanvasGroup* group;
+        Renderer* renderer;
+        /// The step of the parent, whose state this one starts from; none for the node of a layer.
+        std::int32_t parent;
+        /// The node's own canvas has a raycaster, which lets the graphics from here down take hits.
+        bool addsRaycaster;
+        /// A graphic at or below it may take a hit.
+        bool leadsToHits;
+
+        bool operator==(const Step&) const = default;
+    };
+
+    /// A canvas or renderer whose items are sorted as one.
+    struct Layer {
+        Renderer* owner;
+        bool isCanvas;
+        bool onScreen;
+        /// An overriding canvas starts from what the step of its parent hands down, or, when it shares the node of
+        /// the layer in which it was met, from what that layer starts from; an outermost one from neither.
+        std::int32_t baseStep = -1;
+        std::int32_t baseLayer = -1;
+        std::size_t first = 0;
+        std::size_t end = 0;
+        /// How many overriding canvases lie between it and its outermost one.
+        int depth = 0;
+        /// Where it comes among all layers as they are found in turn; layers that sort alike keep this order.
+        std::size_t found = 0;
+        bool leadsToHits = false;
+
+        bool operator==(const Layer&) const = default;
+    };
+
+    /// An outermost canvas or renderer, with the canvases inside it that override the sorting. Its steps and layers
+    /// refer to each other by their indices within it.
+    struct Group {
+        std::vector<Layer> layers;
+        std::vector<Step> steps;
+        /// Where its steps and layers start among those of all groups.
+        std::size_t firstStep = 0;
+        std::size_t firstLayer = 0;
+        /// The canvases met in its tree, and whether each overrode the sorting.
+        std::vector<std::pair<const Canvas*, bool>> canvases;
+        /// Where its node is among those that TreeChanges watches.
+        std::size_t watch = kUnwatched;
+    };
+
+    /// The scene's, as it is now.
+    static const DrawOutline& Current(bool hasMainCamera);
+
+    /// Whether the kept outline is the one that walking every tree of the scene anew finds.
+    static bool MatchesAFreshWalk();
+
+    std::span<const Group> Groups() const { return mGroups; }
+    std::size_t StepCount() const { return mStepCount; }
+    std::size_t LayerCount() const { return mLayerCount; }
+
+private:
+    bool IsCurrent(bool hasMainCamera) const;
+    void Update(bool hasMainCamera);
+    /// Outermost canvases whose trees have not changed keep their groups; the rest are walked.
+    void Regroup(std::vector<Group> old, const std::vector<bool>& changed);
+    void Number();
+
+    std::vector<Group> mGroups;
+    std::size_t mStepCount = 0;
+    std::size_t mLayerCount = 0;
+    /// What it was made from besides the trees of its groups.
+    std::uint64_t mChanges = 0;
+    bool mHadMainCamera = false;
+    bool mMade = false;
+    /// The outermost canvases of all renderers, and whether each was a screen canvas.
+    std::vector<std::pair<const Canvas*, bool>> mScreens;
+};
+
+} // namespace engine
