@@ -29,6 +29,8 @@ build() {
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     # Paths relative to the checkout, so that every clone of it shares one cache.
     export CCACHE_BASEDIR="$root"
+    # Debug info then names the build folder of whichever clone compiled first, which only a debugger sees.
+    export CCACHE_NOHASHDIR=1
     [ -f "$root/build/$preset/build.ninja" ] || cmake -S "$root" --preset "$preset" --log-level=WARNING >/dev/null
     ninja -C "$root/build/$preset" ${PELORIN_JOBS:+-j "$PELORIN_JOBS"} "$@"
 }
