@@ -177,7 +177,7 @@ SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Text
         found.art = art;
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
-    if (!found.stretch && (needed || (again && MakeRoom(page, target, draw)))) {
+    if (!found.stretch && (needed || (again && Fits(page, target)))) {
         found.stretch = Make(page, source, target.w, target.h);
         mBytes += BytesOf(found.stretch.get());
     }
@@ -251,27 +251,12 @@ void Stretches::KeepToBudget(std::uint64_t draw)
     }
 }
 
-bool Stretches::MakeRoom(SDL_Texture& page, const SDL_Rect& target, std::uint64_t draw)
+bool Stretches::Fits(SDL_Texture& page, const SDL_Rect& target) const
 {
     Uint32 format = 0;
     SDL_QueryTexture(&page, &format, nullptr, nullptr, nullptr);
     const std::size_t bytes = std::size_t(target.w) * std::size_t(target.h) * SDL_BYTESPERPIXEL(format);
-    const auto fits = [&] { return mBytes + bytes <= mBudget; };
-    if (fits())
-        return true;
-    const std::uint64_t idleSince = draw + 1 > kIdleDraws ? draw + 1 - kIdleDraws : 0;
-    std::size_t freeable = 0;
-    for (const auto& [key, entry] : mEntries) {
-        if (entry.stretch && entry.lastDraw < idleSince)
-            freeable += BytesOf(entry.stretch.get());
-    }
-    // Nothing goes for a stretch that would not fit even then.
-    if (mBytes - freeable + bytes > mBudget)
-        return false;
-    const std::vector<Map::iterator> idle = DrawnBefore(idleSince);
-    for (auto entry = idle.begin(); !fits(); ++entry)
-        Erase(*entry);
-    return true;
+    return mBytes + bytes <= mBudget;
 }
 
 std::vector<Stretches::Map::iterator> Stretches::DrawnBefore(std::uint64_t draw)

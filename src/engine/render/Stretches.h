@@ -17,12 +17,10 @@ namespace engine {
 class Stretches {
 public:
     /// A stretch is kept for this many draws that do not use it: what animates, as particles and numbers that grow
-    /// and shrink do, and what shakes at the screen's edge come back to the same sizes.
+    /// and shrink do, and what shakes at the screen's edge come back to the same sizes. Until then it gives way to no
+    /// new one: what a fight draws over a second takes more than the budget, and a stretch let go for another would
+    /// be made anew a few draws later, when what animates comes back to it.
     static constexpr std::uint64_t kKeptDraws = 30;
-    /// A stretch that no draw has used for this many may give way to a new one that does not fit in the budget beside
-    /// it. Those used more lately never do: what a frame draws can take more than the budget, and a stretch let go for
-    /// another would be made anew a few draws later, when what animates comes back to it.
-    static constexpr std::uint64_t kIdleDraws = kKeptDraws / 2;
     /// Bytes of stretches that are made only where they fit; a rectangle that does not is drawn as SDL draws it. The
     /// stretches that a cut copy needs are made whatever they take, and then those that have gone longest undrawn are
     /// let go before their time until the rest fit again.
@@ -67,7 +65,7 @@ private:
     using Map = std::unordered_map<Key, Entry, KeyHash>;
 
     /// The stretch for the key: a kept one, or one made now if it is `needed`, or if the last draw or this one asked
-    /// for it before and there is room for it.
+    /// for it before and it fits in the budget.
     SDL_Texture* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
                       const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
@@ -75,9 +73,8 @@ private:
     /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last
     /// draw before `draw`.
     void KeepToBudget(std::uint64_t draw);
-    /// Whether a stretch of the page at the target's size fits in the budget, once those idle for kIdleDraws before
-    /// `draw` that it needs have gone.
-    bool MakeRoom(SDL_Texture& page, const SDL_Rect& target, std::uint64_t draw);
+    /// Whether a stretch of the page at the target's size fits in the budget beside those kept.
+    bool Fits(SDL_Texture& page, const SDL_Rect& target) const;
     /// The entries with stretches that no draw since `draw` has used, those drawn longest ago first.
     std::vector<Map::iterator> DrawnBefore(std::uint64_t draw);
 

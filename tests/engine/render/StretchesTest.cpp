@@ -52,19 +52,19 @@ constexpr std::size_t BytesOfSquare(int side)
 /// Cuts every square that is drawn here.
 constexpr SDL_Rect kCut{0, 0, 35, 35};
 
-TEST(Stretches, AreMadeOnlyWhereTheyFitOrThoseLongIdleMakeRoom)
+TEST(Stretches, AreMadeOnlyWhereTheyFitAndGiveWayOnlyOnceTheirTimeIsUp)
 {
     Squares squares(BytesOfSquare(50) + BytesOfSquare(60));
     squares.Draw({40, 50});
     squares.Draw({40, 50});
     EXPECT_EQ(squares.Kept().Count(), 2u);
-    // Room for the square of 60 would push out a stretch that may well be asked for again.
-    for (std::uint64_t times = 1; times < Stretches::kIdleDraws; ++times)
+    // The square of 60 does not fit, and the one of 40 keeps its stretch for as long as it may come back to it.
+    for (std::uint64_t times = 0; times < Stretches::kKeptDraws; ++times) {
         squares.Draw({50, 60});
-    EXPECT_EQ(squares.Kept().Count(), 2u);
-    EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(50));
+        ASSERT_EQ(squares.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(50)) << "after " << times + 1 << " draws";
+    }
 
-    // Once the square of 40 has gone undrawn for long enough, the one of 60 takes its room.
+    // Once its time is up, the square of 60 takes its room.
     squares.Draw({50, 60});
     EXPECT_EQ(squares.Kept().Count(), 2u);
     EXPECT_EQ(squares.Kept().Bytes(), BytesOfSquare(50) + BytesOfSquare(60));
