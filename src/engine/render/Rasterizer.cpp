@@ -103,9 +103,13 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
     const auto at = [&](std::size_t i) {
         return glm::round(Vec2(vertices[indices[i]].position.x, vertices[indices[i]].position.y));
     };
-    const Vec2 one(at(0).x, at(2).y);
-    const Vec2 other(at(2).x, at(0).y);
-    return (at(1) == one && at(5) == other) || (at(1) == other && at(5) == one);
+    const Vec2 first = at(0);
+    const Vec2 opposite = at(2);
+    const Vec2 one(first.x, opposite.y);
+    const Vec2 other(opposite.x, first.y);
+    const Vec2 second = at(1);
+    const Vec2 last = at(5);
+    return (second == one && last == other) || (second == other && last == one);
 }
 
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
@@ -133,17 +137,18 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int>
 void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, Vec2 texels)
 {
     for (; !indices.empty(); indices = indices.subspan(3)) {
-        if (!StartsWithUprightRectangle(vertices, indices))
-            continue;
         const SDL_Vertex first = vertices[indices[0]];
         const SDL_Vertex opposite = vertices[indices[2]];
+        const bool emptyAcross = first.tex_coord.x == opposite.tex_coord.x;
+        const bool emptyDown = first.tex_coord.y == opposite.tex_coord.y;
+        // Most rectangles span texels both ways, which is told sooner than whether they are rectangles.
+        if ((!emptyAcross && !emptyDown) || !StartsWithUprightRectangle(vertices, indices))
+            continue;
         for (const std::size_t corner : {0, 1, 2, 5}) {
             SDL_Vertex& v = vertices[indices[corner]];
-            if (first.tex_coord.x == opposite.tex_coord.x &&
-                v.position.x > std::min(first.position.x, opposite.position.x))
+            if (emptyAcross && v.position.x > std::min(first.position.x, opposite.position.x))
                 v.tex_coord.x = std::min(v.tex_coord.x + 1 / texels.x, 1.0f);
-            if (first.tex_coord.y == opposite.tex_coord.y &&
-                v.position.y > std::min(first.position.y, opposite.position.y))
+            if (emptyDown && v.position.y > std::min(first.position.y, opposite.position.y))
                 v.tex_coord.y = std::min(v.tex_coord.y + 1 / texels.y, 1.0f);
         }
     }
