@@ -139,28 +139,48 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
         mBrush = brush;
     }
     const std::array<Vec2, 4> uvs = CornersOf(uv);
-    mPolygon.resize(4);
+    std::array<Point, 4> quad;
     // Starting at the top left mostly spares Emit from turning the polygon.
     for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t corner = (i + 3) % 4;
-        mPolygon[i] = {corners[corner], uvs[3 - corner], colors[corner]};
+        quad[i] = {corners[corner], uvs[3 - corner], colors[corner]};
     }
-
-    // Clipping here rather than in the graphics card keeps masks from splitting draw calls.
-    if (!Clip(mCut))
-        return;
-    bool needsClip = false;
-    for (Point& point : mPolygon) {
-        const auto onScreen = mState.projection.ToScreen(point.position);
-        if (!onScreen || !std::isfinite(onScreen->x + onScreen->y))
+    if (mCut.edges.empty()) {
+        if (!ToScreen(quad))
             return;
-        point.position = *onScreen;
-        needsClip |= !mState.clip->inner.Contains(point.position);
+        // Most quads lie inside their clip, and go to the list from their corners as they are.
+        if (Inside(quad)) {
+            Emit(quad);
+            return;
+        }
+        mPolygon.assign(quad.begin(), quad.end());
+    } else {
+        mPolygon.assign(quad.begin(), quad.end());
+        if (!Clip(mCut) || !ToScreen(mPolygon))
+            return;
     }
-    if (needsClip && !Clip(*mState.clip))
+    // Clipping here rather than in the graphics card keeps masks from splitting draw calls.
+    if (!Inside(mPolygon) && !Clip(*mState.clip))
         return;
     if (mPolygon.size() >= 3)
-        Emit();
+        Emit(mPolygon);
+}
+
+bool Painter::ToScreen(std::span<Point> points) const
+{
+    for (Point& point : points) {
+        const auto onScreen = mState.projection.ToScreen(point.position);
+        if (!onScreen || !std::isfinite(onScreen->x + onScreen->y))
+            return false;
+        point.position = *onScreen;
+    }
+    return true;
+}
+
+bool Painter::Inside(std::span<const Point> points) const
+{
+    const Rect& inner = mState.clip->inner;
+    return std::ranges::all_of(points, [&](const Point& point) { return inner.Contains(point.position); });
 }
 
 bool Painter::Clip(const Region& region)
@@ -205,14 +225,14 @@ void Painter::ClipTo(const Region::Edge& edge)
     mPolygon.swap(mClipped);
 }
 
-void Painter::Emit()
+void Painter::Emit(std::span<const Point> polygon)
 {
     // SDL's software renderer copies a rectangle quickly and smoothly only if it is split from its top left corner.
-    const std::size_t count = mPolygon.size();
+    const std::size_t count = polygon.size();
     std::size_t start = 0;
-    float topLeft = mPolygon[0].position.x - mPolygon[0].position.y;
+    float topLeft = polygon[0].position.x - polygon[0].position.y;
     for (std::size_t i = 1; i < count; ++i) {
-        if (const float leftness = mPolygon[i].position.x - mPolygon[i].position.y; leftness < topLeft) {
+        if (const float leftness = polygon[i].position.x - polygon[i].position.y; leftness < topLeft) {
             topLeft = leftness;
             start = i;
         }
@@ -222,7 +242,7 @@ void Painter::Emit()
     std::vector<DrawList::Vertex>& vertices = mShape->vertices;
     const int first = static_cast<int>(vertices.size());
     for (std::size_t i = start; i < start + count; ++i) {
-        const Point& point = mPolygon[i < count ? i : i - count];
+        const Point& point = polygon[i < count ? i : i - count];
         if (point.color != mLastColor) {
             const Color c = point.color * mState.tint;
             mLastColor = point.color;

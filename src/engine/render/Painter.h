@@ -51,7 +51,11 @@ private:
     /// Keeps what lies inside a region of the polygon; false when nothing is left.
     bool Clip(const Region& region);
     void ClipTo(const Region::Edge& edge);
-    void Emit();
+    /// Takes points to the screen; false when one of them is not in front of the camera.
+    bool ToScreen(std::span<Point> points) const;
+    /// Whether the points lie where the clip needs no look at its edges.
+    bool Inside(std::span<const Point> points) const;
+    void Emit(std::span<const Point> polygon);
 
     /// Equal to no colour, not even to itself.
     static constexpr Color kNoColor{std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};

@@ -103,6 +103,44 @@ TEST(Painter, KeepsWhatLiesInsideItsMaskAndNothingElse)
     }
 }
 
+TEST(Painter, AQuadThatNeedsNoClippingComesOutAsTheClippedPathMakesIt)
+{
+    // The same clip twice, once with the box that lets shapes skip its edges and once without it.
+    const Region quick = Masked({kMask});
+    Region slow = quick;
+    slow.inner = {};
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = std::make_shared<Texture>(Texture{"page", {}, 256, 128});
+    sprite->size = {64, 32};
+    sprite->covered = Rect::FromCorners({}, sprite->size);
+    sprite->texels = {32, 16, 64, 32};
+    const auto paint = [&](const Region& clip, float degrees) {
+        DrawList list;
+        Painter painter(list, 1);
+        const Vec3 centre(200, 200, 0);
+        painter.Begin(
+            {Projection(glm::translate(Mat4(1), centre) * glm::rotate(Mat4(1), degrees * kDegToRad, Vec3(0, 0, 1)) *
+                        glm::translate(Mat4(1), -centre)),
+             &clip, Color{1, 1, 1, 0.5f}});
+        painter.Part({Brush::Kind::Page, sprite}, {8, 4, 48, 24}, {150, 170, 90, 40}, Color{0.2f, 0.4f, 0.6f, 1});
+        painter.Glyph(U'A', {160, 190}, 30, false, {Color::Red(), Color::Green(), Color::Blue(), Color{1, 1, 1, 0.3f}});
+        painter.Flush();
+        std::vector<std::tuple<Vec2, std::array<std::uint8_t, 4>, Vec2>> corners;
+        std::vector<int> indices;
+        for (const DrawList::Batch& batch : list.Batches()) {
+            for (const DrawList::Vertex& vertex : batch.vertices)
+                corners.emplace_back(vertex.position, vertex.color, vertex.uv);
+            indices.insert(indices.end(), batch.indices.begin(), batch.indices.end());
+        }
+        return std::pair(corners, indices);
+    };
+    for (const float degrees : {0.0f, 20.0f, -70.0f, 180.0f}) {
+        const auto painted = paint(quick, degrees);
+        EXPECT_EQ(painted.first.size(), 8u) << degrees;
+        EXPECT_EQ(painted, paint(slow, degrees)) << degrees;
+    }
+}
+
 /// A page of its own, which draws in a batch of its own.
 Brush PageBrush()
 {
