@@ -5,6 +5,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -81,7 +82,7 @@ bool HasRaycaster(const Node& node)
     return raycaster && raycaster->IsEnabled();
 }
 
-void Visit(Group& group, const Node& node, std::int32_t parent, bool hasRaycaster, std::size_t layer)
+void Visit(Group& group, const Node& node, std::int32_t parent, std::size_t layer)
 {
     const Parts parts(node);
     if (parts.canvas) {
@@ -94,20 +95,94 @@ void Visit(Group& group, const Node& node, std::int32_t parent, bool hasRaycaste
             return;
         }
     }
-    const bool addsRaycaster = parts.canvas && HasRaycaster(node);
-    hasRaycaster |= addsRaycaster;
     const auto index = static_cast<std::int32_t>(group.steps.size());
     group.steps.push_back({&node, parts.graphic, parts.control, parts.mask, parts.group, parts.renderer, parent,
-                           addsRaycaster, parts.graphic && hasRaycaster});
+                           parts.canvas && HasRaycaster(node), false});
     for (const auto& child : node.ChildNodes()) {
         if (child->IsActiveSelf())
-            Visit(group, *child, index, hasRaycaster, layer);
+            Visit(group, *child, index, layer);
+    }
+}
+
+/// What the walk of a group can take over from the group's walk before: the layers in whose trees nothing changed.
+class Earlier {
+public:
+    explicit Earlier(const Group* group) : mGroup(group) {}
+
+    /// The old layer of this canvas, if its tree has not changed since.
+    std::optional<std::size_t> Unchanged(const DrawOutline::Layer& layer)
+    {
+        if (!mGroup || mGroup->firstWatch == DrawOutline::kUnwatched)
+            return std::nullopt;
+        // Layers mostly keep their order, so the search starts after the last one found.
+        const std::size_t count = mGroup->layers.size();
+        for (std::size_t tried = 0; tried < count; ++tried) {
+            const std::size_t index = (mNext + tried) % count;
+            const DrawOutline::Layer& old = mGroup->layers[index];
+            if (old.owner != layer.owner)
+                continue;
+            mNext = index + 1;
+            if (old.isCanvas && old.onScreen == layer.onScreen && !HasChanged(index) && KeepsItsFlags(old))
+                return index;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    /// Whether the canvases met in an unchanged layer, which are all still there, override the sorting as they did.
+    bool KeepsItsFlags(const DrawOutline::Layer& old) const
+    {
+        return std::all_of(mGroup->canvases.begin() + static_cast<std::ptrdiff_t>(old.firstCanvas),
+                           mGroup->canvases.begin() + static_cast<std::ptrdiff_t>(old.endCanvas),
+                           [](const auto& seen) { return seen.first->OverrideSorting() == seen.second; });
+    }
+
+    /// A layer that starts at the node of the layer that met it is watched through that one.
+    bool HasChanged(std::size_t index) const
+    {
+        const DrawOutline::Layer& old = mGroup->layers[index];
+        return TreeChanges::HasChangedAt(mGroup->firstWatch + index) ||
+               (old.baseLayer >= 0 && HasChanged(static_cast<std::size_t>(old.baseLayer)));
+    }
+
+    const Group* mGroup;
+    std::size_t mNext = 0;
+};
+
+/// Takes over an old layer's steps, canvases and the layers met in it, as a walk of its unchanged tree would find them.
+void Retrace(Group& group, const Group& old, std::size_t from, std::size_t layer)
+{
+    const DrawOutline::Layer& before = old.layers[from];
+    const auto shift = static_cast<std::int32_t>(group.steps.size()) - static_cast<std::int32_t>(before.first);
+    for (std::size_t step = before.first; step < before.end; ++step) {
+        DrawOutline::Step& taken = group.steps.emplace_back(old.steps[step]);
+        if (taken.parent >= 0)
+            taken.parent += shift;
+    }
+    group.canvases.insert(group.canvases.end(), old.canvases.begin() + static_cast<std::ptrdiff_t>(before.firstCanvas),
+                          old.canvases.begin() + static_cast<std::ptrdiff_t>(before.endCanvas));
+    for (std::size_t met = before.firstMet; met < before.endMet; ++met) {
+        const DrawOutline::Layer& found = old.layers[met];
+        DrawOutline::Layer& again = group.layers.emplace_back(DrawOutline::Layer{
+            found.owner, true, group.layers[layer].onScreen, found.baseStep >= 0 ? found.baseStep + shift : -1,
+            found.baseLayer >= 0 ? static_cast<std::int32_t>(layer) : -1});
+        again.depth = group.layers[layer].depth + 1;
     }
 }
 
 /// Parents, and the bases of layers, come before what starts from them.
 void MarkWhatLeadsToHits(Group& group)
 {
+    // A layer's graphics may take hits below a canvas of it that has a raycaster.
+    std::vector<char> underRaycaster(group.steps.size());
+    for (std::size_t index = 0; index < group.steps.size(); ++index) {
+        DrawOutline::Step& step = group.steps[index];
+        underRaycaster[index] = step.addsRaycaster || (step.parent >= 0 && underRaycaster[step.parent]);
+        step.leadsToHits = step.graphic && underRaycaster[index];
+    }
+    for (DrawOutline::Layer& layer : group.layers)
+        layer.leadsToHits = false;
     for (std::size_t layer = group.layers.size(); layer-- > 0;) {
         DrawOutline::Layer& found = group.layers[layer];
         for (std::size_t step = found.end; step-- > found.first;) {
@@ -122,16 +197,26 @@ void MarkWhatLeadsToHits(Group& group)
     }
 }
 
-/// Walking a layer adds the overriding canvases that it meets to the end.
-Group Walk(Renderer* owner, bool onScreen)
+/// Walking a layer adds the overriding canvases that it meets to the end. The layers of the old group whose trees
+/// have not changed are taken over from it.
+Group Walk(Renderer* owner, bool onScreen, const Group* old)
 {
     Group group;
     group.layers.push_back({owner, dynamic_cast<Canvas*>(owner) != nullptr, onScreen});
+    Earlier earlier(old);
     for (std::size_t layer = 0; layer < group.layers.size(); ++layer) {
         group.layers[layer].first = group.steps.size();
-        if (group.layers[layer].isCanvas)
-            Visit(group, group.layers[layer].owner->GetNode(), -1, false, layer);
+        group.layers[layer].firstMet = group.layers.size();
+        group.layers[layer].firstCanvas = group.canvases.size();
+        if (group.layers[layer].isCanvas) {
+            if (const auto before = earlier.Unchanged(group.layers[layer]))
+                Retrace(group, *old, *before, layer);
+            else
+                Visit(group, group.layers[layer].owner->GetNode(), -1, layer);
+        }
         group.layers[layer].end = group.steps.size();
+        group.layers[layer].endMet = group.layers.size();
+        group.layers[layer].endCanvas = group.canvases.size();
     }
     MarkWhatLeadsToHits(group);
     return group;
@@ -178,37 +263,45 @@ bool DrawOutline::IsCurrent(bool hasMainCamera) const
 void DrawOutline::Update(bool hasMainCamera)
 {
     // A group in whose tree no change was noted still has all of its canvases.
-    const bool all = !mMade || mHadMainCamera != hasMainCamera;
-    std::vector<bool> changed(mGroups.size());
-    for (std::size_t group = 0; group < mGroups.size(); ++group) {
-        const std::size_t watch = mGroups[group].watch;
-        changed[group] =
-            all || (watch != kUnwatched && (TreeChanges::HasChangedAt(watch) || !KeepsItsFlags(mGroups[group])));
-    }
+    const auto kept = [](const Group& group) {
+        if (group.firstWatch == kUnwatched)
+            return Kept::Whole;
+        for (std::size_t layer = 0; layer < group.layers.size(); ++layer) {
+            if (TreeChanges::HasChangedAt(group.firstWatch + layer))
+                return Kept::Layers;
+        }
+        // Nothing changed in its trees, so all of its canvases are still there.
+        return KeepsItsFlags(group) ? Kept::Whole : Kept::Layers;
+    };
+    std::vector<Kept> keeps(mGroups.size(), Kept::Nothing);
+    if (mMade && mHadMainCamera == hasMainCamera)
+        std::ranges::transform(mGroups, keeps.begin(), kept);
     mHadMainCamera = hasMainCamera;
-    Regroup(std::move(mGroups), changed);
+    Regroup(std::move(mGroups), keeps);
     Number();
 
     // Only the trees of canvases are walked.
     std::vector<const Node*> watched;
     for (Group& group : mGroups) {
         const bool isCanvas = group.layers.front().isCanvas;
-        group.watch = isCanvas ? watched.size() : kUnwatched;
-        if (isCanvas)
-            watched.push_back(&group.layers.front().owner->GetNode());
+        group.firstWatch = isCanvas ? watched.size() : kUnwatched;
+        if (isCanvas) {
+            for (const Layer& layer : group.layers)
+                watched.push_back(&layer.owner->GetNode());
+        }
     }
-    TreeChanges::Watch(std::move(watched));
+    TreeChanges::Watch(watched);
     mChanges = TreeChanges::Count();
     mMade = true;
 }
 
-void DrawOutline::Regroup(std::vector<Group> old, const std::vector<bool>& changed)
+void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
 {
     mGroups.clear();
     mScreens.clear();
-    std::vector<bool> kept(old.size());
-    const auto keeps = [&](std::size_t group, const Renderer* owner, bool isCanvas, bool onScreen) {
-        if (kept[group] || changed[group])
+    std::vector<bool> taken(old.size());
+    const auto matches = [&](std::size_t group, const Renderer* owner, bool isCanvas, bool onScreen) {
+        if (taken[group] || kept[group] == Kept::Nothing)
             return false;
         const Layer& outermost = old[group].layers.front();
         return outermost.owner == owner && outermost.isCanvas == isCanvas && outermost.onScreen == onScreen;
@@ -223,15 +316,18 @@ void DrawOutline::Regroup(std::vector<Group> old, const std::vector<bool>& chang
         // Renderers mostly keep their order, so the next old group is the likeliest.
         const std::size_t next = mGroups.size();
         const bool isCanvas = canvas == renderer;
-        std::size_t same = next < old.size() && keeps(next, renderer, isCanvas, onScreen) ? next : 0;
-        while (same < old.size() && !keeps(same, renderer, isCanvas, onScreen))
+        std::size_t same = next < old.size() && matches(next, renderer, isCanvas, onScreen) ? next : 0;
+        while (same < old.size() && !matches(same, renderer, isCanvas, onScreen))
             ++same;
-        if (same < old.size()) {
-            kept[same] = true;
-            mGroups.push_back(std::move(old[same]));
-        } else {
-            mGroups.push_back(Walk(renderer, onScreen));
+        if (same == old.size()) {
+            mGroups.push_back(Walk(renderer, onScreen, nullptr));
+            continue;
         }
+        taken[same] = true;
+        if (kept[same] == Kept::Whole)
+            mGroups.push_back(std::move(old[same]));
+        else
+            mGroups.push_back(Walk(renderer, onScreen, &old[same]));
     }
 }
 

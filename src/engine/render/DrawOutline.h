@@ -17,7 +17,8 @@ class Mask;
 
 /// The shape of what is drawn: which nodes are visited and in which order, with which of their components, and which
 /// canvases and renderers are sorted as layers. It depends only on the shape of the tree and on a few flags, so it is
-/// kept from frame to frame, and the tree of an outermost canvas is walked again only once a change was noted in it.
+/// kept from frame to frame, and the tree of a canvas is walked again only once a change was noted in it: a layer
+/// whose own tree is unchanged keeps its steps, also when the tree around it has changed.
 class DrawOutline {
 public:
     static constexpr std::size_t kUnwatched = std::numeric_limits<std::size_t>::max();
@@ -56,6 +57,11 @@ public:
         /// Where it comes among all layers as they are found in turn; layers that sort alike keep this order.
         std::size_t found = 0;
         bool leadsToHits = false;
+        /// The layers met in its walk, and the canvases, among those of its group.
+        std::size_t firstMet = 0;
+        std::size_t endMet = 0;
+        std::size_t firstCanvas = 0;
+        std::size_t endCanvas = 0;
 
         bool operator==(const Layer&) const = default;
     };
@@ -70,8 +76,8 @@ public:
         std::size_t firstLayer = 0;
         /// The canvases met in its tree, and whether each overrode the sorting.
         std::vector<std::pair<const Canvas*, bool>> canvases;
-        /// Where its node is among those that TreeChanges watches.
-        std::size_t watch = kUnwatched;
+        /// Where the nodes of its layers start among those that TreeChanges watches.
+        std::size_t firstWatch = kUnwatched;
     };
 
     /// The scene's, as it is now.
@@ -85,10 +91,14 @@ public:
     std::size_t LayerCount() const { return mLayerCount; }
 
 private:
+    /// How much of a group the next outline can take over.
+    enum class Kept { Whole, Layers, Nothing };
+
     bool IsCurrent(bool hasMainCamera) const;
     void Update(bool hasMainCamera);
-    /// Outermost canvases whose trees have not changed keep their groups; the rest are walked.
-    void Regroup(std::vector<Group> old, const std::vector<bool>& changed);
+    /// Outermost canvases whose trees have not changed keep their groups; the rest are walked, where they may be
+    /// with the help of their old groups.
+    void Regroup(std::vector<Group> old, const std::vector<Kept>& kept);
     void Number();
 
     std::vector<Group> mGroups;

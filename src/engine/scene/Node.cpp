@@ -4,6 +4,8 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/TreeChanges.h"
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -38,6 +40,13 @@ Vec3 Unscaled(Vec3 value, Vec3 scale)
     for (int axis = 0; axis < 3; ++axis)
         value[axis] = scale[axis] == 0 ? 0 : value[axis] / scale[axis];
     return value;
+}
+
+/// Equal to the bit, so that what is worked out from one is what the other would give, zeros' signs and all.
+template <class T>
+bool SameBits(const T& one, const T& other)
+{
+    return std::memcmp(&one, &other, sizeof(T)) == 0;
 }
 
 } // namespace
@@ -155,6 +164,8 @@ std::vector<std::unique_ptr<Node>>& Node::Siblings() const
 Node& Node::Adopt(std::unique_ptr<Node> child)
 {
     TreeChanges::Note(*this);
+    if (child->mDriver)
+        ++TransformDriver::sChanges;
     child->mParent = this;
     return *mChildren.emplace_back(std::move(child));
 }
@@ -167,6 +178,8 @@ std::unique_ptr<Node> Node::Detach()
     std::unique_ptr<Node> self = std::move(*place);
     siblings.erase(place);
     mParent = nullptr;
+    if (mDriver)
+        ++TransformDriver::sChanges;
     return self;
 }
 
@@ -278,8 +291,10 @@ Component& Node::Attach(std::unique_ptr<Component> component)
     }
     TreeChanges::Note(*this);
     component->mNode = this;
-    if (auto* driver = detail::As<TransformDriver>(*component))
+    if (auto* driver = detail::As<TransformDriver>(*component)) {
         mDriver = driver;
+        ++TransformDriver::sChanges;
+    }
     return *mComponents.emplace_back(std::move(component));
 }
 
@@ -297,8 +312,10 @@ Component& Node::Add(std::unique_ptr<Component> component)
 void Node::Remove(Component& component)
 {
     TreeChanges::Note(*this);
-    if (detail::As<TransformDriver>(component) == mDriver)
+    if (detail::As<TransformDriver>(component) == mDriver) {
         mDriver = nullptr;
+        ++TransformDriver::sChanges;
+    }
     component.Expire();
     const auto place = std::ranges::find(mComponents, &component, &std::unique_ptr<Component>::get);
     Stage::Get().deadComponents.push_back(std::move(*place));
@@ -339,9 +356,14 @@ Vec3 Node::WorldScale() const
 
 Mat4 Node::LocalMatrix() const
 {
-    Mat4 matrix = glm::mat4_cast(mRotation);
-    for (int axis = 0; axis < 3; ++axis)
-        matrix[axis] *= mScale[axis];
+    // Most nodes keep their rotation and scale from one frame to the next.
+    if (!mBasis.made || !SameBits(mBasis.rotation, mRotation) || !SameBits(mBasis.scale, mScale)) {
+        Mat4 basis = glm::mat4_cast(mRotation);
+        for (int axis = 0; axis < 3; ++axis)
+            basis[axis] *= mScale[axis];
+        mBasis = {mRotation, mScale, basis, true};
+    }
+    Mat4 matrix = mBasis.matrix;
     matrix[3] = Vec4(LocalPosition(), 1);
     return matrix;
 }

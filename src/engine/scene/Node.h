@@ -19,8 +19,17 @@ public:
     /// Someone has set the node's local position.
     virtual void OnPositionSet(Vec3 position) = 0;
 
+    /// Moves whenever what any driver works out from its own values and its neighbours' may have changed: a node got
+    /// or lost its driver or its parent, or a driver said so. What drivers work out can be kept until it moves.
+    static std::uint64_t Changes() { return sChanges; }
+
 protected:
     ~TransformDriver() = default;
+    static void Changed() { ++sChanges; }
+
+private:
+    friend class Node;
+    static inline std::uint64_t sChanges = 1;
 };
 
 /// What stays the same when a node gets another parent.
@@ -154,6 +163,7 @@ private:
     friend class Stage;
     friend class TemplateBuilder;
     friend class Cloner;
+    friend class TreeChanges;
 
     explicit Node(std::string name) : mName(std::move(name)) {}
 
@@ -171,6 +181,14 @@ private:
     template <class T>
     void Collect(std::vector<Ref<T>>& found, bool includeInactive) const;
 
+    /// The rotation and scale part of LocalMatrix, with the values that it was worked out from.
+    struct KeptBasis {
+        Quat rotation;
+        Vec3 scale;
+        Mat4 matrix;
+        bool made = false;
+    };
+
     std::string mName;
     std::string mTag;
     Node* mParent = nullptr;
@@ -187,6 +205,10 @@ private:
     bool mIsTemplate = false;
     bool mPersistent = false;
     bool mDestroying = false;
+    mutable KeptBasis mBasis;
+    /// Where it is among the nodes that TreeChanges watches, while its watch of `mWatchedIn` lasts.
+    mutable std::uint64_t mWatchedIn = 0;
+    mutable std::size_t mWatchIndex = 0;
 };
 
 namespace detail {

@@ -8,18 +8,22 @@ void TreeChanges::Note(const Node& where)
 {
     ++sCount;
     for (const Node* node = &where; node; node = node->ParentNode()) {
-        const auto watched = std::ranges::find(sWatched, node);
-        if (watched != sWatched.end()) {
-            sChanged[watched - sWatched.begin()] = 1;
+        if (node->mWatchedIn != sWatch)
+            continue;
+        sChanged[node->mWatchIndex] = 1;
+        if (node != &where)
             return;
-        }
     }
 }
 
-void TreeChanges::Watch(std::vector<const Node*> nodes)
+void TreeChanges::Watch(const std::vector<const Node*>& nodes)
 {
-    sWatched = std::move(nodes);
-    sChanged.assign(sWatched.size(), 0);
+    ++sWatch;
+    for (std::size_t index = 0; index < nodes.size(); ++index) {
+        nodes[index]->mWatchedIn = sWatch;
+        nodes[index]->mWatchIndex = index;
+    }
+    sChanged.assign(nodes.size(), 0);
 }
 
 } // namespace engine

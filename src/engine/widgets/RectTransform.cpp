@@ -128,7 +128,10 @@ void RectTransform::SetSizeDelta(Vec2 size)
 Vec2 RectTransform::Size() const
 {
     Layout::Flush();
-    return AnchoredSize() + mSizeDelta;
+    // A size depends on those of the parents that it stretches with, so each is kept while no rectangle changes.
+    if (mKeptSize.made != Changes())
+        mKeptSize = {AnchoredSize() + mSizeDelta, Changes()};
+    return mKeptSize.size;
 }
 
 void RectTransform::SetSize(Vec2 size)
@@ -176,6 +179,7 @@ void RectTransform::Place(int axis, float start, float length)
     mAnchorMin[axis] = mAnchorMax[axis] = static_cast<float>(axis);
     mSizeDelta[axis] = length;
     mPosition[axis] = axis == 0 ? start + length * mPivot.x : -start - length * (1 - mPivot.y);
+    Changed();
     if (length != before)
         InvalidateStretchedChildren();
 }
@@ -183,8 +187,10 @@ void RectTransform::Place(int axis, float start, float length)
 void RectTransform::SetLength(int axis, float length)
 {
     const float delta = length - AnchoredSize()[axis];
-    if (std::exchange(mSizeDelta[axis], delta) != delta)
-        InvalidateStretchedChildren();
+    if (std::exchange(mSizeDelta[axis], delta) == delta)
+        return;
+    Changed();
+    InvalidateStretchedChildren();
 }
 
 Vec3 RectTransform::DrivenPosition(Vec3 stored) const
@@ -219,6 +225,7 @@ void RectTransform::Reshape(Vec2& field, Vec2 value)
 
 void RectTransform::Reshaped()
 {
+    Changed();
     Layout::Invalidate(*this);
     InvalidateStretchedChildren();
 }

@@ -96,6 +96,12 @@ private:
     void Reshaped();
     void InvalidateStretchedChildren() const;
 
+    /// The size as last worked out, while TransformDriver::Changes() stands at `made`.
+    struct KeptSize {
+        Vec2 size;
+        std::uint64_t made = 0;
+    };
+
     Vec2 mAnchorMin{0.5f};
     Vec2 mAnchorMax{0.5f};
     Vec2 mPivot{0.5f};
@@ -106,6 +112,7 @@ private:
     float mFlex = 0;
     bool mIgnoreLayout = false;
     Shorthand mShorthand;
+    mutable KeptSize mKeptSize;
 };
 
 } // namespace engine

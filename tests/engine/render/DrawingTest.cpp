@@ -1,6 +1,8 @@
+#include "engine/animation/Property.h"
 #include "engine/core/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawOutline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sdl.h"
 
@@ -263,6 +265,109 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
         other = Resources::Instantiate(otherMarkup);
         Frame::Step();
         EXPECT_EQ(changed, DescribeAfresh()) << widgets << otherMarkup;
+    }
+}
+
+// A layer keeps its steps while nothing changes in its own tree, also when the tree around it changes; each change
+// must leave the kept outline as a walk of the whole scene finds it.
+TEST_F(DrawingTest, TheKeptOutlineFollowsChangesInAndAroundOverridingCanvases)
+{
+    Show(R"(<Image name="A" size="50"/>
+            <Rect name="L1" with="Canvas" overrideSorting="true" order="2">
+              <Image name="B" size="20"/>
+              <Rect name="L2" with="Canvas" overrideSorting="true"><Image name="C" size="10"/></Rect>
+              <Image name="D" size="30"/>
+            </Rect>
+            <Rect name="L3" with="Canvas" overrideSorting="true"><Image name="E" size="40"/></Rect>)");
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const std::pair<std::string_view, std::function<void()>> changes[] = {
+        {"inside a layer", [&] { find("L3/E")->SetActive(false); }},
+        {"around the layers", [&] { find("A")->SetActive(false); }},
+        {"in a nested layer", [&] { find("L1/L2/C")->Clone(find("L1/L2")); }},
+        {"a layer with another inside enters", [&] { find("L1")->Clone(canvas); }},
+        {"a nested layer goes", [&] { find("L1/L2")->SetActive(false); }},
+        {"and comes back", [&] { find("L1/L2")->SetActive(true); }},
+        {"its canvas stops", [&] { find("L1/L2")->Get<Canvas>()->SetEnabled(false); }},
+        {"and starts again", [&] { find("L1/L2")->Get<Canvas>()->SetEnabled(true); }},
+        {"a layer no longer overrides", [&] { find("L1/L2")->Get<Canvas>()->SetOverrideSorting(false); }},
+        {"layers swap", [&] { find("L3")->SetAsFirstSibling(); }},
+        {"a layer takes hits", [&] { find("L1")->Add<Raycaster>(); }},
+        {"a graphic moves between layers", [&] { find("L1/B")->SetParent(find("L3"), Keep::Local); }},
+        {"a layer is destroyed", [&] { find("L3")->Destroy(); }},
+    };
+    Frame::Step();
+    window.BuildDrawList();
+    for (const auto& [what, change] : changes) {
+        change();
+        Frame::Step();
+        EXPECT_TRUE(DrawOutline::MatchesAFreshWalk()) << what;
+        window.BuildDrawList();
+    }
+}
+
+// Sizes and matrices are kept from one read to the next; each way in which one can change must show at once, in a
+// read as in the next draw.
+TEST_F(DrawingTest, KeptSizesAndMatricesFollowEveryChange)
+{
+    const std::string p = R"(<Rect name="P" size="200 100" pivot="0.2 0.9">)";
+    const std::string s = R"(<Rect name="S" anchor="fill" inset="10">)";
+    const std::string i = R"(<Image name="I" anchor="fill-x" height="20" color="#f00"/>)";
+    const std::string q = R"(<Rect name="Q" size="80 60" x="200" y="-200" scale="1.5">)";
+    const std::string j = R"(<Image name="J" size="10" color="#0f0"/>)";
+    const std::string start = p + s + i + "</Rect></Rect>" + q + j + "</Rect>";
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = start;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] {
+             RT("P").SetSizeDelta({300, 50});
+         },
+         replaced(R"(size="200 100")", R"(size="300 50")")},
+        {[&] {
+             RT("P").SetSize({120, 70});
+         },
+         replaced(R"(size="200 100")", R"(size="120 70")")},
+        {[&] {
+             RT("P").SetPivot({0.5f, 0.5f});
+         },
+         replaced(R"(pivot="0.2 0.9")", R"(pivot="0.5 0.5")")},
+        {[&] {
+             RT("P/S").SetAnchorMin({0.5f, 0});
+         },
+         replaced(R"(inset="10")", R"(inset="10" anchorMin="0.5 0")")},
+        {[&] {
+             RT("P/S/I").SetSizeDelta({-40, 20});
+         },
+         replaced(R"(height="20")", R"(width="-40" height="20")")},
+        {[&] { BindProperty(*find("P"), "Rect.size.x")(300); }, replaced(R"(size="200 100")", R"(size="300 100")")},
+        {[&] { find("P/S")->SetParent(find("Q"), Keep::Local); }, p + "</Rect>" + q + j + s + i + "</Rect></Rect>"},
+        {[&] { find("Q")->SetLocalScale(Vec3(0.5f)); }, replaced(R"(scale="1.5")", R"(scale="0.5")")},
+        {[&] { find("Q")->SetLocalRotation(Euler(0, 0, 30)); }, replaced(R"(scale="1.5")", R"(scale="1.5" rot="30")")},
+        {[&] {
+             find("Q")->SetLocalPosition({20, 30, 0});
+         },
+         replaced(R"(x="200" y="-200")", R"(x="20" y="30")")},
+    };
+    // Where each image is on the screen; the first one may have moved into Q.
+    const auto places = [this] {
+        const Ref<Node> first = canvas->TryFind("P/S/I");
+        return std::pair((first ? *first : *canvas->Find("Q/S/I")).Get<RectTransform>()->ScreenRect(),
+                         RT("Q/J").ScreenRect());
+    };
+    for (const auto& [change, expected] : cases) {
+        Show(start);
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        const auto read = places();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show(expected);
+        Frame::Step();
+        EXPECT_EQ(read, places()) << expected;
+        EXPECT_EQ(changed, DescribeAfresh()) << expected;
     }
 }
 

@@ -99,6 +99,20 @@ TEST_F(LayoutTest, SizesFollowEveryChangeWithoutAFrameAlsoWhileHidden)
     EXPECT_EQ(lines(), 0);
 }
 
+TEST_F(LayoutTest, AStretchedSizeFollowsWhicheverParentItHasNow)
+{
+    Show(R"(<Rect name="P" size="200 100"><Rect name="S" anchor="fill" inset="10"/></Rect><Node name="N"/>)");
+    RectTransform& stretched = RT("P/S");
+    EXPECT_EQ(stretched.Size(), Vec2(180, 80));
+    stretched.GetNode().SetParent(canvas->Find("N"), Keep::Local);
+    EXPECT_EQ(stretched.Size(), Vec2(-20)) << "a parent without a rectangle has no room to give";
+    const Ref<RectTransform> added = canvas->Find("N")->Add<RectTransform>();
+    added->SetSizeDelta({60, 40});
+    EXPECT_EQ(stretched.Size(), Vec2(40, 20));
+    added->Destroy();
+    EXPECT_EQ(stretched.Size(), Vec2(-20));
+}
+
 TEST_F(LayoutTest, PositionsAndScreenPointsAgree)
 {
     Show(
