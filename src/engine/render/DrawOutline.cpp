@@ -202,6 +202,11 @@ void MarkWhatLeadsToHits(Group& group)
 Group Walk(Renderer* owner, bool onScreen, const Group* old)
 {
     Group group;
+    if (old) {
+        group.layers.reserve(old->layers.size() + 1);
+        group.steps.reserve(old->steps.size() + 1);
+        group.canvases.reserve(old->canvases.size() + 1);
+    }
     group.layers.push_back({owner, dynamic_cast<Canvas*>(owner) != nullptr, onScreen});
     Earlier earlier(old);
     for (std::size_t layer = 0; layer < group.layers.size(); ++layer) {
@@ -298,8 +303,11 @@ void DrawOutline::Update(bool hasMainCamera)
 void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
 {
     mGroups.clear();
+    mGroups.reserve(old.size() + 1);
     mScreens.clear();
     std::vector<bool> taken(old.size());
+    // Renderers mostly keep their order, so the search for an old group starts after the one taken last.
+    std::size_t next = 0;
     const auto matches = [&](std::size_t group, const Renderer* owner, bool isCanvas, bool onScreen) {
         if (taken[group] || kept[group] == Kept::Nothing)
             return false;
@@ -313,17 +321,19 @@ void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
             mScreens.emplace_back(canvas, onScreen);
         if ((canvas && canvas != renderer) || (!onScreen && !mHadMainCamera))
             continue;
-        // Renderers mostly keep their order, so the next old group is the likeliest.
-        const std::size_t next = mGroups.size();
         const bool isCanvas = canvas == renderer;
-        std::size_t same = next < old.size() && matches(next, renderer, isCanvas, onScreen) ? next : 0;
-        while (same < old.size() && !matches(same, renderer, isCanvas, onScreen))
-            ++same;
+        std::size_t same = old.size();
+        for (std::size_t tried = 0; tried < old.size() && same == old.size(); ++tried) {
+            const std::size_t group = (next + tried) % old.size();
+            if (matches(group, renderer, isCanvas, onScreen))
+                same = group;
+        }
         if (same == old.size()) {
             mGroups.push_back(Walk(renderer, onScreen, nullptr));
             continue;
         }
         taken[same] = true;
+        next = same + 1;
         if (kept[same] == Kept::Whole)
             mGroups.push_back(std::move(old[same]));
         else
@@ -335,19 +345,25 @@ void DrawOutline::Number()
 {
     mStepCount = 0;
     mLayerCount = 0;
-    // Layers are found depth by depth, each depth in the order of the groups.
-    std::vector<Layer*> layers;
+    int deepest = 0;
     for (Group& group : mGroups) {
         group.firstStep = mStepCount;
         group.firstLayer = mLayerCount;
         mStepCount += group.steps.size();
         mLayerCount += group.layers.size();
-        for (Layer& layer : group.layers)
-            layers.push_back(&layer);
+        for (const Layer& layer : group.layers)
+            deepest = std::max(deepest, layer.depth);
     }
-    std::ranges::stable_sort(layers, {}, &Layer::depth);
-    for (std::size_t found = 0; found < layers.size(); ++found)
-        layers[found]->found = found + 1;
+    // Layers are found depth by depth, each depth in the order of the groups; there are few depths.
+    std::size_t found = 0;
+    for (int depth = 0; depth <= deepest; ++depth) {
+        for (Group& group : mGroups) {
+            for (Layer& layer : group.layers) {
+                if (layer.depth == depth)
+                    layer.found = ++found;
+            }
+        }
+    }
 }
 
 } // namespace engine
