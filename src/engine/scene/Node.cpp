@@ -4,7 +4,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/scene/TreeChanges.h"
 
-#include <cstring>
+#include <bit>
 
 namespace engine {
 namespace {
@@ -46,7 +46,11 @@ Vec3 Unscaled(Vec3 value, Vec3 scale)
 template <class T>
 bool SameBits(const T& one, const T& other)
 {
-    return std::memcmp(&one, &other, sizeof(T)) == 0;
+    for (int i = 0; i < T::length(); ++i) {
+        if (std::bit_cast<std::uint32_t>(one[i]) != std::bit_cast<std::uint32_t>(other[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
