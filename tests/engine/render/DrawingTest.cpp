@@ -13,6 +13,7 @@
 #include "tests/support/Support.h"
 
 #include <SDL_image.h>
+#include <fmt/core.h>
 
 namespace engine {
 namespace {
