@@ -118,6 +118,13 @@ protected:
             hero->SetHealth(0);
     }
 
+    /// No blow fells a hero of the team.
+    static void ShieldTeam(const Player& player)
+    {
+        for (const auto& hero : player.SpawnedHeroes())
+            hero->SetInvulnerable(1);
+    }
+
     /// Sends a check-in and returns what the server then holds.
     backend::Account SavedAccount()
     {

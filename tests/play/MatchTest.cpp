@@ -86,10 +86,7 @@ TEST_F(MatchTest, ComputerTeamsHelpToBeatABossAndSinglePlayResumesWhereItWas)
 TEST_F(MatchTest, ABossBeatenInTimeIsFollowedByAHarderOneUntilTheTimerRunsOut)
 {
     StartMatch(true);
-    PlayerMan::self->CallPlayers([](Player& player) {
-        for (const auto& hero : player.SpawnedHeroes())
-            hero->SetInvulnerable(1);
-    });
+    PlayerMan::self->CallPlayers(ShieldTeam);
     const int jump = Level::self->MultiplayerBossSplash();
     Slay();
     WaitForOpponent();
@@ -104,10 +101,7 @@ TEST_F(MatchTest, ABossBeatenInTimeIsFollowedByAHarderOneUntilTheTimerRunsOut)
 TEST_F(MatchTest, AFightThatNeitherSideCanWinIsLostInTheEnd)
 {
     StartMatch(true);
-    PlayerMan::self->CallPlayers([](Player& player) {
-        for (const auto& hero : player.SpawnedHeroes())
-            hero->SetInvulnerable(1);
-    });
+    PlayerMan::self->CallPlayers(ShieldTeam);
     Opponent()->SetInvulnerable(1);
     const int losses = SessionMetrics().mLossesToBoss;
     game->Run(Level::kLongestMatchFight - 1);

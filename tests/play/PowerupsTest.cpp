@@ -210,8 +210,7 @@ TEST_F(PowerupsTest, AnAdWinsAPowerupThatIsNotOwned)
 TEST_F(PowerupsTest, AFairyComesByAndGivesAPowerupOrOffersAnAd)
 {
     StartFarming();
-    for (const auto& hero : ThePlayer().SpawnedHeroes())
-        hero->SetInvulnerable(1);
+    ShieldTeam(ThePlayer());
     int gifts = 0;
     Player::sOnPowerup.Add([&gifts](Player*, int, Source source) { gifts += source == Source::Fairy; });
 

@@ -59,6 +59,15 @@ protected:
         }
         return story;
     }
+
+    /// A battle whose next kill, done here, asks for the rating.
+    void SlayWithTheRatingDue()
+    {
+        Start({.round = 303});
+        ClearPopups();
+        platform::Preferences::SetInt("SeenRatingPopup", 0);
+        Slay();
+    }
 };
 
 TEST_F(RoundsTest, TapAnEnemyDeadCollectItsGoldAndBuyALevel)
@@ -232,10 +241,7 @@ TEST_F(RoundsTest, EveryGruntOfTheStageIsDrawnAndTheBonusGruntOnlyByItsOwnChance
 
 TEST_F(RoundsTest, RatingOpensTheGamesOwnPageAndLetsTheBattleGoOn)
 {
-    Start({.round = 303});
-    ClearPopups();
-    platform::Preferences::SetInt("SeenRatingPopup", 0);
-    Slay();
+    SlayWithTheRatingDue();
     game->Tap("Ratings/Blocker/BG/btnRate");
     game->WaitUntilGone("Ratings");
     const std::string opened = engine::ReadFile(platform::Folders::InHome("outbox") / "browser.jsonl").value_or("");
@@ -245,10 +251,7 @@ TEST_F(RoundsTest, RatingOpensTheGamesOwnPageAndLetsTheBattleGoOn)
 
 TEST_F(RoundsTest, TheRatingIsAskedForOnceAndOnlyAfterTheRewardsLesson)
 {
-    Start({.round = 303});
-    ClearPopups();
-    platform::Preferences::SetInt("SeenRatingPopup", 0);
-    Slay();
+    SlayWithTheRatingDue();
     game->Tap("Ratings/Blocker/BG/ExitBut");
     game->WaitUntilGone("Ratings");
     EXPECT_EQ(platform::Preferences::GetInt("SeenRatingPopup"), 1);
