@@ -240,6 +240,12 @@ std::vector<int> Backend::MatchServerProcesses() const
     return mServers->matchmaker.Manager().ServerProcesses();
 }
 
+std::size_t Backend::MatchesUnderWay() const
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    return mServers->matchmaker.Manager().Matches();
+}
+
 int Backend::Push(const Message& message)
 {
     Message sealed = message;

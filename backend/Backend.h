@@ -74,6 +74,8 @@ public:
 
     /// The process ids of the game servers that are running.
     std::vector<int> MatchServerProcesses() const;
+    /// The matches that have been started and not yet ended, whether or not their game server runs yet.
+    std::size_t MatchesUnderWay() const;
 
     /// Sends a message to every logged-in client, and returns how many there are.
     int Push(const Message& message);

@@ -6,6 +6,7 @@
 #include "backend/api/Ladder.h"
 #include "content/design/BossTiers.h"
 #include "engine/core/Math.h"
+#include "online/wire/Protocols.h"
 
 namespace backend {
 namespace {
@@ -102,6 +103,19 @@ Json RewardParticipants(Realm& realm, const Match& match, const HttpCall& report
     return data;
 }
 
+/// The owner's game takes its ticket when the reward reaches it. An owner who has left the match gets no reward, and
+/// its game, maybe restarted meanwhile, hears of the ticket from the message server.
+void TellAnAbsentOwner(Realm& realm, const Match& match, const Json& rewards)
+{
+    if (match.participants.empty() || !realm.push)
+        return;
+    const std::uint32_t owner = match.participants.front().account;
+    if (json::Has(rewards, std::to_string(owner)))
+        return;
+    const int tickets = realm.accounts.Find(owner).value().tickets;
+    realm.push(owner, Message(Protocols::MessageServer::SV_TICKETS).WriteVarUlong(static_cast<std::uint64_t>(tickets)));
+}
+
 } // namespace
 
 int ClubOf(const Account& account)
@@ -124,6 +138,7 @@ HttpAnswer SettleMatch(Realm& realm, const Match& match, const HttpCall& report)
     try {
         Json data;
         realm.accounts.Database().RunInTransaction([&] { data = RewardParticipants(realm, match, report); });
+        TellAnAbsentOwner(realm, match, data);
         return {200, json::Dump(Envelope(std::move(data)))};
     } catch (const Refusal&) {
         return {422, "{}"};

@@ -34,6 +34,8 @@ public:
     /// False when too many matches are running.
     [[nodiscard]] bool Launch(Match match, OnReady onReady);
     std::vector<pid_t> ServerProcesses() const;
+    /// Launched and not yet over, with or without a process.
+    std::size_t Matches() const { return mServers.size(); }
 
 private:
     using PeerId = SocketServer::PeerId;

@@ -28,6 +28,7 @@
 #include "profile/UserData.h"
 #include "screens/shop/ShopPanel.h"
 #include "tests/play/ProcessNotes.h"
+#include "tests/support/Dice.h"
 #include "ui/UIMan.h"
 
 #include <csignal>
@@ -181,6 +182,10 @@ public:
 
 private:
     bool RoundIsOver() const { return mNotes.Has(Format("settle-{0}", mRound)); }
+
+    /// A match plays on without a member who has left it or been killed, and may take the owner's ticket after that
+    /// member has looked. The members wait for its end, so that the server's accounts are read as they stay.
+    bool MatchesUnderWay() const { return mNotes.Read("matches") != "0"; }
 
     void Act(std::mt19937& dice)
     {
@@ -455,9 +460,9 @@ private:
     void Settle()
     {
         const auto settled = [this] {
-            return MessageClient::self->Connected() && !MessageClient::self->AwaitsLogin() && WebAPI::self->IsIdle() &&
-                   Charged().empty() && Unfinished(mHome).empty() && !ShopPanel::self && !IsInMatch() && !IsInLobby() &&
-                   TheAccount().HasAuctions() && !HasEndedOwnAuction() &&
+            return !MatchesUnderWay() && MessageClient::self->Connected() && !MessageClient::self->AwaitsLogin() &&
+                   WebAPI::self->IsIdle() && Charged().empty() && Unfinished(mHome).empty() && !ShopPanel::self &&
+                   !IsInMatch() && !IsInLobby() && TheAccount().HasAuctions() && !HasEndedOwnAuction() &&
                    UIMan::self->OverlayState() == UIMan::kState::None;
         };
         for (int tries = 0; !settled(); ++tries) {
@@ -465,10 +470,10 @@ private:
                 throw tools::StepFailed(Format(
                     "the game does not settle: connected {0}, logging in {1}, requests idle {2}, game's pending "
                     "purchases {3}, store's {4}, shop open {5}, screen {6}, in a match {7}, in a lobby {8}, "
-                    "an ended auction unseen {9}",
+                    "an ended auction unseen {9}, matches on the server {10}",
                     MessageClient::self->Connected(), MessageClient::self->AwaitsLogin(), WebAPI::self->IsIdle(),
                     GameSave::Load().mTransactions.size(), Unfinished(mHome).size(), static_cast<bool>(ShopPanel::self),
-                    UIMan::self->OverlayState(), IsInMatch(), IsInLobby(), HasEndedOwnAuction()));
+                    UIMan::self->OverlayState(), IsInMatch(), IsInLobby(), HasEndedOwnAuction(), MatchesUnderWay()));
             }
             if (!TowardsSinglePlay()) {
                 UIMan::self->ClearMenuPopups();
@@ -580,6 +585,7 @@ protected:
                 // Both log in again to hear of it, whatever they had heard before.
                 if (founded)
                     servers.DropConnections();
+                notes.Write("matches", std::to_string(servers.MatchesUnderWay()));
                 notes.Write("backend-up");
                 std::this_thread::sleep_for(100ms);
                 const std::int64_t jumped = ClockOffset(notes) - std::exchange(offset, ClockOffset(notes));
@@ -602,7 +608,7 @@ protected:
             notes.Write(name + "-in");
             member.game.WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 2; }, kPatience, "the club");
             notes.Write(name + "-up");
-            member.Live(static_cast<std::uint32_t>(round * 2 + index));
+            member.Live(seed + static_cast<std::uint32_t>(round * 2 + index));
         });
     }
 
@@ -772,6 +778,8 @@ protected:
     }
 
     Notes notes;
+    /// The dice of the test and of every member's game; PELORIN_SEED replays a run.
+    std::uint32_t seed = 0;
     int kills = 0;
     int clockMoves = 0;
     int starts = 0;
@@ -786,7 +794,8 @@ TEST_F(ClubKills, EachMemberShowsWhatTheServerHoldsAndEveryChargeAndMatchIsGrant
 {
     const char* setting = std::getenv("PELORIN_KILLS");
     const int rounds = setting ? std::stoi(setting) : 6;
-    std::mt19937 dice(std::random_device{}());
+    seed = DiceSeed();
+    std::mt19937 dice(seed);
 
     notes.Write("round", "0");
     StartBackend();

@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "profile/RosterHero.h"
 #include "tests/play/BattleTest.h"
+#include "tests/support/Dice.h"
 
 #include <csignal>
 #include <random>
@@ -83,7 +84,7 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
     const int kills = setting ? std::stoi(setting) : 4;
     Record& record = SharedRecord();
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(DiceSeed());
     Clock::duration startTime = 2s;
 
     // One life more than there are kills to survive. Every third is cut short while it starts, the very first too.

@@ -193,6 +193,35 @@ TEST_F(TeamBattle, APlayerWhoStaysAwayStallsNobodyAndEarnsNothing)
     EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets - 1);
 }
 
+// The owner's game takes its ticket as the result comes in. An owner who has left, or whose game was restarted, gets no
+// result, and hears of the ticket from the message server.
+TEST_F(TeamBattle, AnOwnerWhoLeavesTheMatchHearsOfTheTicketThatItsEndTakes)
+{
+    AddClient("host", [&](Client& client) {
+        client.Host();
+        client.AwaitBattle();
+        const int tickets = TheAccount().Tickets();
+        // As the button that a lost connection offers does: the team plays on without its player.
+        Level::self->ReturnToSinglePlayer();
+        client.ExpectBackHome();
+        notes.Write("left");
+        client.Until([&] { return TheAccount().Tickets() != tickets; }, "the news of the ticket");
+        EXPECT_EQ(TheAccount().Tickets(), tickets - 1);
+        notes.Write("host-tickets", std::to_string(TheAccount().Tickets()));
+    });
+    AddClient("guest", [&](Client& client) {
+        client.Join();
+        client.AwaitBattle();
+        client.UntilNote("left");
+        client.Fight();
+        client.Collect();
+    });
+    StartBackend(kEasyStart);
+    Finish();
+    EXPECT_EQ(notes.Read("host-tickets"), std::to_string(servers->GetAccount(kHost).tickets));
+    EXPECT_EQ(servers->GetAccount(kHost).tickets, servers->GetAccount(kGuest).tickets - 1);
+}
+
 TEST_F(TeamBattle, ALostMatchEndsOnTheLossScreenAndSettles)
 {
     constexpr int kBrute = 62; // Its blows fall on whole teams, and none of them can be broken.

@@ -10,6 +10,7 @@
 #include "profile/RosterTeam.h"
 #include "profile/UserData.h"
 #include "tests/play/TutorialPlayer.h"
+#include "tests/support/Dice.h"
 #include "tests/support/Support.h"
 #include "ui/UIMan.h"
 
@@ -236,7 +237,7 @@ TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaim
     const int kills = setting ? std::stoi(setting) : 4;
     Lives& lives = SharedLives();
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
-    std::mt19937 random(std::random_device{}());
+    std::mt19937 random(DiceSeed());
 
     for (int life = 0; life <= kills; ++life) {
         lives.isPlaying = false;
