@@ -34,7 +34,8 @@ Rect UvOf(const Brush& brush, const Rect& part)
 /// Rounds halves up, as std::lround does for these, without a call; a float and a half are exact as a double.
 std::uint8_t ToByte(float channel)
 {
-    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(Clamp01(channel) * 255) + 0.5));
+    const double scaled = static_cast<double>(Clamp01(channel) * 255);
+    return static_cast<std::uint8_t>(static_cast<int>(scaled + 0.5)); // NOLINT(bugprone-incorrect-roundings)
 }
 
 /// A box around points, and whether its corners can stand for them: every coordinate must be finite.
