@@ -47,9 +47,11 @@ void DrawOrder::Gather()
     mMasks.resize(outline.StepCount());
     mLayerBases.resize(outline.LayerCount());
     const Mat4 world = camera ? camera->WorldToScreenMatrix() : Mat4(1);
+    if (mPurpose == Purpose::Touches)
+        MarkWhatTakesHits(outline);
     for (const DrawOutline::Group& group : outline.Groups()) {
         for (const DrawOutline::Layer& layer : group.layers) {
-            if (mPurpose == Purpose::Drawing || layer.leadsToHits)
+            if (Visits(layer, group.firstLayer + (&layer - group.layers.data())))
                 GatherLayer(group, layer, world);
         }
     }
@@ -58,6 +60,44 @@ void DrawOrder::Gather()
         return std::tuple(layer.onScreen, layer.owner->GetSortingLayer(), layer.owner->SortingOrder(), -layer.depth,
                           layer.found);
     });
+}
+
+bool DrawOrder::Visits(const DrawOutline::Step& step, std::size_t slot) const
+{
+    return mPurpose == Purpose::Drawing || (step.leadsToHits && mStepsTakingHits[slot]);
+}
+
+bool DrawOrder::Visits(const DrawOutline::Layer& layer, std::size_t slot) const
+{
+    return mPurpose == Purpose::Drawing || (layer.leadsToHits && mLayersTakingHits[slot]);
+}
+
+void DrawOrder::MarkWhatTakesHits(const DrawOutline& outline)
+{
+    // As the outline marks what leads to hits at all: parents, and the bases of layers, come before what starts from
+    // them. A graphic that is not a raycast target now needs no place, and a branch without one needs none either.
+    mStepsTakingHits.assign(outline.StepCount(), false);
+    mLayersTakingHits.assign(outline.LayerCount(), false);
+    for (const DrawOutline::Group& group : outline.Groups()) {
+        const auto steps = mStepsTakingHits.begin() + static_cast<std::ptrdiff_t>(group.firstStep);
+        const auto layers = mLayersTakingHits.begin() + static_cast<std::ptrdiff_t>(group.firstLayer);
+        for (std::size_t index = group.layers.size(); index-- > 0;) {
+            const DrawOutline::Layer& layer = group.layers[index];
+            if (!layer.leadsToHits)
+                continue;
+            for (std::size_t step = layer.end; step-- > layer.first;) {
+                const DrawOutline::Step& shape = group.steps[step];
+                if (shape.leadsToHits && shape.graphic && shape.graphic->RaycastTarget())
+                    steps[step] = true;
+                if (steps[step])
+                    (shape.parent >= 0 ? steps[shape.parent] : layers[index]) = true;
+            }
+            if (layers[index] && layer.baseStep >= 0)
+                steps[layer.baseStep] = true;
+            else if (layers[index] && layer.baseLayer >= 0)
+                layers[layer.baseLayer] = true;
+        }
+    }
 }
 
 void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world)
@@ -84,7 +124,7 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
         const Handed& start = mLayerBases[group.firstLayer + (&shape - group.layers.data())] = base;
         for (std::size_t index = shape.first; index < shape.end; ++index) {
             const DrawOutline::Step& step = group.steps[index];
-            if (mPurpose == Purpose::Drawing || step.leadsToHits)
+            if (Visits(step, group.firstStep + index))
                 Visit(step, group.firstStep + index, step.parent >= 0 ? mHanded[group.firstStep + step.parent] : start);
         }
     } else if (mPurpose == Purpose::Drawing) {

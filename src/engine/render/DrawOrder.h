@@ -73,6 +73,12 @@ private:
     };
     static constexpr std::uint64_t kNoClip = std::numeric_limits<std::uint64_t>::max();
 
+    /// Whether the step or layer is visited: for drawing all are; for touches only a graphic that takes hits now,
+    /// and whatever it starts from.
+    bool Visits(const DrawOutline::Step& step, std::size_t slot) const;
+    bool Visits(const DrawOutline::Layer& layer, std::size_t slot) const;
+    /// Finds, for touches, what leads to a graphic that takes hits as the scene is now.
+    void MarkWhatTakesHits(const DrawOutline& outline);
     void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
     void Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited);
     /// Narrows the clip that is handed down to what the mask lets through.
@@ -86,6 +92,9 @@ private:
     std::vector<Handed> mHanded;
     std::vector<Handed> mLayerBases;
     std::vector<MaskClip> mMasks;
+    /// For touches, by step and by layer, as MarkWhatTakesHits left them.
+    std::vector<bool> mStepsTakingHits;
+    std::vector<bool> mLayersTakingHits;
     std::uint64_t mClipsMade = 0;
     const Region mScreen;
 };

@@ -60,6 +60,7 @@ TEST_F(PointersTest, TheTopmostGraphicThatTakesHitsIsHit)
         {R"(<Image name="A" size="50" hit="false"/>)", "Under"},
         {R"(<Image name="A" size="50" enabled="false"/>)", "Under"},
         {R"(<Image size="50"><Image name="Child" size="10"/></Image>)", "Child"},
+        {R"(<Image size="50" x="300" hit="false"><Image name="Child" size="10" x="-300"/></Image>)", "Child"},
         {R"(<Mask size="50" x="40"><Image name="A" size="400"/></Mask>)", "Under"},
         {R"(<Mask size="50" x="22" y="22" radius="25"><Image name="A" size="400"/></Mask>)", "Under"},
         {R"(<Mask size="50" x="22" y="22"><Image name="A" size="400"/></Mask>)", "A"},
