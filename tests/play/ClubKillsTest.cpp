@@ -257,7 +257,14 @@ private:
         game.Tap("TicketBut");
         Until(IsInLobby, "the lobby");
         Phase("open");
-        Until([] { return MatchmakerClient::self->GetLobbySlotsNames().value()[1].has_value(); }, "the mate");
+        // The lobby goes with the backend, if that is killed meanwhile.
+        const auto seated = [] {
+            const auto slots = MatchmakerClient::self->GetLobbySlotsNames();
+            return slots && (*slots)[1].has_value();
+        };
+        Until([&] { return seated() || !IsInLobby(); }, "the mate");
+        if (!seated())
+            throw tools::StepFailed("the lobby closed before the mate came");
         game.Run(0.5);
         // Noted before the press, since the start may reach the matchmaker before a kill.
         Phase("start");
