@@ -11,6 +11,7 @@
 #include "online/LoginOperation.h"
 #include "online/RelogOperation.h"
 #include "online/WebAPI.h"
+#include "online/WebRequest.h"
 #include "online/wire/Protocols.h"
 #include "platform/Settings.h"
 #include "profile/Roster.h"
@@ -195,8 +196,10 @@ TEST_F(Login, ARestartedBackendFindsNothingLost)
     EXPECT_EQ(Progress(), before);
     EXPECT_GE(Account().Gold(), gold);
     EXPECT_GE(Level::self->Round(), round);
-    WebAPI::self->SendCheckin();
-    game->Run(0.2);
+    bool checkedIn = false;
+    WebAPI::self->SendCheckin([&](const WebRequest* checkin) { checkedIn = !checkin || checkin->IsOK(); });
+    // One that went out before may still be on its way with the news.
+    game->WaitUntil([&] { return checkedIn && WebAPI::self->IsIdle(); }, 30, "the check-in");
     const backend::Account stored = game->Backend().GetAccount(kSelf);
     EXPECT_EQ(stored.heroes.at(1).level, 4);
     EXPECT_EQ(stored.achievements.at(kTapAchievement).quantity, std::get<1>(before));
