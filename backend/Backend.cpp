@@ -109,7 +109,16 @@ struct Backend::Servers {
     HttpAnswer OnRequest(const HttpCall& call)
     {
         const std::scoped_lock lock(realm.mutex);
-        requests.Add({call.method, call.target, call.form, call.authorization});
+        RecordedRequest recorded{call.method, call.target, call.form, call.authorization};
+        requests.Add(recorded);
+        HttpAnswer answer = Answer(call);
+        if (watcher)
+            watcher(recorded);
+        return answer;
+    }
+
+    HttpAnswer Answer(const HttpCall& call)
+    {
         for (CannedAnswer& canned : cannedAnswers) {
             if (canned.times > 0 && call.path.starts_with(canned.path)) {
                 --canned.times;
@@ -153,6 +162,7 @@ struct Backend::Servers {
     Realm realm;
     Api api{realm};
     Journal<RecordedRequest> requests;
+    std::function<void(const RecordedRequest&)> watcher;
     std::vector<CannedAnswer> cannedAnswers;
 
     // Each may use what stands before it, from its own threads, until it is destroyed.
@@ -299,6 +309,12 @@ std::vector<RecordedRequest> Backend::TakeRequests()
 {
     const std::scoped_lock lock(mServers->realm.mutex);
     return mServers->requests.Take();
+}
+
+void Backend::WatchRequests(std::function<void(const RecordedRequest&)> watcher)
+{
+    const std::scoped_lock lock(mServers->realm.mutex);
+    mServers->watcher = std::move(watcher);
 }
 
 } // namespace backend

@@ -96,6 +96,9 @@ public:
     void DropCannedAnswers();
     /// The latest requests to the web API since the last call, oldest first.
     std::vector<RecordedRequest> TakeRequests();
+    /// Called with each request to the web API once it has been answered and what it changed is stored, on the
+    /// server's thread, before the answer leaves.
+    void WatchRequests(std::function<void(const RecordedRequest&)> watcher);
 
 private:
     struct Servers;

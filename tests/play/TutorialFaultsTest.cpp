@@ -248,4 +248,18 @@ TEST(TutorialFaults, OnlyTheHoldShotStopsAndRestartsTheHoldLesson)
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
+class TutorialEnd : public testing::TestWithParam<std::vector<int>> {};
+
+TEST_P(TutorialEnd, ResumedNearTheEndStillEnds)
+{
+    tools::Driver game(ResumingAt(GetParam()));
+    TutorialPlayer player(game);
+    game.WaitUntil([] { return TutorialManager::self->IsActive(); }, 90, "the tutorial");
+    player.PlayToTheEnd(240);
+    EXPECT_TRUE(game.Backend().GetAccount(1).tutorial.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LastModules, TutorialEnd,
+                         testing::Values(std::vector<int>{22, 24, 23}, std::vector<int>{24, 23}, std::vector<int>{23}));
+
 } // namespace

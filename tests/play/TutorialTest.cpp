@@ -1,3 +1,4 @@
+#include "app/Game.h"
 #include "backend/Account.h"
 #include "backend/Backend.h"
 #include "battle/flow/BattleContext.h"
@@ -173,16 +174,17 @@ int CurrentModule()
     return module ? module->ModuleID() : 0;
 }
 
-void Count(const std::vector<backend::RecordedRequest>& requests, Lives& lives)
+/// Counts a request as the server answers it, so that no kill can come between what the server took and the count.
+void Count(const backend::RecordedRequest& request, Lives& lives)
 {
-    for (const int trigger : ReportedTriggers(requests)) {
+    for (const int trigger : ReportedTriggers({request})) {
         const auto known = std::ranges::find(kReportedTriggers, trigger);
         EXPECT_NE(known, kReportedTriggers.end()) << "trigger " << trigger;
         if (known != kReportedTriggers.end())
             ++lives.reports[static_cast<std::size_t>(known - kReportedTriggers.begin())];
     }
-    lives.claims += static_cast<int>(std::ranges::count_if(
-        requests, [](const auto& request) { return request.target.find("redeem-achievement") != std::string::npos; }));
+    if (request.target.find("redeem-achievement") != std::string::npos)
+        ++lives.claims;
 }
 
 /// Whether the game shows the gems and soulstones that the server holds.
@@ -197,26 +199,57 @@ bool ShowsTheServersAccount(backend::Account held)
     return TheAccount().Gems() == held.gems && stones == held.soulstones;
 }
 
-/// Plays the tutorial on from where the server has it, until it is over or the life is killed.
+/// Longer than the whole tutorial takes a life that starts it afresh.
+constexpr double kLongestLife = 480;
+
+/// Whether the life's game began as the server has it: at the first module that it lists, with its gems and stones.
+void CheckTheStart(tools::Driver& game, Lives& lives)
+{
+    const backend::Account held = game.Backend().GetAccount(1);
+    const int module = CurrentModule();
+    lives.wrongStarts += module != 0 && (held.tutorial.empty() || held.tutorial.front() != module) ? 1 : 0;
+    lives.wrongStarts += module == 0 && !held.tutorial.empty() ? 1 : 0;
+    lives.wrongAccounts += ShowsTheServersAccount(held) ? 0 : 1;
+    lives.isPlaying = true;
+}
+
+/// Plays until the tutorial is over or the life is killed; whether it is over.
+bool PlayOn(tools::Driver& game, Lives& lives)
+{
+    TutorialPlayer player(game);
+    bool hasStarted = false;
+    const double start = Time::Now();
+    while (!player.IsDone() && !testing::Test::HasFailure()) {
+        if (Time::Now() - start > kLongestLife) {
+            ADD_FAILURE() << "the tutorial stands still at module " << CurrentModule() << "\n" << game.Tree();
+            break;
+        }
+        player.TakeTurn();
+        if (!hasStarted && CurrentModule() != 0) {
+            hasStarted = true;
+            CheckTheStart(game, lives);
+        }
+    }
+    return player.IsDone();
+}
+
+/// Plays the tutorial on from where the server has it. A life that comes after the server took the tutorial's end has
+/// nothing left to play, and only checks that the game shows the account as the server holds it.
 [[noreturn]] void LiveAsANewPlayer(Lives& lives, DateTime now)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     try {
-        tools::Driver game({.home = platform::Folders::Home(), .now = now, .newPlayer = true});
-        TutorialPlayer player(game);
-        bool hasStarted = false;
-        while (!player.IsDone() && !testing::Test::HasFailure()) {
-            player.TakeTurn();
-            Count(game.Backend().TakeRequests(), lives);
-            if (hasStarted || CurrentModule() == 0)
-                continue;
-            hasStarted = true;
-            const backend::Account held = game.Backend().GetAccount(1);
-            lives.wrongStarts += held.tutorial.empty() || held.tutorial.front() != CurrentModule() ? 1 : 0;
-            lives.wrongAccounts += ShowsTheServersAccount(held) ? 0 : 1;
-            lives.isPlaying = true;
+        const auto watch = [&lives](backend::Backend& backend) {
+            backend.WatchRequests([&lives](const backend::RecordedRequest& request) { Count(request, lives); });
+        };
+        tools::Driver game({.home = platform::Folders::Home(), .now = now, .arrange = watch, .newPlayer = true});
+        game.WaitForState(Game::kState::Game, 90);
+        if (TutorialManager::self->IsActive()) {
+            lives.isDone = PlayOn(game, lives);
+        } else {
+            CheckTheStart(game, lives);
+            lives.isDone = true;
         }
-        lives.isDone = player.IsDone();
     } catch (const std::exception& error) {
         ADD_FAILURE() << error.what();
     }
@@ -256,7 +289,12 @@ TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaim
         std::this_thread::sleep_for(std::chrono::duration<double>(std::uniform_real_distribution(0.0, 20.0)(random)));
         kill(child, SIGKILL);
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+        if (testing::KilledBySignal(SIGKILL)(status))
+            continue;
+        // Near its end the tutorial can be over before the kill comes: that life was the last.
+        ASSERT_TRUE(lives.isDone) << "life " << life << " ended by itself before the tutorial did";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS) << "life " << life << " failed";
+        break;
     }
 
     EXPECT_TRUE(lives.isDone);
@@ -266,6 +304,42 @@ TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaim
         EXPECT_LE(lives.reports[index], 1) << "trigger " << kReportedTriggers[index];
     EXPECT_EQ(lives.reports.back(), 1) << "the end";
     EXPECT_LE(lives.claims, 1);
+    munmap(&lives, sizeof(Lives));
+}
+
+// The worst moment for a kill: the server has stored the tutorial's end, and the game has not yet heard so.
+TEST(AKilledNewPlayer, KilledAsTheServerTakesTheEndPlaysOnWithoutTheTutorial)
+{
+    Lives& lives = SharedLives();
+    const DateTime noon = Time::UtcNow().Date().AddHours(12);
+    constexpr int kKilledAtTheEnd = 3;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const auto watch = [&lives](backend::Backend& backend) {
+            backend.WatchRequests([&lives](const backend::RecordedRequest& request) {
+                Count(request, lives);
+                if (lives.reports.back() != 0)
+                    std::_Exit(kKilledAtTheEnd);
+            });
+        };
+        tools::Driver game({.home = platform::Folders::Home(), .now = noon, .arrange = watch, .newPlayer = true});
+        TutorialPlayer(game).PlayToTheEnd(kLongestLife);
+        std::_Exit(EXIT_FAILURE);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilledAtTheEnd) << "the end was never reported";
+
+    tools::Driver game({.home = platform::Folders::Home(), .now = noon.AddSeconds(60), .newPlayer = true});
+    game.WaitForBattle();
+    EXPECT_FALSE(TutorialManager::self->IsActive());
+    EXPECT_FALSE(game.IsShown("TutorialPanel"));
+    const backend::Account held = game.Backend().GetAccount(1);
+    EXPECT_TRUE(ShowsTheServersAccount(held));
+    EXPECT_EQ(ThePlayer().GetRoster()->UnlockedHeroes().size(), 6u) << "the team and the hero that the end brings";
+    EXPECT_EQ(Level::self->Round(), held.round - 1) << "the round that the server holds";
     munmap(&lives, sizeof(Lives));
 }
 
