@@ -27,6 +27,7 @@
 #include "profile/RosterHero.h"
 #include "profile/UserData.h"
 #include "screens/shop/ShopPanel.h"
+#include "tests/play/Lives.h"
 #include "tests/play/ProcessNotes.h"
 #include "tests/support/Dice.h"
 #include "ui/UIMan.h"
@@ -540,11 +541,7 @@ protected:
 
     void Kill(const std::string& name)
     {
-        const pid_t process = mProcesses.at(name);
-        kill(process, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(process, &status, 0), process);
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << name << " ended by itself";
+        ASSERT_TRUE(KillAndReap(mProcesses.at(name))) << name;
         mProcesses.erase(name);
         ++kills;
     }
@@ -799,8 +796,7 @@ protected:
 
 TEST_F(ClubKills, EachMemberShowsWhatTheServerHoldsAndEveryChargeAndMatchIsGrantedOnce)
 {
-    const char* setting = std::getenv("PELORIN_KILLS");
-    const int rounds = setting ? std::stoi(setting) : 6;
+    const int rounds = KillCount(6);
     seed = DiceSeed();
     std::mt19937 dice(seed);
 

@@ -3,15 +3,14 @@
 #include "platform/Folders.h"
 #include "profile/RosterHero.h"
 #include "tests/play/BattleTest.h"
+#include "tests/play/Lives.h"
 #include "tests/support/Dice.h"
 
 #include <csignal>
 #include <random>
 #include <thread>
 
-#include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,15 +26,6 @@ struct Record {
     /// The gold that the server holds after the last check-in.
     std::atomic<double> acceptedGold = 0;
 };
-
-/// Takes memory that the lives of a client share with their killer.
-Record& SharedRecord()
-{
-    void* shared = mmap(nullptr, sizeof(Record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED)
-        throw std::runtime_error("no shared memory");
-    return *new (shared) Record;
-}
 
 /// Starts from what the last life left, and then saves every frame and checks in every few, until it is killed.
 [[noreturn]] void Live(Record& record, DateTime now)
@@ -71,18 +61,12 @@ Record& SharedRecord()
     std::_Exit(EXIT_FAILURE);
 }
 
-bool HasEnded(pid_t child)
-{
-    siginfo_t info{};
-    return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
-}
-
 // PELORIN_KILLS sets the number of kills. The backend runs in the client's process, and so dies with it.
 TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
 {
-    const char* setting = std::getenv("PELORIN_KILLS");
-    const int kills = setting ? std::stoi(setting) : 4;
-    Record& record = SharedRecord();
+    const int kills = KillCount(4);
+    const SharedMemory<Record> shared;
+    Record& record = *shared;
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
     std::mt19937 random(DiceSeed());
     Clock::duration startTime = 2s;
@@ -103,12 +87,8 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
             startTime = Clock::now() - birth;
         }
         std::this_thread::sleep_for((diesStarting ? startTime : 500ms) * std::uniform_real_distribution()(random));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+        ASSERT_TRUE(KillAndReap(child)) << "life " << life;
     }
-    munmap(&record, sizeof(Record));
 }
 
 /// Earns gold as a fight pays it, lets the check-in that is due go out, and stands still once the server has it, as a
@@ -142,7 +122,8 @@ TEST(AKilledClient, StartsAgainWithWhatItLastSavedOrCheckedIn)
 
 TEST(AKilledClient, NeverStartsWithLessGoldThanTheServerAccepted)
 {
-    Record& record = SharedRecord();
+    const SharedMemory<Record> shared;
+    Record& record = *shared;
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
     for (int life = 0; life < 3; ++life) {
         record.isPlaying = false;
@@ -152,12 +133,8 @@ TEST(AKilledClient, NeverStartsWithLessGoldThanTheServerAccepted)
             LiveUntilCheckedIn(record, noon.AddSeconds(30 * life), life % 2 == 1);
         while (!record.isPlaying && !HasEnded(child))
             std::this_thread::sleep_for(5ms);
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "life " << life << " ended by itself";
+        ASSERT_TRUE(KillAndReap(child)) << "life " << life;
     }
-    munmap(&record, sizeof(Record));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "tests/play/LessonSteps.h"
+#include "tests/play/Lives.h"
 
 #include <csignal>
 #include <thread>
 
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,16 +15,6 @@ using namespace std::chrono_literals;
 /// Kills the client in the middle of a lesson and plays on from where the server has it.
 class LessonKill : public LessonTest {
 protected:
-    void SetUp() override
-    {
-        void* shared =
-            mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        ASSERT_NE(shared, MAP_FAILED);
-        mReached = new (shared) std::atomic<int>(0);
-    }
-
-    void TearDown() override { munmap(mReached, sizeof(std::atomic<int>)); }
-
     /// Plays one life of the client in a process of its own, and kills it once it has played its part.
     void Live(int life, const std::function<void()>& play)
     {
@@ -82,7 +72,8 @@ private:
     }
 
     TempFolder mHome;
-    std::atomic<int>* mReached = nullptr;
+    /// The lives that have played their part.
+    SharedMemory<std::atomic<int>> mReached;
 
 protected:
     /// The account of every life, until the server changes it.

@@ -6,13 +6,12 @@
 #include "profile/RosterHero.h"
 #include "screens/shop/ShopPanel.h"
 #include "tests/play/BattleTest.h"
+#include "tests/play/Lives.h"
 #include "ui/UIMan.h"
 
 #include <csignal>
 
-#include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,14 +35,6 @@ struct Record {
     std::atomic<int> mateGems[2] = {0, 0};
     std::atomic<std::uint32_t> mates[2] = {0, 0};
 };
-
-Record& SharedRecord()
-{
-    void* shared = mmap(nullptr, sizeof(Record), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED)
-        throw std::runtime_error("no shared memory");
-    return *new (shared) Record;
-}
 
 DateTime Noon()
 {
@@ -164,14 +155,13 @@ class AKilledPurchase : public testing::TestWithParam<Case> {};
 TEST_P(AKilledPurchase, IsThereAfterTheRestartExactlyOnce)
 {
     const Case run = GetParam();
-    Record& record = SharedRecord();
+    const SharedMemory<Record> shared;
+    Record& record = *shared;
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
         BuyAndDie(record, run);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(testing::KilledBySignal(SIGKILL)(status)) << "the first life ended by itself";
+    ASSERT_TRUE(EndedByKill(child)) << "the first life";
 
     tools::Driver game(Options(Noon().AddMinutes(1)));
     game.WaitForBattle();
@@ -190,7 +180,6 @@ TEST_P(AKilledPurchase, IsThereAfterTheRestartExactlyOnce)
             EXPECT_EQ(game.Backend().GetAccount(record.mates[index]).gems, record.mateGems[index] + kBundleGems);
     }
     EXPECT_EQ(TheAccount().Gems(), saved.gems);
-    munmap(&record, sizeof(Record));
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, AKilledPurchase,

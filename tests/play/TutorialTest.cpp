@@ -10,6 +10,7 @@
 #include "profile/RosterHero.h"
 #include "profile/RosterTeam.h"
 #include "profile/UserData.h"
+#include "tests/play/Lives.h"
 #include "tests/play/TutorialPlayer.h"
 #include "tests/support/Dice.h"
 #include "tests/support/Support.h"
@@ -23,7 +24,6 @@
 #include <random>
 #include <thread>
 
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,14 +157,6 @@ struct Lives {
     std::atomic<bool> isDone = false;
 };
 
-Lives& SharedLives()
-{
-    void* shared = mmap(nullptr, sizeof(Lives), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED)
-        throw std::runtime_error("no shared memory");
-    return *new (shared) Lives;
-}
-
 int CurrentModule()
 {
     const auto& machine = TutorialManager::self->StateMachineTutorial();
@@ -257,18 +249,12 @@ bool PlayOn(tools::Driver& game, Lives& lives)
     std::_Exit(testing::Test::HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
-bool HasEnded(pid_t child)
-{
-    siginfo_t info{};
-    return waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
-}
-
 // PELORIN_KILLS sets the number of kills; the last life plays to the end. The backend dies with each life.
 TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaimsAnythingTwice)
 {
-    const char* setting = std::getenv("PELORIN_KILLS");
-    const int kills = setting ? std::stoi(setting) : 4;
-    Lives& lives = SharedLives();
+    const int kills = KillCount(4);
+    const SharedMemory<Lives> shared;
+    Lives& lives = *shared;
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
     std::mt19937 random(DiceSeed());
 
@@ -304,13 +290,13 @@ TEST(AKilledNewPlayer, ResumesAtTheModuleTheServerListsAndNeitherReportsNorClaim
         EXPECT_LE(lives.reports[index], 1) << "trigger " << kReportedTriggers[index];
     EXPECT_EQ(lives.reports.back(), 1) << "the end";
     EXPECT_LE(lives.claims, 1);
-    munmap(&lives, sizeof(Lives));
 }
 
 // The worst moment for a kill: the server has stored the tutorial's end, and the game has not yet heard so.
 TEST(AKilledNewPlayer, KilledAsTheServerTakesTheEndPlaysOnWithoutTheTutorial)
 {
-    Lives& lives = SharedLives();
+    const SharedMemory<Lives> shared;
+    Lives& lives = *shared;
     const DateTime noon = Time::UtcNow().Date().AddHours(12);
     constexpr int kKilledAtTheEnd = 3;
     const pid_t child = fork();
@@ -340,7 +326,6 @@ TEST(AKilledNewPlayer, KilledAsTheServerTakesTheEndPlaysOnWithoutTheTutorial)
     EXPECT_TRUE(ShowsTheServersAccount(held));
     EXPECT_EQ(ThePlayer().GetRoster()->UnlockedHeroes().size(), 6u) << "the team and the hero that the end brings";
     EXPECT_EQ(Level::self->Round(), held.round - 1) << "the round that the server holds";
-    munmap(&lives, sizeof(Lives));
 }
 
 } // namespace
