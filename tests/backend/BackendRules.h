@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Format.h"
+#include "online/wire/Session.h"
 #include "platform/Settings.h"
 #include "tests/support/Support.h"
 
@@ -20,6 +21,21 @@ inline std::filesystem::path Content()
 {
     return engine::Resources::ContentFolder() / "server";
 }
+
+/// A backend on its sockets, and the client settings that lead to it.
+struct RunningBackend {
+    RunningBackend()
+    {
+        servers.WriteClientSettings(home.Path());
+        platform::Settings::Current() = settings =
+            platform::Settings::Load(home.Path() / platform::Settings::kFileName);
+        TlsSession::LoadCertificates(settings.certificateFolder);
+    }
+
+    TempFolder home;
+    Backend servers{{home.Path() / "backend", Content()}};
+    platform::Settings settings;
+};
 
 /// The rules, without the sockets around them.
 class BackendRules : public testing::Test {

@@ -140,16 +140,8 @@ struct Answer {
 };
 
 /// A backend on its sockets, the players who use it and what an attempt may have changed.
-class ClubAttacks : public testing::Test {
+class ClubAttacks : public testing::Test, protected RunningBackend {
 protected:
-    ClubAttacks()
-    {
-        servers.WriteClientSettings(home.Path());
-        platform::Settings::Current() = settings =
-            platform::Settings::Load(home.Path() / platform::Settings::kFileName);
-        TlsSession::LoadCertificates(settings.certificateFolder);
-    }
-
     struct Player {
         std::string device;
         std::uint32_t id = 0;
@@ -268,9 +260,6 @@ protected:
         return rank;
     }
 
-    TempFolder home;
-    Backend servers{{home.Path() / "backend", Content()}};
-    platform::Settings settings;
     std::vector<std::string> watchedClubs;
     std::vector<Player> watchedPlayers;
 };

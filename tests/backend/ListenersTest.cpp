@@ -67,21 +67,6 @@ private:
     std::condition_variable_any mChanged;
 };
 
-/// A backend, and the settings that lead to it.
-struct Running {
-    Running()
-    {
-        servers.WriteClientSettings(home.Path());
-        platform::Settings::Current() = settings =
-            platform::Settings::Load(home.Path() / platform::Settings::kFileName);
-        TlsSession::LoadCertificates(settings.certificateFolder);
-    }
-
-    TempFolder home;
-    Backend servers{{home.Path() / "backend", Content()}};
-    platform::Settings settings;
-};
-
 /// A connection that says nothing.
 int Silent(std::uint16_t port)
 {
@@ -93,7 +78,7 @@ int Silent(std::uint16_t port)
 
 TEST(WebListener, SilentConnectionsHoldUpNoRequest)
 {
-    const Running running;
+    const RunningBackend running;
     const auto portOf = [](const std::string& url) { return std::stoi(url.substr(url.rfind(':') + 1)); };
     std::vector<int> silent;
     for (int peer = 0; peer < 10; ++peer)
@@ -117,7 +102,7 @@ TEST(WebListener, SilentConnectionsHoldUpNoRequest)
 
 TEST(LinkPages, EveryLinkThatTheGameOffersOpensAPageOfItsOwn)
 {
-    const Running running;
+    const RunningBackend running;
     for (const char* name : {"storePage", "privacy", "terms", "facebook", "twitter", "reddit", "news"}) {
         const std::string link = running.settings.Link(name);
         ASSERT_TRUE(link.starts_with("https://")) << name;
@@ -133,7 +118,7 @@ TEST(LinkPages, EveryLinkThatTheGameOffersOpensAPageOfItsOwn)
 
 TEST(MessageServerLogins, ADeviceIdHasABoundAndNewAccountsComeAtAPace)
 {
-    const Running running;
+    const RunningBackend running;
     const Backend& servers = running.servers;
     const platform::Settings& settings = running.settings;
     const auto answers = [&](const std::string& deviceId) {
