@@ -25,13 +25,6 @@ using Placement = Quorvane::Occasions::Placement;
 
 constexpr int kKeepsakeChest = 40;
 constexpr int kClubChestVipLevel = 15;
-constexpr std::string_view kBody = "imgBackground/VerticalLayoutGroup/";
-
-UIElement Part(const UIElement& card, std::string_view name)
-{
-    return card.Optional(std::string(kBody) + std::string(name));
-}
-
 void ShowBadge(const UIElement& card, bool shown)
 {
     card.Optional("Notif").Show(shown);
@@ -96,13 +89,13 @@ void ShopPanel::_MakeTicketCard()
     card->SetSiblingIndex(0);
     card->SetName("Ticket");
     mTicketItem = card;
-    Part(card, "lblIAPTitleTop").SetText(Tr(Str::BattleTicket));
+    Shop::CardPart(card, "lblIAPTitleTop").SetText(Tr(Str::BattleTicket));
     RefreshTickets();
 }
 
 void ShopPanel::RefreshTickets()
 {
-    const UIElement price = Part(mTicketItem, "lblText");
+    const UIElement price = Shop::CardPart(mTicketItem, "lblText");
     if (!price || !mTicketItem.Get<Button>())
         return;
     const int ticketPrice = TicketsManager::self->GetTicketPrice();
@@ -126,9 +119,9 @@ void ShopPanel::_MakeChestCard(const SQL::Chests& chest)
     if (IsGoldChest(chest.Id) && ShopPanelMB::self)
         ShopPanelMB::self->m_GoldChestItemButton = card;
     ShowBadge(card, false);
-    Part(card, "lblIAPTitleTop").SetText(Tag("DisplayName_Chests{0}", chest.Id));
+    Shop::CardPart(card, "lblIAPTitleTop").SetText(Tag("DisplayName_Chests{0}", chest.Id));
     if (const auto sprite = Gfx::TryLoad<Sprite>("UI/Sprites/GachaChests/" + chest.Icon))
-        Part(card, "imgChests").SetSprite(sprite);
+        Shop::CardPart(card, "imgChests").SetSprite(sprite);
     card.OnClick(Guard(this, [this, chest] { _OnBuyBut(chest, nullptr); }));
     card.Optional("DropRateBut").OnClick(Guard(this, [this, chest] { _OnDropRateBut(chest, nullptr); }));
 
@@ -136,12 +129,12 @@ void ShopPanel::_MakeChestCard(const SQL::Chests& chest)
     if (const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_CHESTS, chest.Id)) {
         const float discount = sale->GetDiscount(Store::ITEM_TYPE_CHESTS, chest.Id);
         price = Quorvane::Sales::DiscountedPrice(chest.Cost, discount);
-        if (const UIElement ribbon = Part(card, "Ribbon")) {
+        if (const UIElement ribbon = Shop::CardPart(card, "Ribbon")) {
             ribbon["Text"].SetText(Tr(Str::Shop_RibbonDiscount, discount * 100));
             ribbon.Show();
         }
     }
-    const UIElement priceText = Part(card, "lblText");
+    const UIElement priceText = Shop::CardPart(card, "lblText");
     priceText.SetText(price > 0 ? Shop::GemPrice(price) : Tr(Str::Shop_Free));
     bool isFree = false;
     if (priceText && chest.FreePull >= 1) {
@@ -160,9 +153,9 @@ bool ShopPanel::_ShowFreePull(const UIElement& card, const SQL::Chests& chest)
     mFreeChests.emplace_back(card, chest);
     if (mIsFreeChestAvailable) {
         ShowBadge(card, true);
-        Part(card, "lblText").SetText(Tr(Str::Shop_Free));
+        Shop::CardPart(card, "lblText").SetText(Tr(Str::Shop_Free));
     } else {
-        Part(card, "lblText").SetText(Shop::FreePullText(next - now, false));
+        Shop::CardPart(card, "lblText").SetText(Shop::FreePullText(next - now, false));
     }
     return mIsFreeChestAvailable;
 }
@@ -173,18 +166,18 @@ void ShopPanel::_MakeGuildChestCard()
     if (!card)
         return;
     card->SetName("GuildChest");
-    Part(card, "lblIAPTitleTop").SetText(Tr(Str::Shop_ClubCase));
+    Shop::CardPart(card, "lblIAPTitleTop").SetText(Tr(Str::Shop_ClubCase));
     const auto today = GameValues::self->GetTodayGuildChest();
     if (Account().GuildVIPRank() < kClubChestVipLevel)
         return;
     if (!today) {
-        Part(card, "Text").SetText(Tr(Str::Shop_ClubChestUnavailable));
+        Shop::CardPart(card, "Text").SetText(Tr(Str::Shop_ClubChestUnavailable));
         return;
     }
-    Part(card, "Text").SetText("");
-    Part(card, "Image").Hide();
-    Part(card, "imgChests").Tint(Color::White());
-    Part(card, "lblText").SetText(today->Cost >= 1 ? Shop::GemPrice(today->Cost) : Tr(Str::Shop_Free));
+    Shop::CardPart(card, "Text").SetText("");
+    Shop::CardPart(card, "Image").Hide();
+    Shop::CardPart(card, "imgChests").Tint(Color::White());
+    Shop::CardPart(card, "lblText").SetText(today->Cost >= 1 ? Shop::GemPrice(today->Cost) : Tr(Str::Shop_Free));
     card.Optional("DropRateBut").OnClick(Guard(this, [this, chest = *today] { _OnDropRateGuildChestBut(chest); }));
     card.OnClick(Guard(this, &ShopPanel::_OnBuyGCBut));
 }

@@ -52,6 +52,11 @@ UIElement NewCard(const std::string& templatePath, const UIElement& tab, int id)
     return card;
 }
 
+UIElement CardPart(const UIElement& card, std::string_view name)
+{
+    return card.Optional(std::string(kCardBody) + std::string(name));
+}
+
 SalesEventPtr BestSale(int itemTypeId, int resourceId)
 {
     return SalesManager::self->FindBestSalesEventForItem(itemTypeId, resourceId);

@@ -5,6 +5,7 @@
 #include "store/sales/ISalesEvent.h"
 
 #include <string>
+#include <string_view>
 
 /// What the parts of the shop share.
 namespace Shop {
@@ -18,6 +19,10 @@ std::string GemBalance(int amount);
 void ClearCards(const UIElement& tab);
 /// A new copy of a card template under the tab, named by its id; empty when the template is missing.
 UIElement NewCard(const std::string& templatePath, const UIElement& tab, int id);
+/// Where a card keeps its texts and pictures.
+inline constexpr std::string_view kCardBody = "imgBackground/VerticalLayoutGroup/";
+/// A part of a card's body, by its path below it; empty when the card has no such part.
+UIElement CardPart(const UIElement& card, std::string_view name);
 
 /// The sale that takes most off the good, or null.
 SalesEventPtr BestSale(int itemTypeId, int resourceId);

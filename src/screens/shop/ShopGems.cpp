@@ -17,13 +17,6 @@ namespace {
 constexpr int kConsumable = 1;
 constexpr int kSubscription = 2;
 constexpr int kFirstTimePack = 1;
-constexpr std::string_view kBody = "imgBackground/VerticalLayoutGroup/";
-
-UIElement Part(const UIElement& card, std::string_view name)
-{
-    return card.Optional(std::string(kBody) + std::string(name));
-}
-
 /// The platform's product of a purchasable, when the store offers it now; the reason is logged when it does not.
 const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item)
 {
@@ -72,15 +65,15 @@ void ShopPanel::PopulateSubscriptions(const platform::ProductCollection& product
         if (Account().Subscribed()) {
             card.Optional("imgBackground/HighlightBG").Show();
             card.OnClick(&ShopPanel::_SubscriptionInfo);
-            Part(card, "lblIAPTitleTop").SetText(Tr(Str::Subscription_Subscribed));
-            Part(card, "lblText").SetText(Tr(Str::Subscription_Purchased));
+            Shop::CardPart(card, "lblIAPTitleTop").SetText(Tr(Str::Subscription_Subscribed));
+            Shop::CardPart(card, "lblText").SetText(Tr(Str::Subscription_Purchased));
         } else {
             card.OnClick(Guard(this, [this, item, product = *product] {
                 const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id);
                 _IAPSubscription(item, product, sale, Shop::RulesetOf(sale), Store::ITEM_TYPE_PURCHASABLES, item.Id);
             }));
-            Part(card, "lblIAPTitleTop").SetText(product->localizedTitle);
-            Part(card, "lblText").SetText(product->localizedPriceString);
+            Shop::CardPart(card, "lblIAPTitleTop").SetText(product->localizedTitle);
+            Shop::CardPart(card, "lblText").SetText(product->localizedPriceString);
         }
     }
 }
@@ -109,7 +102,7 @@ void ShopPanel::PopulateConsumables(const platform::ProductCollection& products)
         const UIElement card = Shop::NewCard("UI/Panels/Shop/IAPGemBundle", mGemsTab, item.Id);
         if (!card)
             return;
-        Part(card, "lblIAPTitleTop").SetText(product->localizedTitle);
+        Shop::CardPart(card, "lblIAPTitleTop").SetText(product->localizedTitle);
         const auto reward = GameValues::self->GetPurchasableReward(item.Id);
         std::string icon = item.Icon.value_or("");
         const int ruleset = Shop::RulesetOf(sale);
@@ -126,11 +119,11 @@ void ShopPanel::PopulateConsumables(const platform::ProductCollection& products)
             }));
         }
         if (const auto sprite = Gfx::TryLoad<Sprite>("UI/Sprites/" + icon)) {
-            Part(card, "imgGems").SetSprite(sprite);
-            Part(card, "shadow").SetSprite(sprite);
+            Shop::CardPart(card, "imgGems").SetSprite(sprite);
+            Shop::CardPart(card, "shadow").SetSprite(sprite);
         }
         if (reward)
-            Part(card, "imgGems/lblItemCount").SetText(std::to_string(reward->Quantity));
-        Part(card, "lblText").SetText(product->localizedPriceString);
+            Shop::CardPart(card, "imgGems/lblItemCount").SetText(std::to_string(reward->Quantity));
+        Shop::CardPart(card, "lblText").SetText(product->localizedPriceString);
     }
 }

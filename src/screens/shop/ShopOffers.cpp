@@ -19,7 +19,6 @@ using Placement = Quorvane::Occasions::Placement;
 
 constexpr int kConsumable = 1;
 constexpr int kFirstTimePack = 1;
-constexpr std::string_view kBody = "imgBackground/VerticalLayoutGroup/";
 
 std::string HeroShards(int heroId, int quantity = 30)
 {
@@ -114,7 +113,7 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
             continue;
         if (const auto frame = Gfx::TryLoad<Sprite>(Format("UI/Sales/frame_shopcard_sale_{0}", sale->Id())))
             card["imgBackground"].SetSprite(frame);
-        const UIElement body = card[kBody];
+        const UIElement body = card[Shop::kCardBody];
         body["lblTitle"].SetText(product->localizedTitle);
         body["Ribbon/lblText"].SetText(Tag("Saleid_14_Subtitle"));
         // Some stores already name the currency in the price.
