@@ -23,11 +23,13 @@ int Buyout(const Auction& auction)
     return std::min(auction.mQuantity * kBuyoutFactor, kHighestBid);
 }
 
+constexpr const char* kHeroCards = "Cards/Scroll/Viewport/Content";
+
 /// The hero cards of a screen: a copy of "Cards/0" for each hero with soulstones.
 template <class Fill>
 int MakeHeroCards(const UIElement& screen, const Fill& fill)
 {
-    const UIElement content = screen["Cards/Scroll/Viewport/Content"];
+    const UIElement content = screen[kHeroCards];
     const UIElement cardTemplate = screen["Cards/0"];
     cardTemplate.Hide();
     for (Node* child : content->Children())
@@ -44,6 +46,17 @@ int MakeHeroCards(const UIElement& screen, const Fill& fill)
         ++made;
     }
     return made;
+}
+
+/// Runs `each` on every hero card that MakeHeroCards made on the screen, with the card's hero.
+template <class Each>
+void ForEachHeroCard(const UIElement& screen, const Each& each)
+{
+    for (Node* child : screen[kHeroCards]->Children()) {
+        const RosterHero* hero = LocalRoster().GetHero(ParseNumber<int>(child->Name()).value_or(0));
+        if (child->Name() != "0" && hero)
+            each(UIElement(child), *hero);
+    }
 }
 
 /// Runs the handler with the button's hold reports that start and end a repeat.
@@ -135,17 +148,13 @@ void SocialPanel::_UpdateAuctionCreationPopup()
     }
     portrait.SetDrawn(chosen != nullptr);
     details["Amount"].SetText(Format("<sprite=0>{0}", Tr(Str::Inventory_Multiplier, mAuctionStones)));
-    for (Node* child : mCreationScreen["Cards/Scroll/Viewport/Content"]->Children()) {
-        const UIElement card(child);
-        const RosterHero* hero = LocalRoster().GetHero(ParseNumber<int>(child->Name()).value_or(0));
-        if (child->Name() == "0" || !hero)
-            continue;
-        const bool isChosen = mAuctionStones != 0 && hero->Id() == mAuctionHeroId;
+    ForEachHeroCard(mCreationScreen, [this](const UIElement& card, const RosterHero& hero) {
+        const bool isChosen = mAuctionStones != 0 && hero.Id() == mAuctionHeroId;
         card["Screen"].Show(mAuctionStones != 0 && !isChosen);
         card["RemoveBut"].Show(isChosen);
         card["Counter"].SetText(std::to_string(isChosen ? mAuctionStones : 0));
-        card["BidNum"].SetText(std::to_string(hero->SoulStones() - (isChosen ? mAuctionStones : 0)));
-    }
+        card["BidNum"].SetText(std::to_string(hero.SoulStones() - (isChosen ? mAuctionStones : 0)));
+    });
     details["ConfirmBut"].SetInteractable(mAuctionHeroId != 0);
 }
 
@@ -191,7 +200,7 @@ void SocialPanel::_SetupAuctionBidPopup()
     screen["Cards/Header/Text"].SetText(Tr(Str::Guild_Auction_MyFragments));
     mAuctionStones = 0;
     mBidStones.clear();
-    for (Node* child : screen["Cards/Scroll/Viewport/Content"]->Children())
+    for (Node* child : screen[kHeroCards]->Children())
         child->Destroy();
     const RosterHero* auctioned = LocalRoster().GetHero(auction.mHeroId);
     if (!auctioned)
@@ -262,19 +271,15 @@ void SocialPanel::_UpdateAuctionBidPopup()
     myBid["Text"].SetText(Format(auction.mBidQuantity < mAuctionStones ? "{0}: <color=#65FBE1FF>{1}</color>"
                                                                        : "{0}: <color=#E45252FF>{1}</color>",
                                  "My Bid", mAuctionStones));
-    for (Node* child : mBidScreen["Cards/Scroll/Viewport/Content"]->Children()) {
-        const UIElement card(child);
-        const RosterHero* hero = LocalRoster().GetHero(ParseNumber<int>(child->Name()).value_or(0));
-        if (child->Name() == "0" || !hero)
-            continue;
-        const auto offered = mBidStones.find(hero->Id());
+    ForEachHeroCard(mBidScreen, [this](const UIElement& card, const RosterHero& hero) {
+        const auto offered = mBidStones.find(hero.Id());
         const int count = offered == mBidStones.end() ? 0 : offered->second;
-        card["BidNum"].SetText(std::to_string(hero->SoulStones() - count));
+        card["BidNum"].SetText(std::to_string(hero.SoulStones() - count));
         card["Counter"].SetText(std::to_string(count));
         card["BGNorm"].Show(count == 0);
         card["BGHighlight"].Show(count != 0);
         card["RemoveBut"].Show(count != 0);
-    }
+    });
     const bool isBuyout = mAuctionStones >= Buyout(auction);
     myBid["BuyoutBut"].SetInteractable(isBuyout);
     myBid["ConfirmBut"].SetInteractable(!isBuyout && !mBidStones.empty());
