@@ -1,5 +1,6 @@
 #include "screens/shop/ShopCommon.h"
 
+#include "app/LogManager.h"
 #include "battle/units/Numeric.h"
 #include "content/design/GameValues.h"
 #include "screens/ScreenCommon.h"
@@ -55,6 +56,16 @@ UIElement NewCard(const std::string& templatePath, const UIElement& tab, int id)
 UIElement CardPart(const UIElement& card, std::string_view name)
 {
     return card.Optional(std::string(kCardBody) + std::string(name));
+}
+
+const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item)
+{
+    const platform::Product* product = products.WithID(item.BundleID());
+    if (!product || !product->availableToPurchase) {
+        LOG_ERROR(Store, "Product is NULL or not available to purchase");
+        return nullptr;
+    }
+    return product;
 }
 
 SalesEventPtr BestSale(int itemTypeId, int resourceId)

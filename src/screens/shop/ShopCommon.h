@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Prelude.h"
+#include "content/design/SQL.h"
+#include "platform/services/AppStore.h"
 #include "screens/UIElement.h"
 #include "store/sales/ISalesEvent.h"
 
@@ -24,6 +26,8 @@ inline constexpr std::string_view kCardBody = "imgBackground/VerticalLayoutGroup
 /// A part of a card's body, by its path below it; empty when the card has no such part.
 UIElement CardPart(const UIElement& card, std::string_view name);
 
+/// The platform's product of a purchasable, when the store offers it now; the reason is logged when it does not.
+const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item);
 /// The sale that takes most off the good, or null.
 SalesEventPtr BestSale(int itemTypeId, int resourceId);
 /// The ruleset under which the sale qualified, or -1 without a sale.

@@ -17,16 +17,6 @@ namespace {
 constexpr int kConsumable = 1;
 constexpr int kSubscription = 2;
 constexpr int kFirstTimePack = 1;
-/// The platform's product of a purchasable, when the store offers it now; the reason is logged when it does not.
-const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item)
-{
-    const platform::Product* product = products.WithID(item.BundleID());
-    if (!product || !product->availableToPurchase) {
-        LOG_ERROR(Store, "Product is NULL or not available to purchase");
-        return nullptr;
-    }
-    return product;
-}
 
 } // namespace
 
@@ -48,7 +38,7 @@ void ShopPanel::PopulateSubscriptions(const platform::ProductCollection& product
     mSubscriptionPurchasable.reset();
     mSubscriptionProduct.reset();
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kSubscription)) {
-        const platform::Product* product = OfferedProduct(products, item);
+        const platform::Product* product = Shop::OfferedProduct(products, item);
         if (!product)
             continue;
         mSubscriptionPurchasable = item;
@@ -81,7 +71,7 @@ void ShopPanel::PopulateSubscriptions(const platform::ProductCollection& product
 void ShopPanel::PopulateConsumables(const platform::ProductCollection& products)
 {
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kConsumable)) {
-        const platform::Product* product = OfferedProduct(products, item);
+        const platform::Product* product = Shop::OfferedProduct(products, item);
         if (!product)
             continue;
         const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id);

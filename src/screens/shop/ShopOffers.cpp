@@ -89,11 +89,9 @@ void ShopPanel::_IAPFirstBuyerPack(int rulesetID)
 void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
 {
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kConsumable)) {
-        const platform::Product* product = products.WithID(item.BundleID());
-        if (!product || !product->availableToPurchase) {
-            LOG_ERROR(Store, "Product is NULL or not available to purchase");
+        const platform::Product* product = Shop::OfferedProduct(products, item);
+        if (!product)
             continue;
-        }
         const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id);
         if (sale && sale->Id() == mShowSaleID && sale->Id() != SalesManager::kFirstTimeBuyerSale)
             OnSaleDetails(item, *product, sale, Shop::RulesetOf(sale));
