@@ -17,20 +17,6 @@ Painter::Corners Even(Color color)
     return {color, color, color, color};
 }
 
-/// Where a part of the brush's sprite lies on the brush's texture, with y downwards.
-Rect UvOf(const Brush& brush, const Rect& part)
-{
-    const Sprite& sprite = *brush.sprite;
-    const Vec2 size = part.Size() / sprite.covered.Size();
-    const Vec2 corner = Vec2(part.x - sprite.covered.x, sprite.covered.Max().y - part.Max().y) / sprite.covered.Size();
-    // A grey sprite has a texture to itself.
-    if (brush.kind == Brush::Kind::GreySprite)
-        return Rect::FromCorners(corner, corner + size);
-    const Vec2 page(sprite.texture->width, sprite.texture->height);
-    const Vec2 min = (sprite.texels.Min() + corner * sprite.texels.Size()) / page;
-    return Rect::FromCorners(min, min + size * sprite.texels.Size() / page);
-}
-
 /// Rounds halves up, as std::lround does for these, without a call; a float and a half are exact as a double.
 std::uint8_t ToByte(float channel)
 {
@@ -93,6 +79,25 @@ void Painter::Part(const Brush& brush, const Rect& part, const Rect& area, Color
 {
     if (area.width != 0 && area.height != 0)
         Quad(brush, CornersOf(area), UvOf(brush, part), Even(color));
+}
+
+Rect Painter::UvOf(const Brush& brush, const Rect& part)
+{
+    const Sprite& sprite = *brush.sprite;
+    const Vec2 size = part.Size() / sprite.covered.Size();
+    const Vec2 corner = Vec2(part.x - sprite.covered.x, sprite.covered.Max().y - part.Max().y) / sprite.covered.Size();
+    // A grey sprite has a texture to itself.
+    if (brush.kind == Brush::Kind::GreySprite)
+        return Rect::FromCorners(corner, corner + size);
+    const Vec2 page(sprite.texture->width, sprite.texture->height);
+    const Vec2 min = (sprite.texels.Min() + corner * sprite.texels.Size()) / page;
+    return Rect::FromCorners(min, min + size * sprite.texels.Size() / page);
+}
+
+void Painter::Mapped(const Brush& brush, const Rect& uv, const Rect& area, Color color)
+{
+    if (area.width != 0 && area.height != 0)
+        Quad(brush, CornersOf(area), uv, Even(color));
 }
 
 void Painter::Whole(const Brush& brush, const Rect& area, Color color)

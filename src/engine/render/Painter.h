@@ -35,10 +35,15 @@ public:
     void Fill(const Rect& area, Color color);
     /// Stretches a part of a sprite, given in its art pixels, over an area. A negative size mirrors it.
     void Part(const Brush& brush, const Rect& part, const Rect& area, Color color);
+    /// As Part, for a part already found on the brush's texture by UvOf.
+    void Mapped(const Brush& brush, const Rect& uv, const Rect& area, Color color);
     void Whole(const Brush& brush, const Rect& area, Color color);
     /// Paints a whole sprite around a centre, turned clockwise.
     void Turned(const Brush& brush, Vec2 centre, Vec2 size, float degrees, Color color);
     void Glyph(char32_t code, Vec2 pen, float fontSize, bool outline, const Corners& colors);
+
+    /// Where a part of the brush's sprite, given in its art pixels, lies on the brush's texture, with y downwards.
+    static Rect UvOf(const Brush& brush, const Rect& part);
 
 private:
     struct Point {

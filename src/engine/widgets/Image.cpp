@@ -37,19 +37,36 @@ float BorderScale(const Sprite& sprite, Vec2 size, float wanted)
     return wanted;
 }
 
-void PaintSlices(Painter& painter, const Brush& brush, const Rect& area, float scale, Color color)
+/// The slice of a three by three grid between lines, from the bottom left.
+Rect Cell(const std::array<Vec2, 4>& lines, int column, int row)
+{
+    return Rect::FromCorners({lines[column].x, lines[row].y}, {lines[column + 1].x, lines[row + 1].y});
+}
+
+/// Where the nine slices of a sprite lie on the brush's texture, from the bottom left, row by row.
+std::array<Rect, 9> SliceUvs(const Brush& brush)
+{
+    const Sprite& sprite = *brush.sprite;
+    const std::array from{Vec2(0), Vec2(sprite.border.x, sprite.border.y),
+                          sprite.size - Vec2(sprite.border.z, sprite.border.w), sprite.size};
+    std::array<Rect, 9> uvs;
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column)
+            uvs[row * 3 + column] = Painter::UvOf(brush, Cell(from, column, row));
+    }
+    return uvs;
+}
+
+void PaintSlices(Painter& painter, const Brush& brush, const std::array<Rect, 9>& uvs, const Rect& area, float scale,
+                 Color color)
 {
     const Sprite& sprite = *brush.sprite;
     const Vec2 low(sprite.border.x, sprite.border.y);
     const Vec2 high(sprite.border.z, sprite.border.w);
-    const std::array from{Vec2(0), low, sprite.size - high, sprite.size};
     const std::array to{area.Min(), area.Min() + low * scale, area.Max() - high * scale, area.Max()};
-    const auto cell = [](const std::array<Vec2, 4>& lines, int column, int row) {
-        return Rect::FromCorners({lines[column].x, lines[row].y}, {lines[column + 1].x, lines[row + 1].y});
-    };
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column)
-            painter.Part(brush, cell(from, column, row), cell(to, column, row), color);
+            painter.Mapped(brush, uvs[row * 3 + column], Cell(to, column, row), color);
     }
 }
 
@@ -151,16 +168,27 @@ void Image::Paint(Painter& painter, const Rect& area, Color color, float borderS
         return;
     }
     const auto paint = [&](Brush::Kind kind, Color tint) {
+        const Brush brush{kind, mSprite};
         if (IsSliced(*mSprite))
-            PaintSlices(painter, {kind, mSprite}, area, borderScale, tint);
+            PaintSlices(painter, brush, SliceUvsOf(brush), area, borderScale, tint);
         else
-            painter.Whole({kind, mSprite}, area, tint);
+            painter.Whole(brush, area, tint);
     };
     const float grey = painter.IsGrey() ? 1 : Clamp01(Grey());
     if (grey < 1)
         paint(Brush::Kind::Page, color);
     if (grey > 0)
         paint(Brush::Kind::GreySprite, color.WithAlpha(color.a * grey));
+}
+
+const std::array<Rect, 9>& Image::SliceUvsOf(const Brush& brush) const
+{
+    Slices& kept = mSlices[brush.kind == Brush::Kind::GreySprite ? 1 : 0];
+    if (kept.sprite != brush.sprite) {
+        kept.uvs = SliceUvs(brush);
+        kept.sprite = brush.sprite;
+    }
+    return kept.uvs;
 }
 
 void Image::Bind(Fields& f)

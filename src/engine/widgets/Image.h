@@ -5,6 +5,8 @@
 
 namespace engine {
 
+struct Brush;
+
 /// A sprite stretched over its rectangle, in nine slices if it has a border. Without a sprite it is a plain colour,
 /// and without a colour either (that is, in opaque white) only an area that pointers hit.
 class Image : public Graphic {
@@ -29,11 +31,20 @@ public:
     void OnFieldsChanged() override;
 
 private:
+    /// Where a sliced sprite's slices lie on a brush's texture, kept for as long as the sprite is the same.
+    struct Slices {
+        SpritePtr sprite;
+        std::array<Rect, 9> uvs;
+    };
+
+    const std::array<Rect, 9>& SliceUvsOf(const Brush& brush) const;
     float BorderScaleFor(const Rect& area) const;
     void PaintFilled(Painter& painter, Rect area) const;
     void Paint(Painter& painter, const Rect& area, Color color, float borderScale) const;
 
     SpritePtr mSprite;
+    /// For a page's brush and for a grey sprite's.
+    mutable std::array<Slices, 2> mSlices;
     Fill mFill = Fill::None;
     float mFillAmount = 1;
     float mLip = 0;

@@ -410,6 +410,36 @@ TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
     }
 }
 
+TEST_F(DrawingTest, ASlicedImageDrawsAsAFreshOneOnceItsSpriteOrGreyChanges)
+{
+    const auto images = [](const std::string& sprite, const std::string& grey) {
+        return R"(<Image name="I" size="150 90" sprite="Kit/)" + sprite + R"(" grey=")" + grey +
+               R"("/><Image name="Other" sprite="Kit/button_red" active="false"/>)";
+    };
+    const auto image = [this] { return canvas->Find<Image>("I"); };
+    const auto toOther = [&] { image()->SetSprite(canvas->Find<Image>("Other")->GetSprite()); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {toOther, images("button_red", "0")},
+        {[&] { image()->SetGrey(1); }, images("rounded", "1")},
+        {[&] {
+             image()->SetGrey(0.5f);
+             toOther();
+         },
+         images("button_red", "0.5")},
+    };
+    for (const auto& [change, expected] : cases) {
+        Show(images("rounded", "0"));
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show(expected);
+        Frame::Step();
+        EXPECT_EQ(changed, DescribeAfresh()) << expected;
+    }
+}
+
 // Leaves its picture beside the baked content.
 TEST_F(DrawingTest, TheSheetOfEveryWidgetTakesFewDrawCalls)
 {
