@@ -53,7 +53,10 @@ void DrawList::Clear()
 
 void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices)
 {
-    Batch& batch = Open(brush);
+    Close();
+    if (vertices.empty())
+        return;
+    Batch& batch = Open(brush, BoxAround(vertices));
     const int base = static_cast<int>(batch.vertices.size());
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
     for (const int index : indices)
@@ -61,15 +64,16 @@ void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::sp
     Close();
 }
 
-DrawList::Batch& DrawList::Open(const Brush& brush)
+DrawList::Batch& DrawList::Open(const Brush& brush, Vec4 first)
 {
     Close();
     // The spare batch past those in use holds the shape's brush, in case the shape needs a batch of its own.
     if (mUsed == mBatches.size())
         mBatches.emplace_back();
     mBatches[mUsed].brush = brush;
-    const std::size_t batch = mUsed > 0 && mBatches[mUsed - 1].brush.Matches(brush) ? mUsed - 1 : mUsed;
-    mOpen = Draft{batch, mBatches[batch].vertices.size(), mBatches[batch].indices.size()};
+    const Place place = PlaceFor(brush, first);
+    const std::size_t batch = place.isNew ? mUsed : place.batch;
+    mOpen = Opened{{batch, mBatches[batch].vertices.size(), mBatches[batch].indices.size()}, first, place};
     return mBatches[batch];
 }
 
@@ -77,12 +81,14 @@ void DrawList::Close()
 {
     if (!mOpen)
         return;
-    Draft draft = *std::exchange(mOpen, std::nullopt);
+    const Opened opened = *std::exchange(mOpen, std::nullopt);
+    Draft draft = opened.draft;
     const Batch& written = mBatches[draft.batch];
     if (written.vertices.size() == draft.firstVertex)
         return;
     const Vec4 box = BoxAround(std::span(written.vertices).subspan(draft.firstVertex));
-    const Place place = PlaceFor(mBatches[mUsed].brush, box);
+    // Nothing else has been placed since the shape was opened.
+    const Place place = box == opened.first ? opened.place : PlaceFor(mBatches[mUsed].brush, box);
     const std::size_t spare = mUsed;
     if (place.isNew) {
         if (draft.batch != spare)

@@ -70,8 +70,9 @@ public:
     void Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices);
 
     /// Where a shape is written in place, its indices counted from the start of `vertices`, until Close places it
-    /// above everything that it overlaps. Writing into the batch that it will most likely join spares a copy.
-    Batch& Open(const Brush& brush);
+    /// above everything that it overlaps. `first` is the box around its first part, as BoxAround gives it: the batch
+    /// where that part alone would go is where nearly every shape goes, and writing into it spares a copy.
+    Batch& Open(const Brush& brush, Vec4 first);
     /// Whether a shape is open.
     bool IsOpen() const { return mOpen.has_value(); }
     /// Places the open shape, if any; one that holds no corner is dropped.
@@ -89,6 +90,12 @@ private:
         std::size_t firstVertex;
         std::size_t firstIndex;
     };
+    /// The open shape, and where its first part would go: the shape goes there too if it covers no more.
+    struct Opened {
+        Draft draft;
+        Vec4 first;
+        Place place;
+    };
 
     Place PlaceFor(const Brush& brush, Vec4 box) const;
     /// Moves the open shape's corners and triangles to the end of another batch, and tells where they are now.
@@ -96,7 +103,7 @@ private:
 
     std::vector<Batch> mBatches;
     std::size_t mUsed = 0;
-    std::optional<Draft> mOpen;
+    std::optional<Opened> mOpen;
     GlyphAtlas mGlyphs;
 };
 

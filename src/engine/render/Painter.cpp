@@ -53,6 +53,17 @@ struct Box {
     }
 };
 
+/// The box around a polygon's corners as they go to the list, with y downwards. It equals what BoxAround finds there:
+/// the corners get the very same flip, which takes the highest of them to the top.
+template <class Points>
+Vec4 ListBox(const Points& points)
+{
+    const Box box(points);
+    const Vec2 topLeft = Screen::FlipY({box.min.x, box.max.y});
+    const Vec2 bottomRight = Screen::FlipY({box.max.x, box.min.y});
+    return {topLeft, bottomRight};
+}
+
 } // namespace
 
 void Painter::Begin(const PaintState& state)
@@ -244,7 +255,7 @@ void Painter::Emit(std::span<const Point> polygon)
         }
     }
     if (!mShape)
-        mShape = &mList.Open(mBrush);
+        mShape = &mList.Open(mBrush, ListBox(polygon));
     std::vector<DrawList::Vertex>& vertices = mShape->vertices;
     const int first = static_cast<int>(vertices.size());
     for (std::size_t i = start; i < start + count; ++i) {

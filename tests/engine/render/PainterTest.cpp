@@ -201,5 +201,60 @@ TEST(DrawList, PutsEachShapeInTheEarliestBatchThatKeepsTheOrderOfWhatOverlaps)
     }
 }
 
+TEST(DrawList, WritesAShapeWhereItsFirstPartGoesAndMovesItOnlyWhereTheRestOverlapsMore)
+{
+    const Brush a = PageBrush();
+    const Brush b = PageBrush();
+    // Each shape is written as squares of corners numbered by the shape, the first of which is handed to Open.
+    struct Shape {
+        const Brush* brush;
+        std::vector<Rect> parts;
+        std::size_t batch;
+        /// Whether it stays where it was written.
+        bool inPlace;
+    };
+    const Shape shapes[] = {
+        {&a, {{0, 0, 10, 10}}, 0, true},
+        {&b, {{5, 5, 10, 10}}, 1, true},
+        // Apart from everything at first, then over the shape of b: above it, in a batch of its own.
+        {&a, {{100, 100, 10, 10}, {8, 8, 4, 4}}, 2, false},
+        {&a, {{200, 200, 10, 10}, {210, 200, 10, 10}}, 0, true},
+        {&b, {{300, 300, 10, 10}}, 1, true},
+        // Over the shape of a above b only by its second part: after it, first in a new batch, then in that one.
+        {&b, {{400, 400, 10, 10}, {100, 100, 2, 2}}, 3, false},
+        {&b, {{500, 500, 10, 10}, {9, 9, 1, 1}}, 3, false},
+    };
+    DrawList list;
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+        const Shape& shape = shapes[i];
+        std::vector<DrawList::Vertex> corners;
+        for (const Vec2& corner : CornersOf(shape.parts[0]))
+            corners.push_back({corner, {static_cast<std::uint8_t>(i), 0, 0, 255}, {}});
+        DrawList::Batch& batch = list.Open(*shape.brush, BoxAround(corners));
+        const std::size_t firstVertex = batch.vertices.size();
+        for (const Rect& part : shape.parts) {
+            const int base = static_cast<int>(batch.vertices.size());
+            for (const Vec2& corner : CornersOf(part))
+                batch.vertices.push_back({corner, {static_cast<std::uint8_t>(i), 0, 0, 255}, {}});
+            for (const int index : {0, 1, 2, 0, 2, 3})
+                batch.indices.push_back(base + index);
+        }
+        const DrawList::Vertex* written = &batch.vertices[firstVertex];
+        list.Close();
+
+        const auto batches = list.Batches();
+        ASSERT_LT(shape.batch, batches.size()) << i;
+        const DrawList::Batch& placed = batches[shape.batch];
+        ASSERT_FALSE(placed.shapes.empty()) << i;
+        EXPECT_TRUE(placed.brush.Matches(*shape.brush)) << i;
+        const DrawList::Shape& last = placed.shapes.back();
+        EXPECT_EQ(&placed.vertices[last.firstVertex] == written, shape.inPlace) << i;
+        ASSERT_EQ(last.indexCount, 6 * shape.parts.size()) << i;
+        for (std::size_t k = last.firstIndex; k < last.firstIndex + last.indexCount; ++k)
+            EXPECT_EQ(placed.vertices.at(static_cast<std::size_t>(placed.indices[k])).color[0], i) << i;
+    }
+    EXPECT_EQ(list.Batches().size(), 4u);
+}
+
 } // namespace
 } // namespace engine
