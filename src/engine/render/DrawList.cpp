@@ -93,9 +93,12 @@ void DrawList::Close()
     if (place.isNew) {
         if (draft.batch != spare)
             draft = Move(draft, mBatches[spare]);
+        // Those that it goes before move up by one, each once.
+        Batch added = std::move(mBatches[spare]);
         const auto at = mBatches.begin();
-        std::rotate(at + static_cast<std::ptrdiff_t>(place.batch), at + static_cast<std::ptrdiff_t>(spare),
-                    at + static_cast<std::ptrdiff_t>(spare + 1));
+        std::move_backward(at + static_cast<std::ptrdiff_t>(place.batch), at + static_cast<std::ptrdiff_t>(spare),
+                           at + static_cast<std::ptrdiff_t>(spare + 1));
+        mBatches[place.batch] = std::move(added);
         ++mUsed;
     } else if (draft.batch != place.batch) {
         draft = Move(draft, mBatches[place.batch]);
