@@ -30,7 +30,10 @@ SpritePtr InlineSprite(int number)
 
 Painter::Corners Shaded(Color color, const std::optional<TextGradient>& gradient)
 {
-    const TextGradient g = gradient.value_or(TextGradient());
+    // Without a gradient every corner is the colour itself, as it would be times white.
+    if (!gradient)
+        return {color, color, color, color};
+    const TextGradient& g = *gradient;
     return {color * g.bottomLeft, color * g.bottomRight, color * g.topRight, color * g.topLeft};
 }
 

@@ -8,12 +8,15 @@
 
 #include "engine/render/Window.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "engine/widgets/TextField.h"
 #include "tests/engine/widgets/WidgetTest.h"
 #include "tests/support/Support.h"
 
 #include <SDL_image.h>
 #include <fmt/core.h>
+
+#include <set>
 
 namespace engine {
 namespace {
@@ -407,6 +410,32 @@ TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
         Show(expected);
         Frame::Step();
         EXPECT_EQ(changed, DescribeAfresh()) << expected;
+    }
+}
+
+TEST_F(DrawingTest, AGlyphsCornersTakeTheTextsColourAndItsGradientIfAny)
+{
+    using Bytes = std::array<std::uint8_t, 4>;
+    const Bytes face{255, 0, 0, 255};
+    const Bytes ink{0, 0, 255, 255};
+    // Grey below, white above, on the face only.
+    const TextGradient gradient{.bottomLeft = {0.5f, 0.5f, 0.5f, 1}, .bottomRight = {0.5f, 0.5f, 0.5f, 1}};
+    const std::pair<std::optional<TextGradient>, std::set<Bytes>> cases[] = {
+        {std::nullopt, {face, ink}},
+        {gradient, {face, {128, 0, 0, 255}, ink}},
+    };
+    for (const auto& [shading, expected] : cases) {
+        Show(R"(<Text text="Ho" size="300 100" color="#f00" outlineColor="#00f"/>)");
+        canvas->GetInChildren<Text>()->SetGradient(shading);
+        Frame::Step();
+        std::set<Bytes> corners;
+        for (const DrawList::Batch& batch : window.BuildDrawList().Batches()) {
+            if (batch.brush.kind == Brush::Kind::Glyphs) {
+                for (const DrawList::Vertex& vertex : batch.vertices)
+                    corners.insert(vertex.color);
+            }
+        }
+        EXPECT_EQ(corners, expected) << shading.has_value();
     }
 }
 
