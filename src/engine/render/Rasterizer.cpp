@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/PngReader.h"
+#include "engine/render/Rounding.h"
 #include "engine/render/Screen.h"
 
 #include <SDL_image.h>
@@ -48,9 +49,9 @@ glm::ivec2 SizeOf(SDL_Texture* texture)
 /// The software renderer cuts the fractions off places and sizes separately, which would open seams between slices.
 void SnapToPixels(std::vector<SDL_Vertex>& vertices, Vec2 texels)
 {
-    const auto snap = [](float uv, float count) { return std::min((std::round(uv * count) + 0.05f) / count, 1.0f); };
+    const auto snap = [](float uv, float count) { return std::min((RoundHalfAway(uv * count) + 0.05f) / count, 1.0f); };
     for (SDL_Vertex& v : vertices) {
-        v.position = {std::round(v.position.x), std::round(v.position.y)};
+        v.position = {RoundHalfAway(v.position.x), RoundHalfAway(v.position.y)};
         v.tex_coord = {snap(v.tex_coord.x, texels.x), snap(v.tex_coord.y, texels.y)};
     }
 }
@@ -67,13 +68,15 @@ SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
 /// Halving by the length of a side alone makes neighbours agree on the side that they share.
 void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std::vector<int>& indices)
 {
-    const auto side = [&](std::size_t i) {
+    std::array<float, 3> sides{};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
         const SDL_FPoint a = vertices[corners[i]].position;
         const SDL_FPoint b = vertices[corners[(i + 1) % 3]].position;
-        return glm::length(Vec2(a.x - b.x, a.y - b.y));
-    };
-    const std::size_t longest = std::ranges::max(std::array{0u, 1u, 2u}, {}, side);
-    if (side(longest) <= Damage::kLongestSoftwareSide) {
+        sides[i] = glm::length(Vec2(a.x - b.x, a.y - b.y));
+    }
+    // The first of the longest, as with equal lengths the corners' order tells which side goes in halves.
+    const auto longest = static_cast<std::size_t>(std::ranges::max_element(sides) - sides.begin());
+    if (sides[longest] <= Damage::kLongestSoftwareSide) {
         indices.insert(indices.end(), corners.begin(), corners.end());
         return;
     }
@@ -101,7 +104,8 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
     if (indices.size() < 6 || indices[3] != indices[0] || indices[4] != indices[2])
         return false;
     const auto at = [&](std::size_t i) {
-        return glm::round(Vec2(vertices[indices[i]].position.x, vertices[indices[i]].position.y));
+        const SDL_FPoint corner = vertices[indices[i]].position;
+        return Vec2(RoundHalfAway(corner.x), RoundHalfAway(corner.y));
     };
     const Vec2 first = at(0);
     const Vec2 opposite = at(2);

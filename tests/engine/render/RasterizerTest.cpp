@@ -1,6 +1,7 @@
 #include "engine/render/Rasterizer.h"
 #include "engine/core/Files.h"
 #include "engine/core/Strings.h"
+#include "engine/render/Rounding.h"
 #include "engine/render/Screen.h"
 #include "engine/widgets/Image.h"
 #include "tests/support/Support.h"
@@ -8,7 +9,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -413,6 +416,19 @@ TEST(Rasterizer, DrawsEveryListAsOneThatDrewNothingBeforeWould)
         DrawList again = frame();
         fresh.rasterizer.Draw(again, look.area);
         EXPECT_EQ(kept.Bytes(), fresh.Bytes());
+    }
+}
+
+TEST(Rasterizer, RoundsCornersToTheBitAsTheMathsLibraryDoes)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    // Halves and what falls just short of them, on both sides of zero; the last fractions; what is whole already.
+    constexpr std::array kValues{0.0f,         -0.0f,      0.3f,        -0.3f,      0.5f,      -0.5f,      0.49999997f,
+                                 -0.49999997f, 1.5f,       -2.5f,       2.4999998f, 123456.5f, -98765.49f, 8388607.5f,
+                                 -8388607.5f,  8388608.0f, 16777216.0f, 1e30f,      -1e30f,    kInfinity,  -kInfinity};
+    for (const float value : kValues) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(RoundHalfAway(value)), std::bit_cast<std::uint32_t>(std::round(value)))
+            << "of " << value;
     }
 }
 
