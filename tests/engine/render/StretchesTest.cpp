@@ -90,5 +90,29 @@ TEST(Stretches, OfCutCopiesAreMadeBeyondTheBudgetAndLetThoseGoThatHaveGoneLonges
     EXPECT_EQ(squares.Kept().Count(), 4u);
 }
 
+TEST(Stretches, GoByWhenTheyWereLastDrawnRatherThanWhenTheyWereMade)
+{
+    // The square of 40, made first, is drawn on; the one of 50 runs out of time all the same.
+    Squares drawnOn(BytesOfSquare(40) + BytesOfSquare(50));
+    drawnOn.Draw({40, 50});
+    drawnOn.Draw({40, 50});
+    for (std::uint64_t times = 0; times < Stretches::kKeptDraws; ++times)
+        drawnOn.Draw({40});
+    ASSERT_EQ(drawnOn.Kept().Count(), 2u);
+    drawnOn.Draw({40});
+    EXPECT_EQ(drawnOn.Kept().Count(), 1u);
+    EXPECT_EQ(drawnOn.Kept().Bytes(), BytesOfSquare(40));
+
+    // Beyond the budget, the square drawn longest ago makes room, though it was made after the other.
+    Squares overBudget(BytesOfSquare(50) + BytesOfSquare(70));
+    overBudget.Draw({40, 50});
+    overBudget.Draw({40, 50});
+    overBudget.Draw({40});
+    overBudget.Draw({70}, &kCut);
+    overBudget.Draw({});
+    EXPECT_EQ(overBudget.Kept().Count(), 2u);
+    EXPECT_EQ(overBudget.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(70));
+}
+
 } // namespace
 } // namespace engine
