@@ -2,9 +2,12 @@
 
 #include "backend/Api.h"
 #include "backend/Backend.h"
+#include "backend/MessageServer.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Files.h"
 #include "engine/core/Format.h"
+#include "online/wire/Message.h"
+#include "online/wire/Protocols.h"
 #include "online/wire/Session.h"
 #include "platform/Settings.h"
 #include "tests/support/Support.h"
@@ -20,6 +23,18 @@ namespace json = engine::json;
 inline std::filesystem::path Content()
 {
     return engine::Resources::ContentFolder() / "server";
+}
+
+/// The message server's greeting, as a device of any version gives it.
+inline Message DeviceHello(const std::string& deviceId)
+{
+    using namespace Protocols::MessageServer;
+    Message hello(CL_HELLO);
+    hello.WriteByte(VERSION).WriteBuffer(kGameId);
+    for (int part = 0; part < 4; ++part)
+        hello.WriteVarUlong(1);
+    hello.WriteString(deviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
+    return hello;
 }
 
 /// A backend on its sockets, and the client settings that lead to it.
@@ -50,7 +65,10 @@ protected:
         });
     }
 
-    Account Stored() { return api.FindOrCreateAccount("device"); }
+    /// The device whose account Stored, Ask and Accepts mean.
+    static constexpr const char* kDevice = "device";
+
+    Account Stored() { return api.FindOrCreateAccount(kDevice); }
 
     void Edit(const std::function<void(Account&)>& edit)
     {
@@ -65,19 +83,26 @@ protected:
         return Json::parse(api.Login(account).body).at("data");
     }
 
-    HttpAnswer Ask(const std::string& path, const platform::HttpFields& form)
+    /// A request with the token of the device's account, which it makes when there is none yet.
+    HttpAnswer AskAs(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
     {
         return api.Handle({.method = form.empty() ? "GET" : "POST",
                            .path = path,
                            .form = form,
-                           .authorization = "Bearer " + Stored().token});
+                           .authorization = "Bearer " + api.FindOrCreateAccount(device).token});
     }
 
+    Json AcceptsAs(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
+    {
+        const HttpAnswer answer = AskAs(device, path, form);
+        EXPECT_EQ(answer.status, 200) << device << " " << path << " " << answer.body;
+        return json::Member(Json::parse(answer.body), "data");
+    }
+
+    HttpAnswer Ask(const std::string& path, const platform::HttpFields& form) { return AskAs(kDevice, path, form); }
     Json Accepts(const std::string& path, const platform::HttpFields& form = {})
     {
-        const HttpAnswer answer = Ask(path, form);
-        EXPECT_EQ(answer.status, 200) << path << " " << answer.body;
-        return json::Member(Json::parse(answer.body), "data");
+        return AcceptsAs(kDevice, path, form);
     }
 
     /// A refusal also leaves the account exactly as it was.

@@ -32,17 +32,6 @@ public:
         InitSession(MakeSession(true), kLoopback, port);
     }
 
-    /// The message server's greeting, as a device gives it.
-    static Message DeviceHello(const std::string& deviceId)
-    {
-        Message hello(CL_HELLO);
-        hello.WriteByte(VERSION).WriteBuffer(kGameId);
-        for (int part = 0; part < 4; ++part)
-            hello.WriteVarUlong(1);
-        hello.WriteString(deviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
-        return hello;
-    }
-
     /// The matchmaker's greeting, with the account's token.
     static Message PlayerHello(const std::string& token)
     {
@@ -390,8 +379,8 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     watchedClubs = {club, rivals};
 
     const std::uint16_t port = settings.production.messagePort;
-    Peer ownerLine(port, Peer::DeviceHello(owner.device)), mateLine(port, Peer::DeviceHello(mate.device));
-    Peer rivalLine(port, Peer::DeviceHello(rival.device)), lonerLine(port, Peer::DeviceHello(loner.device));
+    Peer ownerLine(port, DeviceHello(owner.device)), mateLine(port, DeviceHello(mate.device));
+    Peer rivalLine(port, DeviceHello(rival.device)), lonerLine(port, DeviceHello(loner.device));
     for (Peer* peer : {&ownerLine, &mateLine, &rivalLine, &lonerLine})
         ASSERT_TRUE(peer->Await(SV_AUTH));
     const Json before = State(watchedClubs, {});
@@ -408,7 +397,7 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     EXPECT_EQ(refusal->ReadByte(), ERROR_NOGUILD);
 
     // The frame names no club. Whatever a sender adds after the text ends the connection, and no line.
-    Peer forger(settings.production.messagePort, Peer::DeviceHello(rival.device));
+    Peer forger(settings.production.messagePort, DeviceHello(rival.device));
     ASSERT_TRUE(forger.Await(SV_AUTH));
     forger.Post(Message(CL_GUILD_MSG).WriteString("into your hall").WriteString(club).WriteVarUlong(owner.id));
     EXPECT_TRUE(forger.AwaitClosed());

@@ -47,21 +47,6 @@ protected:
 
     Account Of(const std::string& device) { return api.FindOrCreateAccount(device); }
 
-    HttpAnswer AskAs(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
-    {
-        return api.Handle({.method = form.empty() ? "GET" : "POST",
-                           .path = path,
-                           .form = form,
-                           .authorization = "Bearer " + Of(device).token});
-    }
-
-    Json AcceptsAs(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
-    {
-        const HttpAnswer answer = AskAs(device, path, form);
-        EXPECT_EQ(answer.status, 200) << path << " " << answer.body;
-        return json::Member(Json::parse(answer.body), "data");
-    }
-
     void RefusesAs(const std::string& device, ApiError error, const std::string& path,
                    const platform::HttpFields& form = {})
     {

@@ -25,21 +25,6 @@ protected:
         return account.id;
     }
 
-    HttpAnswer AskAs(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
-    {
-        return api.Handle({.method = form.empty() ? "GET" : "POST",
-                           .path = path,
-                           .form = form,
-                           .authorization = "Bearer " + api.FindOrCreateAccount(device).token});
-    }
-
-    Json Does(const std::string& device, const std::string& path, const platform::HttpFields& form = {})
-    {
-        const HttpAnswer answer = AskAs(device, path, form);
-        EXPECT_EQ(answer.status, 200) << device << " " << path << " " << answer.body;
-        return json::Member(Json::parse(answer.body), "data");
-    }
-
     void Refused(ApiError error, const std::string& device, const std::string& path,
                  const platform::HttpFields& form = {})
     {
@@ -49,9 +34,9 @@ protected:
 
     std::string Found(const std::string& device, const std::string& name, int joinMode = 1)
     {
-        const Json club =
-            Does(device, "guild-create",
-                 {{"name", name}, {"language_id", "1"}, {"playtime", "20"}, {"join_mode", std::to_string(joinMode)}});
+        const Json club = AcceptsAs(
+            device, "guild-create",
+            {{"name", name}, {"language_id", "1"}, {"playtime", "20"}, {"join_mode", std::to_string(joinMode)}});
         return json::String(club, "id");
     }
 
@@ -89,7 +74,7 @@ TEST_F(ClubRules, FoundingCostsFiftyGemsAndTakesANameNoOtherClubHas)
                 {{"name", name}, {"language_id", "1"}, {"playtime", "0"}, {"join_mode", "1"}});
     Refused(ApiError::Invalid, "other", "guild-create",
             {{"name", "Fine"}, {"language_id", "1"}, {"playtime", "24"}, {"join_mode", "1"}});
-    EXPECT_EQ(json::String(Does("owner", "guild-list"), "id"), id);
+    EXPECT_EQ(json::String(AcceptsAs("owner", "guild-list"), "id"), id);
 }
 
 TEST_F(ClubRules, EachJoinModeLetsPlayersInItsOwnWayAndAPlayerHasOneClub)
@@ -101,15 +86,15 @@ TEST_F(ClubRules, EachJoinModeLetsPlayersInItsOwnWayAndAPlayerHasOneClub)
     const std::string shut = Found("shut", "Shut Gate", 3);
 
     Refused(ApiError::ClubClosed, "joiner", "guild-apply/" + shut);
-    Does("joiner", "guild-apply/" + picky);
+    AcceptsAs("joiner", "guild-apply/" + picky);
     Refused(ApiError::AlreadyApplied, "joiner", "guild-apply/" + picky);
     EXPECT_FALSE(RankOf(joiner));
 
-    Does("joiner", "guild-apply/" + open);
+    AcceptsAs("joiner", "guild-apply/" + open);
     EXPECT_EQ(realm.clubs.MembershipOf(joiner)->clubId, std::stoi(open));
     Refused(ApiError::AlreadyInClub, "joiner", "guild-apply/" + picky);
     // Joining one club withdrew the application to the other.
-    EXPECT_EQ(Does("picky", "guild-applications"), Json::array());
+    EXPECT_EQ(AcceptsAs("picky", "guild-applications"), Json::array());
     Player("loner");
     Refused(ApiError::NoSuchClub, "loner", "guild-apply/999");
 }
@@ -120,21 +105,21 @@ TEST_F(ClubRules, RanksDecideWhoMayAcceptPromoteDemoteAndKick)
     const std::uint32_t first = Player("first");
     const std::uint32_t second = Player("second");
     const std::string club = Found("owner", "Ranked", 2);
-    Does("first", "guild-apply/" + club);
-    Does("second", "guild-apply/" + club);
+    AcceptsAs("first", "guild-apply/" + club);
+    AcceptsAs("second", "guild-apply/" + club);
     EXPECT_THAT(received[owner], testing::Contains(SV_GUILD_APPLIED));
 
-    const Json applications = Does("owner", "guild-applications");
+    const Json applications = AcceptsAs("owner", "guild-applications");
     ASSERT_EQ(applications.size(), 2u);
     EXPECT_EQ(json::Long(applications[0], "user_id"), first);
-    Does("owner", Format("guild-application-accept/{0}", first));
+    AcceptsAs("owner", Format("guild-application-accept/{0}", first));
     Refused(ApiError::RankTooLow, "first", Format("guild-application-accept/{0}", second));
     Refused(ApiError::RankTooLow, "first", "guild-applications");
 
-    Does("owner", Format("guild-promote/{0}", first));
+    AcceptsAs("owner", Format("guild-promote/{0}", first));
     EXPECT_EQ(RankOf(first), ClubRank::Officer);
     Refused(ApiError::LimitReached, "owner", Format("guild-promote/{0}", first));
-    Does("first", Format("guild-application-accept/{0}", second));
+    AcceptsAs("first", Format("guild-application-accept/{0}", second));
     EXPECT_EQ(RankOf(second), ClubRank::Member);
 
     Refused(ApiError::RankTooLow, "first", Format("guild-promote/{0}", second));
@@ -143,15 +128,15 @@ TEST_F(ClubRules, RanksDecideWhoMayAcceptPromoteDemoteAndKick)
     Refused(ApiError::OwnerCannotLeave, "owner", "guild-quit");
 
     received.clear();
-    Does("first", Format("guild-kick/{0}", second));
+    AcceptsAs("first", Format("guild-kick/{0}", second));
     EXPECT_FALSE(RankOf(second));
     EXPECT_THAT(received[second], testing::Contains(SV_GUILD_LEFT));
     EXPECT_THAT(received[owner], testing::Contains(SV_GUILD_LEFT));
-    const Json list = Does("owner", "guild-list");
+    const Json list = AcceptsAs("owner", "guild-list");
     EXPECT_EQ(json::Member(list, "members").at("data").size(), 2u);
     EXPECT_EQ(json::Long(json::Member(list, "former").at("data").at(0), "id"), second);
 
-    Does("owner", Format("guild-demote/{0}", first));
+    AcceptsAs("owner", Format("guild-demote/{0}", first));
     EXPECT_EQ(RankOf(first), ClubRank::Member);
     Refused(ApiError::NotInYourClub, "owner", Format("guild-kick/{0}", second));
 }
@@ -162,14 +147,14 @@ TEST_F(ClubRules, InvitationsAndSettingsReachThePlayersThroughPushes)
     const std::uint32_t guest = Player("guest");
     const std::string club = Found("owner", "Inviting", 3);
     Refused(ApiError::NoSuchPlayer, "owner", "guild-invite", {{"username", "Nobody at all"}});
-    Does("owner", "guild-invite", {{"username", realm.accounts.Find(guest)->username}});
+    AcceptsAs("owner", "guild-invite", {{"username", realm.accounts.Find(guest)->username}});
     EXPECT_THAT(received[guest], testing::Contains(SV_GUILD_INVITE));
 
-    const Json invites = Does("guest", "guild-invites");
+    const Json invites = AcceptsAs("guest", "guild-invites");
     ASSERT_EQ(invites.size(), 1u);
     EXPECT_EQ(json::String(invites[0], "guild_name"), "Inviting");
     EXPECT_EQ(json::Int(invites[0], "members"), 1);
-    Does("guest", "guild-invite-accept/" + club);
+    AcceptsAs("guest", "guild-invite-accept/" + club);
     EXPECT_EQ(RankOf(guest), ClubRank::Member);
     Refused(ApiError::NotAvailable, "guest", "guild-invite-decline/" + club);
 
@@ -177,10 +162,10 @@ TEST_F(ClubRules, InvitationsAndSettingsReachThePlayersThroughPushes)
     Refused(ApiError::RankTooLow, "guest", "guild-update",
             {{"playtime", "1"}, {"join_mode", "1"}, {"language_id", "2"}});
     received.clear();
-    Does("owner", "guild-update", {{"motd", "Boss at nine"}});
-    Does("owner", "guild-update", {{"playtime", "1"}, {"join_mode", "2"}, {"language_id", "2"}});
+    AcceptsAs("owner", "guild-update", {{"motd", "Boss at nine"}});
+    AcceptsAs("owner", "guild-update", {{"playtime", "1"}, {"join_mode", "2"}, {"language_id", "2"}});
     EXPECT_THAT(received[guest], testing::ElementsAre(SV_GUILD_INFO, SV_GUILD_INFO));
-    const Json list = Does("guest", "guild-list");
+    const Json list = AcceptsAs("guest", "guild-list");
     EXPECT_EQ(json::String(list, "motd"), "Boss at nine");
     EXPECT_EQ(json::Int(list, "join_mode"), 2);
     EXPECT_EQ(json::Int(list, "language_id"), 2);
@@ -218,7 +203,7 @@ TEST_F(ClubRules, TheSearchFiltersAndPagesAndTheChatKeepsItsLatestLines)
     EXPECT_EQ(std::get<ClubChat::Refused>(ClubChat::Post(realm, talker, "two\nlines")), ClubChat::Refused::Empty);
     for (int i = 0; i < ClubChat::kKept + 5; ++i)
         ClubChat::Post(realm, talker, Format("line {0}", i));
-    const Json history = Does("founder0", "guild-messages");
+    const Json history = AcceptsAs("founder0", "guild-messages");
     ASSERT_EQ(history.size(), static_cast<std::size_t>(ClubChat::kHistory));
     EXPECT_EQ(json::String(history[0], "message"), Format("line {0}", ClubChat::kKept + 4));
     EXPECT_EQ(json::Long(history[0], "user_id"), talker);
@@ -231,11 +216,11 @@ TEST_F(ClubRules, ResidentsKeepTheirClubsAliveAndNeverHoldAnApplicantBack)
     ASSERT_EQ(realm.clubs.All().size(), 4u);
     const std::uint32_t seeker = Player("seeker");
     const Club mossy = realm.clubs.FindByName("Mossy Stones").value();
-    Does("seeker", Format("guild-apply/{0}", mossy.id));
+    AcceptsAs("seeker", Format("guild-apply/{0}", mossy.id));
     EXPECT_FALSE(realm.clubs.MembershipOf(seeker));
     residents.Step(Time::UtcNow());
     EXPECT_EQ(realm.clubs.MembershipOf(seeker)->clubId, mossy.id);
-    EXPECT_EQ(json::Member(Does("seeker", "guild-list"), "members").at("data").size(), 7u);
+    EXPECT_EQ(json::Member(AcceptsAs("seeker", "guild-list"), "members").at("data").size(), 7u);
 
     // Over an hour of steps they come and go, talk and earn points for the club.
     for (int step = 0; step < 1800; ++step)
@@ -255,7 +240,7 @@ TEST_F(ClubRules, ResidentsWhomATestPacesStepOnlyWhenAskedOnceTwoSecondsHavePass
     ResidentLife life(realm, ResidentLife::Pace::OnRequest);
     const std::uint32_t seeker = Player("seeker");
     const int mossy = realm.clubs.FindByName("Mossy Stones").value().id;
-    Does("seeker", Format("guild-apply/{0}", mossy));
+    AcceptsAs("seeker", Format("guild-apply/{0}", mossy));
     for (const double seconds : {0.0, 1.5}) {
         Time::Advance(seconds);
         life.StepWhenDue();

@@ -43,12 +43,7 @@ private:
     void OnConnect() override
     {
         mSession->Receive();
-        Message hello(CL_HELLO);
-        hello.WriteByte(VERSION).WriteBuffer(kGameId);
-        for (int part = 0; part < 4; ++part)
-            hello.WriteVarUlong(1);
-        hello.WriteString(mDeviceId).WriteTimestamp(Time::UtcNow().UnixSeconds());
-        Send(hello);
+        Send(DeviceHello(mDeviceId));
     }
     void OnDisconnect() override {}
     void OnError() override {}
