@@ -1,7 +1,6 @@
 #include "multiplayer/ManagerClient.h"
 
 #include "app/Application.h"
-#include "backend/net/SocketServer.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
 #include "battle/flow/PlayerMan.h"
@@ -13,6 +12,7 @@
 #include "online/wire/ManagerProtocol.h"
 #include "platform/Settings.h"
 #include "tests/online/OnlineGame.h"
+#include "tests/online/ScriptedServer.h"
 
 namespace {
 
@@ -59,11 +59,7 @@ protected:
     {
         Bytes request;
         Pump([&] {
-            const std::scoped_lock lock(mMutex);
-            for (; request.empty() && !mRequests.empty(); mRequests.pop_front()) {
-                if (mRequests.front()[0] == code)
-                    request = mRequests.front();
-            }
+            request = mServer.Take([code](const Bytes& taken) { return taken[0] == code; });
             return !request.empty();
         });
         return request;
@@ -72,8 +68,7 @@ protected:
     template <class... Parts>
     void Send(const Parts&... parts)
     {
-        const std::scoped_lock lock(mMutex);
-        mServer.Send(mPeer, MessageOf(Wire(parts...)));
+        mServer.Send(parts...);
     }
 
     static Bytes Expected(int account) { return Wire(account, Bytes(64, account), "", 1, 9, 19, 11, 14); }
@@ -89,14 +84,7 @@ protected:
     ManagerClient link;
 
 private:
-    std::mutex mMutex;
-    std::deque<Bytes> mRequests;
-    backend::SocketServer::PeerId mPeer = 0;
-    backend::SocketServer mServer{{.onMessage = [this](backend::SocketServer::PeerId peer, Message& message) {
-        const std::scoped_lock lock(mMutex);
-        mPeer = peer;
-        mRequests.push_back(message.ReadBuffer(message.Length()));
-    }}};
+    ScriptedServer mServer;
 };
 
 TEST_F(ManagerLink, PreparesAndCancelsMatchesAndThenHonoursAShutdown)

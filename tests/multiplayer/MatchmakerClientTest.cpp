@@ -1,9 +1,9 @@
 #include "multiplayer/MatchmakerClient.h"
 
-#include "backend/net/SocketServer.h"
 #include "multiplayer/NetMan.h"
 #include "platform/Settings.h"
 #include "tests/online/OnlineGame.h"
+#include "tests/online/ScriptedServer.h"
 
 namespace {
 
@@ -21,12 +21,7 @@ protected:
 
     void Serve(const backend::Identity& identity)
     {
-        const auto onMessage = [this](backend::SocketServer::PeerId peer, Message& message) {
-            const std::scoped_lock lock(mMutex);
-            mPeer = peer;
-            mRequests.push_back(message.ReadBuffer(message.Length()));
-        };
-        mServer.emplace(backend::SocketServer::Config{.identity = identity, .onMessage = onMessage});
+        mServer.emplace(identity);
         mServer->Start();
         platform::Settings::Current().production.matchmakerPort = mServer->Port();
     }
@@ -36,11 +31,7 @@ protected:
         Bytes request;
         Await(
             [&] {
-                const std::scoped_lock lock(mMutex);
-                if (!mRequests.empty()) {
-                    request = mRequests.front();
-                    mRequests.pop_front();
-                }
+                request = mServer->Take();
                 return !request.empty();
             },
             seconds);
@@ -50,8 +41,7 @@ protected:
     template <class... Parts>
     void Reply(const Parts&... parts)
     {
-        const std::scoped_lock lock(mMutex);
-        mServer->Send(mPeer, MessageOf(Wire(parts...)));
+        mServer->Send(parts...);
     }
 
     void Greet()
@@ -84,10 +74,7 @@ protected:
     static MatchmakerClient& Lobbies() { return *MatchmakerClient::self; }
 
 private:
-    std::mutex mMutex;
-    std::deque<Bytes> mRequests;
-    backend::SocketServer::PeerId mPeer = 0;
-    std::optional<backend::SocketServer> mServer;
+    std::optional<ScriptedServer> mServer;
 };
 
 TEST_F(Matchmaker, AHostKeepsItsLobbyAndLeavesIt)
