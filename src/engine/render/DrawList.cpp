@@ -18,7 +18,8 @@ namespace {
 
 bool Overlaps(Vec4 one, Vec4 other)
 {
-    return other.x < one.z && one.x < other.z && other.y < one.w && one.y < other.w;
+    // Without a branch for each side: most boxes that a shape is tried against lie apart from it on some side.
+    return (other.x < one.z) & (one.x < other.z) & (other.y < one.w) & (one.y < other.w);
 }
 
 bool Overlaps(const DrawList::Batch& batch, Vec4 box)
@@ -28,13 +29,6 @@ bool Overlaps(const DrawList::Batch& batch, Vec4 box)
 }
 
 } // namespace
-
-bool Brush::Matches(const Brush& other) const
-{
-    if (kind != other.kind || additive != other.additive)
-        return false;
-    return kind == Kind::Page ? sprite->texture == other.sprite->texture : sprite == other.sprite;
-}
 
 void DrawList::Clear()
 {
@@ -133,9 +127,10 @@ DrawList::Place DrawList::PlaceFor(const Brush& brush, Vec4 box) const
     std::optional<std::size_t> found;
     std::size_t earliest = mUsed;
     for (; earliest > 0; --earliest) {
-        if (mBatches[earliest - 1].brush.Matches(brush))
+        const Batch& batch = mBatches[earliest - 1];
+        if (batch.brush.Matches(brush))
             found = earliest - 1;
-        if (Overlaps(mBatches[earliest - 1], box))
+        if (Overlaps(batch, box))
             break;
     }
     return found ? Place{*found, false} : Place{earliest, true};

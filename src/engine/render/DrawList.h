@@ -20,8 +20,13 @@ struct Brush {
     SpritePtr sprite;
     bool additive = false;
 
-    /// Whether both can be served by one draw call.
-    bool Matches(const Brush& other) const;
+    /// Whether both can be served by one draw call. Asked for every quad painted and every batch that a shape passes.
+    bool Matches(const Brush& other) const
+    {
+        if (kind != other.kind || additive != other.additive)
+            return false;
+        return kind == Kind::Page ? sprite->texture == other.sprite->texture : sprite == other.sprite;
+    }
 };
 
 /// A frame's triangles, gathered into as few draw calls as the order of overlapping things allows.

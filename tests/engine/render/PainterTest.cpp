@@ -256,5 +256,30 @@ TEST(DrawList, WritesAShapeWhereItsFirstPartGoesAndMovesItOnlyWhereTheRestOverla
     EXPECT_EQ(list.Batches().size(), 4u);
 }
 
+TEST(DrawList, AShapeApartFromWhatLiesAboveItsBatchOnAnySideJoinsIt)
+{
+    const Brush a = PageBrush();
+    const Brush b = PageBrush();
+    const auto square = [](Vec2 at) {
+        std::vector<DrawList::Vertex> corners;
+        for (const Vec2& corner : CornersOf({at.x, at.y, 10, 10}))
+            corners.push_back({corner, {}, {}});
+        return corners;
+    };
+    constexpr std::array<int, 6> kTwoTriangles{0, 1, 2, 0, 2, 3};
+    // Beside the square of b on each side, some touching it; then one over it, which needs a batch of its own.
+    const std::pair<Vec2, std::size_t> cases[] = {
+        {{-20, 0}, 2}, {{20, 0}, 2},  {{0, -20}, 2}, {{0, 20}, 2}, {{-10, 3}, 2},
+        {{10, -3}, 2}, {{3, -10}, 2}, {{-3, 10}, 2}, {{9, 9}, 3},
+    };
+    for (const auto& [at, batches] : cases) {
+        DrawList list;
+        list.Add(a, square({0, 0}), kTwoTriangles);
+        list.Add(b, square({0, 0}), kTwoTriangles);
+        list.Add(a, square(at), kTwoTriangles);
+        EXPECT_EQ(list.Batches().size(), batches) << at.x << ' ' << at.y;
+    }
+}
+
 } // namespace
 } // namespace engine
