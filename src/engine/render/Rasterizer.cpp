@@ -103,17 +103,16 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
 {
     if (indices.size() < 6 || indices[3] != indices[0] || indices[4] != indices[2])
         return false;
-    const auto at = [&](std::size_t i) {
+    // Places that are equal are equal once rounded, which spares the rounding of nearly every upright corner.
+    const auto same = [](float a, float b) { return a == b || RoundHalfAway(a) == RoundHalfAway(b); };
+    const SDL_FPoint first = vertices[indices[0]].position;
+    const SDL_FPoint opposite = vertices[indices[2]].position;
+    const auto isAt = [&](std::size_t i, float x, float y) {
         const SDL_FPoint corner = vertices[indices[i]].position;
-        return Vec2(RoundHalfAway(corner.x), RoundHalfAway(corner.y));
+        return same(corner.x, x) && same(corner.y, y);
     };
-    const Vec2 first = at(0);
-    const Vec2 opposite = at(2);
-    const Vec2 one(first.x, opposite.y);
-    const Vec2 other(opposite.x, first.y);
-    const Vec2 second = at(1);
-    const Vec2 last = at(5);
-    return (second == one && last == other) || (second == other && last == one);
+    return (isAt(1, first.x, opposite.y) && isAt(5, opposite.x, first.y)) ||
+           (isAt(1, opposite.x, first.y) && isAt(5, first.x, opposite.y));
 }
 
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.

@@ -225,6 +225,25 @@ TEST(Rasterizer, KeepsStretchedRectanglesOfTheSoftwareRendererAndDrawsTheSamePix
     EXPECT_EQ(draw(), twice);
 }
 
+TEST(Rasterizer, TakesARectangleWhoseCornersMeetOnlyOnceRoundedForARectangle)
+{
+    const TempFolder folder;
+    constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+    // Long enough across to be cut in halves unless it is taken for an upright rectangle, which SDL copies whole.
+    const DrawList::Vertex corners[] = {{{100, 100}, kWhite, {0, 0}},
+                                        {{600.2f, 99.8f}, kWhite, {1, 0}},
+                                        {{600, 700}, kWhite, {1, 1}},
+                                        {{100.3f, 700.4f}, kWhite, {0, 1}}};
+    constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+    DrawList list;
+    list.Add({Brush::Kind::Page, Gradient(folder)}, corners, kQuad);
+    Picture picture{
+        SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, Screen::kWidth, Screen::kHeight, 32, SDL_PIXELFORMAT_RGB888))};
+    picture.Draw(list);
+    picture.Draw(list);
+    EXPECT_EQ(picture.rasterizer.StretchCount(), 1u);
+}
+
 TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMadeFrom)
 {
     DrawList list;
