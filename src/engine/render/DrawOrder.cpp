@@ -74,29 +74,20 @@ bool DrawOrder::Visits(const DrawOutline::Layer& layer, std::size_t slot) const
 
 void DrawOrder::MarkWhatTakesHits(const DrawOutline& outline)
 {
-    // As the outline marks what leads to hits at all: parents, and the bases of layers, come before what starts from
-    // them. A graphic that is not a raycast target now needs no place, and a branch without one needs none either.
-    mStepsTakingHits.assign(outline.StepCount(), false);
-    mLayersTakingHits.assign(outline.LayerCount(), false);
+    // Within what leads to hits at all: a graphic that is not a raycast target now needs no place, and a branch
+    // without one needs none either.
+    mStepsTakingHits.assign(outline.StepCount(), 0);
+    mLayersTakingHits.assign(outline.LayerCount(), 0);
     for (const DrawOutline::Group& group : outline.Groups()) {
-        const auto steps = mStepsTakingHits.begin() + static_cast<std::ptrdiff_t>(group.firstStep);
-        const auto layers = mLayersTakingHits.begin() + static_cast<std::ptrdiff_t>(group.firstLayer);
-        for (std::size_t index = group.layers.size(); index-- > 0;) {
-            const DrawOutline::Layer& layer = group.layers[index];
-            if (!layer.leadsToHits)
-                continue;
-            for (std::size_t step = layer.end; step-- > layer.first;) {
+        const std::span steps = std::span(mStepsTakingHits).subspan(group.firstStep, group.steps.size());
+        const std::span layers = std::span(mLayersTakingHits).subspan(group.firstLayer, group.layers.size());
+        DrawOutline::SpreadMarks(
+            group, {steps, layers},
+            [&](std::size_t step) {
                 const DrawOutline::Step& shape = group.steps[step];
-                if (shape.leadsToHits && shape.graphic && shape.graphic->RaycastTarget())
-                    steps[step] = true;
-                if (steps[step])
-                    (shape.parent >= 0 ? steps[shape.parent] : layers[index]) = true;
-            }
-            if (layers[index] && layer.baseStep >= 0)
-                steps[layer.baseStep] = true;
-            else if (layers[index] && layer.baseLayer >= 0)
-                layers[layer.baseLayer] = true;
-        }
+                return shape.leadsToHits && shape.graphic && shape.graphic->RaycastTarget();
+            },
+            [](const DrawOutline::Layer& layer) { return layer.leadsToHits; });
     }
 }
 

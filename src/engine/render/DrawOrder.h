@@ -93,8 +93,8 @@ private:
     std::vector<Handed> mLayerBases;
     std::vector<MaskClip> mMasks;
     /// For touches, by step and by layer, as MarkWhatTakesHits left them.
-    std::vector<bool> mStepsTakingHits;
-    std::vector<bool> mLayersTakingHits;
+    std::vector<std::uint8_t> mStepsTakingHits;
+    std::vector<std::uint8_t> mLayersTakingHits;
     std::uint64_t mClipsMade = 0;
     const Region mScreen;
 };

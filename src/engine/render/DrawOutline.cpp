@@ -171,30 +171,23 @@ void Retrace(Group& group, const Group& old, std::size_t from, std::size_t layer
     }
 }
 
-/// Parents, and the bases of layers, come before what starts from them.
 void MarkWhatLeadsToHits(Group& group)
 {
     // A layer's graphics may take hits below a canvas of it that has a raycaster.
-    std::vector<char> underRaycaster(group.steps.size());
+    std::vector<std::uint8_t> underRaycaster(group.steps.size());
     for (std::size_t index = 0; index < group.steps.size(); ++index) {
-        DrawOutline::Step& step = group.steps[index];
+        const DrawOutline::Step& step = group.steps[index];
         underRaycaster[index] = step.addsRaycaster || (step.parent >= 0 && underRaycaster[step.parent]);
-        step.leadsToHits = step.graphic && underRaycaster[index];
     }
-    for (DrawOutline::Layer& layer : group.layers)
-        layer.leadsToHits = false;
-    for (std::size_t layer = group.layers.size(); layer-- > 0;) {
-        DrawOutline::Layer& found = group.layers[layer];
-        for (std::size_t step = found.end; step-- > found.first;) {
-            const DrawOutline::Step& shape = group.steps[step];
-            if (shape.leadsToHits)
-                (shape.parent >= 0 ? group.steps[shape.parent].leadsToHits : found.leadsToHits) = true;
-        }
-        if (found.leadsToHits && found.baseStep >= 0)
-            group.steps[found.baseStep].leadsToHits = true;
-        else if (found.leadsToHits && found.baseLayer >= 0)
-            group.layers[found.baseLayer].leadsToHits = true;
-    }
+    std::vector<std::uint8_t> steps(group.steps.size());
+    std::vector<std::uint8_t> layers(group.layers.size());
+    DrawOutline::SpreadMarks(
+        group, {steps, layers}, [&](std::size_t step) { return group.steps[step].graphic && underRaycaster[step]; },
+        [](const DrawOutline::Layer&) { return true; });
+    for (std::size_t index = 0; index < group.steps.size(); ++index)
+        group.steps[index].leadsToHits = steps[index] != 0;
+    for (std::size_t index = 0; index < group.layers.size(); ++index)
+        group.layers[index].leadsToHits = layers[index] != 0;
 }
 
 /// Walking a layer adds the overriding canvases that it meets to the end. The layers of the old group whose trees

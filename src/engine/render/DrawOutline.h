@@ -80,6 +80,19 @@ public:
         std::size_t firstWatch = kUnwatched;
     };
 
+    /// A mark for each step and for each layer of a group.
+    struct Marks {
+        std::span<std::uint8_t> steps;
+        std::span<std::uint8_t> layers;
+    };
+
+    /// Marks, within a group, whatever a marked step starts from: its parent, or its layer if it has none, and from a
+    /// layer the step or layer that the layer starts from. A step is marked when `seeds(step)` says so, which is asked
+    /// once for each step of the layers that `within(layer)` lets through, or when something that starts from it is.
+    /// Parents, and the bases of layers, come before what starts from them, so one walk from the back reaches them all.
+    template <class Seeds, class Within>
+    static void SpreadMarks(const Group& group, Marks marks, Seeds&& seeds, Within&& within);
+
     /// The scene's, as it is now.
     static const DrawOutline& Current(bool hasMainCamera);
 
@@ -111,5 +124,25 @@ private:
     /// The outermost canvases of all renderers, and whether each was a screen canvas.
     std::vector<std::pair<const Canvas*, bool>> mScreens;
 };
+
+template <class Seeds, class Within>
+void DrawOutline::SpreadMarks(const Group& group, Marks marks, Seeds&& seeds, Within&& within)
+{
+    for (std::size_t index = group.layers.size(); index-- > 0;) {
+        const Layer& layer = group.layers[index];
+        if (!within(layer))
+            continue;
+        for (std::size_t step = layer.end; step-- > layer.first;) {
+            if (seeds(step))
+                marks.steps[step] = 1;
+            if (const std::int32_t parent = group.steps[step].parent; marks.steps[step])
+                (parent >= 0 ? marks.steps[static_cast<std::size_t>(parent)] : marks.layers[index]) = 1;
+        }
+        if (marks.layers[index] && layer.baseStep >= 0)
+            marks.steps[static_cast<std::size_t>(layer.baseStep)] = 1;
+        else if (marks.layers[index] && layer.baseLayer >= 0)
+            marks.layers[static_cast<std::size_t>(layer.baseLayer)] = 1;
+    }
+}
 
 } // namespace engine

@@ -70,6 +70,8 @@ TEST_F(PointersTest, TheTopmostGraphicThatTakesHitsIsHit)
         {R"(<Image name="A" size="50" with="Canvas Raycaster" order="1"/><Image name="B" size="50"/>)", "B"},
         {R"(<Image name="A" size="50" with="Canvas Raycaster" overrideSorting="true" order="-1"/>)", "Under"},
         {R"(<Image name="A" size="50" with="Canvas" overrideSorting="true" order="1"/>)", "Under"},
+        {R"(<Rect x="300"><Image name="A" size="50" x="-300" with="Canvas Raycaster" overrideSorting="true"/></Rect>)",
+         "A"},
         {R"(<Image name="A" size="50" with="Canvas Raycaster" overrideSorting="true" sortingLayer="UI"/>
             <Image size="50" with="Canvas Raycaster" overrideSorting="true" order="9"/>)",
          "A"},
