@@ -126,15 +126,18 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
 
 void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited)
 {
+    // A matrix is copied float by float, so the product is made in its place and the parent's is not copied first.
     Handed& handed = mHanded[slot];
-    handed = inherited;
-    handed.hasRaycaster |= shape.addsRaycaster;
+    handed.toScreen = inherited.toScreen * shape.node->LocalMatrix();
+    handed.clip = inherited.clip;
+    handed.clipId = inherited.clipId;
+    handed.alpha = inherited.alpha;
+    handed.hasRaycaster = inherited.hasRaycaster || shape.addsRaycaster;
+    handed.blocksRaycasts = inherited.blocksRaycasts;
     if (shape.group) {
         handed.alpha *= shape.group->alpha;
         handed.blocksRaycasts &= shape.group->blocksRaycasts;
     }
-    handed.toScreen *= shape.node->LocalMatrix();
-    const Mat4 placed = handed.toScreen;
 
     const bool drawing = mPurpose == Purpose::Drawing;
     const bool takesHits =
@@ -152,15 +155,17 @@ void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Ha
     } else if (takesHits) {
         mItems.push_back({shape.graphic, nullptr, {projection, handed.clip}, true});
     }
+    // A mask clips where its node is placed; a pressed graphic sinks only what is on it.
+    if (shape.mask)
+        Clip(*shape.mask, projection, mMasks[slot], handed);
     if (shape.graphic)
         handed.toScreen[3] -= handed.toScreen[1] * shape.graphic->Sink();
-    if (shape.mask)
-        Clip(*shape.mask, placed, projection, mMasks[slot], handed);
 }
 
-void DrawOrder::Clip(const Mask& mask, const Mat4& placed, const Projection& projection, MaskClip& kept, Handed& handed)
+void DrawOrder::Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed)
 {
     // A clip is worked out from these alone, and most masks stay where they are from one gather to the next.
+    const Mat4& placed = handed.toScreen;
     const Rect rect = mask.RT().GetRect();
     if (kept.outer != handed.clipId || kept.rect != rect || kept.radius != mask.radius || kept.placed != placed) {
         kept.region = *handed.clip;

@@ -81,8 +81,8 @@ private:
     void MarkWhatTakesHits(const DrawOutline& outline);
     void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
     void Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited);
-    /// Narrows the clip that is handed down to what the mask lets through.
-    void Clip(const Mask& mask, const Mat4& placed, const Projection& projection, MaskClip& kept, Handed& handed);
+    /// Narrows the clip that is handed down to what the mask, placed as `handed` says, lets through.
+    void Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed);
     void PaintLayers(Painter& painter, bool onScreen) const;
 
     Purpose mPurpose;
