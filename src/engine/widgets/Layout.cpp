@@ -56,6 +56,25 @@ void Solve(RectTransform& root)
     }
 }
 
+[[gnu::noinline]] void FlushPending()
+{
+    gFlushing = true;
+    for (int round = 0; round < kMostRounds && !gPending.empty(); ++round) {
+        std::unordered_set<const RectTransform*> solved;
+        for (const Ref<RectTransform>& pending : std::exchange(gPending, {})) {
+            RectTransform* root = pending.Get();
+            if (!root || root->GetNode().IsTemplate())
+                continue;
+            while (Layout::IsPlacedByGroup(*root))
+                root = &root->GetNode().ParentNode()->Peek<LayoutGroup>()->RT();
+            if (solved.insert(root).second)
+                Contained([&] { Solve(*root); });
+        }
+    }
+    gPending.clear();
+    gFlushing = false;
+}
+
 [[maybe_unused]] const bool kJoinsFrame = (Frame::sOnLayout.Add(&Layout::Flush), true);
 
 } // namespace
@@ -79,23 +98,10 @@ void Layout::Invalidate(RectTransform& rect)
 
 void Layout::Flush()
 {
-    if (gPending.empty() || gFlushing)
-        return;
-    gFlushing = true;
-    for (int round = 0; round < kMostRounds && !gPending.empty(); ++round) {
-        std::unordered_set<const RectTransform*> solved;
-        for (const Ref<RectTransform>& pending : std::exchange(gPending, {})) {
-            RectTransform* root = pending.Get();
-            if (!root || root->GetNode().IsTemplate())
-                continue;
-            while (IsPlacedByGroup(*root))
-                root = &root->GetNode().ParentNode()->Peek<LayoutGroup>()->RT();
-            if (solved.insert(root).second)
-                Contained([&] { Solve(*root); });
-        }
-    }
-    gPending.clear();
-    gFlushing = false;
+    // Asked before nearly every read of a rectangle, and mostly with nothing to do: the work lies apart, so that the
+    // question costs a call and no more.
+    if (!gPending.empty() && !gFlushing)
+        FlushPending();
 }
 
 void LayoutWidget::Changed() const
