@@ -25,7 +25,8 @@ float Canonical(std::minstd_rand& dice)
 /// Particles have dice of their own, so that a change of looks leaves a seeded game as it was.
 float Between(float low, float high)
 {
-    static std::minstd_rand dice; // NOLINT(cert-msc32-c,cert-msc51-cpp): the same pictures on every run
+    // Seeded alike on every run, for the same pictures each time.
+    static std::minstd_rand dice;
     return LerpUnclamped(low, high, Canonical(dice));
 }
 
