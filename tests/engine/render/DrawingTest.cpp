@@ -413,6 +413,22 @@ TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
     }
 }
 
+TEST_F(DrawingTest, AGroupFadesAllThatLiesBelowItAndNothingBesideIt)
+{
+    // Through a plain node and a mask between them, nested groups multiply their fades.
+    Show(R"(<CanvasGroup alpha="0.5"><Rect><Image size="10" x="-100" color="#f00"/>
+              <Mask size="50"><CanvasGroup alpha="0.5"><Image size="10" color="#0f0"/></CanvasGroup></Mask></Rect>
+            </CanvasGroup><Image size="10" x="100" color="#00f"/>)");
+    Frame::Step();
+    std::set<std::array<std::uint8_t, 4>> corners;
+    for (const DrawList::Batch& batch : window.BuildDrawList().Batches()) {
+        for (const DrawList::Vertex& vertex : batch.vertices)
+            corners.insert(vertex.color);
+    }
+    const std::set<std::array<std::uint8_t, 4>> expected{{255, 0, 0, 128}, {0, 255, 0, 64}, {0, 0, 255, 255}};
+    EXPECT_EQ(corners, expected);
+}
+
 TEST_F(DrawingTest, AGlyphsCornersTakeTheTextsColourAndItsGradientIfAny)
 {
     using Bytes = std::array<std::uint8_t, 4>;
