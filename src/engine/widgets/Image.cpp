@@ -94,6 +94,9 @@ REGISTER_COMPONENT(Image, RectTransform);
 
 void Image::SetSprite(SpritePtr sprite)
 {
+    // The kept slices would hold on to a sprite that is no longer shown, and to its page with it.
+    if (sprite != mSprite)
+        mSlices = {};
     mSprite = std::move(sprite);
     PreferredSizeChanged();
 }
@@ -204,6 +207,7 @@ void Image::Bind(Fields& f)
 
 void Image::OnFieldsChanged()
 {
+    mSlices = {};
     if (RectTransform* rect = RectTransform::Of(&GetNode()); rect && mSprite)
         rect->SetDefaultSize(mSprite->size);
 }

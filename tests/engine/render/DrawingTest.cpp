@@ -485,6 +485,25 @@ TEST_F(DrawingTest, ASlicedImageDrawsAsAFreshOneOnceItsSpriteOrGreyChanges)
     }
 }
 
+TEST_F(DrawingTest, ASlicedImageLetsGoOfASpriteThatItNoLongerShows)
+{
+    // Drawn both in colour and in grey, then only in colour.
+    Show(R"(<Image name="I" size="150 90" sprite="Kit/rounded" grey="0.5"/>)");
+    const Ref<Image> image = canvas->Find<Image>("I");
+    auto own = std::make_shared<Sprite>(*image->GetSprite());
+    const std::weak_ptr<Sprite> shown = own;
+    image->SetSprite(std::move(own));
+    Frame::Step();
+    window.BuildDrawList();
+    image->SetSprite(Resources::Load<Sprite>("Kit/button_red"));
+    image->SetGrey(0);
+    for (int draw = 0; draw < 2; ++draw) {
+        Frame::Step();
+        window.BuildDrawList();
+    }
+    EXPECT_TRUE(shown.expired());
+}
+
 // Leaves its picture beside the baked content.
 TEST_F(DrawingTest, TheSheetOfEveryWidgetTakesFewDrawCalls)
 {
