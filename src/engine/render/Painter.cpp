@@ -2,7 +2,9 @@
 
 #include "engine/render/Screen.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -64,7 +66,39 @@ Vec4 ListBox(const Points& points)
     return {topLeft, bottomRight};
 }
 
+/// A region's cutting is remembered only where it takes many edges, as a rounded mask's does.
+constexpr std::size_t kEdgesWorthRemembering = 8;
+/// Enough for every shape that a mask holds, once; when they keep changing it starts again.
+constexpr std::size_t kRememberedCuts = 64;
+
+/// Tells polygons apart by their corners' places, bit for bit.
+std::uint64_t Fingerprint(std::span<const Painter::Point> polygon)
+{
+    std::uint64_t print = polygon.size();
+    for (const Painter::Point& point : polygon) {
+        for (const float coordinate : {point.position.x, point.position.y})
+            print = (print ^ std::bit_cast<std::uint32_t>(coordinate)) * 0x100000001b3;
+    }
+    return print;
+}
+
+bool SamePolygon(std::span<const Painter::Point> one, std::span<const Painter::Point> other)
+{
+    static_assert(sizeof(Painter::Point) == 8 * sizeof(float), "a point is compared as its bytes");
+    return one.size() == other.size() && std::memcmp(one.data(), other.data(), one.size_bytes()) == 0;
+}
+
 } // namespace
+
+/// Polygons that a region cut lately and what was left of each, bit for bit.
+struct CutMemo {
+    struct Cut {
+        std::uint64_t fingerprint;
+        std::vector<Painter::Point> polygon;
+        std::vector<Painter::Point> left;
+    };
+    std::vector<Cut> cuts;
+};
 
 void Painter::Begin(const PaintState& state)
 {
@@ -177,7 +211,7 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
             return;
     }
     // Clipping here rather than in the graphics card keeps masks from splitting draw calls.
-    if (!Inside(mPolygon) && !Clip(*mState.clip))
+    if (!Inside(mPolygon) && !RememberedClip(*mState.clip))
         return;
     if (mPolygon.size() >= 3)
         Emit(mPolygon);
@@ -219,6 +253,29 @@ bool Painter::Clip(const Region& region)
         box = Box(mPolygon);
     }
     return true;
+}
+
+bool Painter::RememberedClip(const Region& region)
+{
+    if (region.edges.size() < kEdgesWorthRemembering)
+        return Clip(region);
+    // Most masks and what they hold stay as they are from one picture to the next.
+    if (!region.cuts)
+        region.cuts = std::make_shared<CutMemo>();
+    std::vector<CutMemo::Cut>& cuts = region.cuts->cuts;
+    const std::uint64_t fingerprint = Fingerprint(mPolygon);
+    for (const CutMemo::Cut& cut : cuts) {
+        if (cut.fingerprint == fingerprint && SamePolygon(cut.polygon, mPolygon)) {
+            mPolygon.assign(cut.left.begin(), cut.left.end());
+            return !mPolygon.empty();
+        }
+    }
+    if (cuts.size() == kRememberedCuts)
+        cuts.clear();
+    CutMemo::Cut& cut = cuts.emplace_back(CutMemo::Cut{fingerprint, mPolygon, {}});
+    const bool left = Clip(region);
+    cut.left = mPolygon;
+    return left;
 }
 
 void Painter::ClipTo(const Region::Edge& edge)

@@ -45,16 +45,19 @@ public:
     /// Where a part of the brush's sprite, given in its art pixels, lies on the brush's texture, with y downwards.
     static Rect UvOf(const Brush& brush, const Rect& part);
 
-private:
+    /// A corner of what is being painted.
     struct Point {
         Vec2 position;
         Vec2 uv;
         Color color;
     };
 
+private:
     void Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors);
     /// Keeps what lies inside a region of the polygon; false when nothing is left.
     bool Clip(const Region& region);
+    /// Clip, or what it made of the very same polygon before, if the region still knows.
+    bool RememberedClip(const Region& region);
     void ClipTo(const Region::Edge& edge);
     /// Takes points to the screen; false when one of them is not in front of the camera.
     bool ToScreen(std::span<Point> points) const;

@@ -78,6 +78,7 @@ void Region::Intersect(const Rect& rect, float radius, const Projection& project
         *this = Of({0, 0, -1, -1});
         return;
     }
+    cuts.reset();
     std::vector<Vec2> outline = RoundedOutline(rect, radius);
     for (Vec2& point : outline)
         point = projection.ToScreen(point).value_or(Vec2());

@@ -4,6 +4,7 @@
 
 #include <glm/mat3x3.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -37,6 +38,8 @@ private:
     glm::mat3 mMatrix{1};
 };
 
+struct CutMemo;
+
 /// A convex area, as the half planes that share it.
 struct Region {
     /// Holds the points that lie ahead of `point`, seen along `inward`.
@@ -50,6 +53,10 @@ struct Region {
     std::vector<Edge> edges;
     /// A box that lies wholly inside, which spares most shapes the edges; it may be empty.
     Rect inner;
+
+    /// What painting has cut to it lately, which spares the same shapes in the next picture the cutting. Painting
+    /// alone fills it, and any change of the edges must let it go.
+    mutable std::shared_ptr<CutMemo> cuts;
 
     static Region Of(const Rect& rect);
 

@@ -141,6 +141,87 @@ TEST(Painter, AQuadThatNeedsNoClippingComesOutAsTheClippedPathMakesIt)
     }
 }
 
+TEST(Painter, GivesEachPolygonOfABatchTrianglesOfItsOwnCorners)
+{
+    // Solid shapes that share a batch, one of them cut by the mask into more than four corners.
+    struct Shape {
+        Rect area;
+        Color color;
+        float painted;
+    };
+    const Shape shapes[] = {
+        {{110, 110, 50, 50}, Color::Red(), 2500},
+        {{250, 150, 100, 50}, Color::Green(), 2500},
+        {{150, 250, 20, 20}, Color::Blue(), 400},
+        {{280, 280, 40, 40}, Color::White(), 400 - 400 * (1 - 3 * std::sin(15 * kDegToRad))},
+    };
+    const Region clip = Masked({kMask}, 20);
+    DrawList list;
+    Painter painter(list, 1);
+    painter.Begin({Projection(Mat4(1)), &clip});
+    for (const Shape& shape : shapes)
+        painter.Fill(shape.area, shape.color);
+    painter.Flush();
+
+    ASSERT_EQ(list.Batches().size(), 1u);
+    const DrawList::Batch& batch = list.Batches()[0];
+    EXPECT_GT(batch.vertices.size(), 4 * std::size(shapes));
+    // A polygon of n corners makes n - 2 triangles.
+    ASSERT_EQ(batch.indices.size(), 3 * (batch.vertices.size() - 2 * std::size(shapes)));
+    std::vector<float> painted(std::size(shapes));
+    for (std::size_t i = 0; i < batch.indices.size(); i += 3) {
+        const auto corner = [&](std::size_t k) { return batch.vertices.at(batch.indices[i + k]); };
+        const auto shape = std::ranges::find_if(shapes, [&](const Shape& s) {
+            return s.color.r * 255 == corner(0).color[0] && s.color.g * 255 == corner(0).color[1] &&
+                   s.color.b * 255 == corner(0).color[2];
+        });
+        ASSERT_NE(shape, std::end(shapes)) << i;
+        EXPECT_EQ(corner(1).color, corner(0).color) << i;
+        EXPECT_EQ(corner(2).color, corner(0).color) << i;
+        const Vec2 ab = corner(1).position - corner(0).position;
+        const Vec2 ac = corner(2).position - corner(0).position;
+        painted[shape - std::begin(shapes)] += std::abs(ab.x * ac.y - ab.y * ac.x) / 2;
+    }
+    for (std::size_t i = 0; i < std::size(shapes); ++i)
+        EXPECT_NEAR(painted[i], shapes[i].painted, 0.01f) << i;
+}
+
+TEST(Painter, CutsAShapeThatItCutBeforeAsItDidAndAnyOtherAnew)
+{
+    Region clip = Masked({kMask}, 20);
+    const auto paint = [&](const Rect& area, Color color) {
+        DrawList list;
+        Painter painter(list, 1);
+        painter.Begin({Projection(Mat4(1)), &clip});
+        painter.Fill(area, color);
+        painter.Flush();
+        std::vector<std::pair<Vec2, std::array<std::uint8_t, 4>>> corners;
+        for (const DrawList::Batch& batch : list.Batches()) {
+            for (const DrawList::Vertex& vertex : batch.vertices)
+                corners.emplace_back(vertex.position, vertex.color);
+        }
+        return corners;
+    };
+    // Across a rounded corner, where the edges cut it.
+    const Rect corner{270, 270, 60, 60};
+    const auto first = paint(corner, Color::Red());
+    ASSERT_GT(first.size(), 4u);
+    EXPECT_EQ(paint(corner, Color::Red()), first);
+    // Another colour, or another place, is another shape.
+    const auto green = paint(corner, Color::Green());
+    ASSERT_EQ(green.size(), first.size());
+    for (std::size_t i = 0; i < green.size(); ++i) {
+        EXPECT_EQ(green[i].first, first[i].first) << i;
+        EXPECT_EQ(green[i].second, (std::array<std::uint8_t, 4>{0, 255, 0, 255})) << i;
+    }
+    const Painted moved = PaintThrough(clip, {280, 280, 60, 60});
+    EXPECT_NEAR(moved.area, 1200 * std::sin(15 * kDegToRad), 0.01f);
+    // A clip narrowed further cuts what it cut before by its new edges too.
+    clip.Intersect({100, 100, 180, 180}, 0, Projection(Mat4(1)));
+    for (const auto& [position, color] : paint(corner, Color::Red()))
+        EXPECT_LE(Screen::FlipY(position).x, 280) << position.x;
+}
+
 /// A page of its own, which draws in a batch of its own.
 Brush PageBrush()
 {
