@@ -37,6 +37,9 @@ protected:
         return static_cast<const Uint32*>(shot->pixels)[at.y * shot->w + at.x] & 0xf0f0f0u;
     }
 
+    /// Draws `before`, makes the change, and expects the next draw to be what a fresh window draws of `after`.
+    void ExpectDrawnAsAfresh(const std::string& before, const std::function<void()>& change, const std::string& after);
+
     Window window{"", Window::Kind::Windowless};
     TempFolder folder;
     std::filesystem::path file = folder.Path() / "shot.png";
@@ -189,6 +192,20 @@ std::string Describe(const DrawList& list)
 std::string DescribeAfresh()
 {
     return Describe(Window("", Window::Kind::Windowless).BuildDrawList());
+}
+
+void DrawingTest::ExpectDrawnAsAfresh(const std::string& before, const std::function<void()>& change,
+                                      const std::string& after)
+{
+    Show(before);
+    Frame::Step();
+    window.BuildDrawList();
+    change();
+    Frame::Step();
+    const std::string changed = Describe(window.BuildDrawList());
+    Show(after);
+    Frame::Step();
+    EXPECT_EQ(changed, DescribeAfresh()) << after;
 }
 
 TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
@@ -400,17 +417,8 @@ TEST_F(DrawingTest, MasksClipAsTheyStandAtEachDraw)
         {[&] { find("Outer/Inner")->Get<Mask>()->radius = 50; }, masks("", R"(radius="50")")},
         {[&] { find("Outer/Inner")->SetLocalRotation(Euler(0, 0, 30)); }, masks("", R"(rot="30")")},
     };
-    for (const auto& [change, expected] : cases) {
-        Show(masks("", ""));
-        Frame::Step();
-        window.BuildDrawList();
-        change();
-        Frame::Step();
-        const std::string changed = Describe(window.BuildDrawList());
-        Show(expected);
-        Frame::Step();
-        EXPECT_EQ(changed, DescribeAfresh()) << expected;
-    }
+    for (const auto& [change, expected] : cases)
+        ExpectDrawnAsAfresh(masks("", ""), change, expected);
 }
 
 TEST_F(DrawingTest, AGroupFadesAllThatLiesBelowItAndNothingBesideIt)
@@ -472,17 +480,8 @@ TEST_F(DrawingTest, ASlicedImageDrawsAsAFreshOneOnceItsSpriteOrGreyChanges)
          },
          images("button_red", "0.5")},
     };
-    for (const auto& [change, expected] : cases) {
-        Show(images("rounded", "0"));
-        Frame::Step();
-        window.BuildDrawList();
-        change();
-        Frame::Step();
-        const std::string changed = Describe(window.BuildDrawList());
-        Show(expected);
-        Frame::Step();
-        EXPECT_EQ(changed, DescribeAfresh()) << expected;
-    }
+    for (const auto& [change, expected] : cases)
+        ExpectDrawnAsAfresh(images("rounded", "0"), change, expected);
 }
 
 TEST_F(DrawingTest, ASlicedImageLetsGoOfASpriteThatItNoLongerShows)
