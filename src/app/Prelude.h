@@ -20,4 +20,4 @@
 #include "engine/scene/Fields.h"
 #include "engine/scene/Node.h"
 
-using namespace engine; // NOLINT(google-global-names-in-headers)
+using namespace engine; // the game's code speaks the engine's names unqualified

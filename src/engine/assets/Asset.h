@@ -27,7 +27,7 @@ private:
 class PngBytes {
 public:
     PngBytes() = default;
-    // NOLINTNEXTLINE(google-explicit-constructor): bytes in hand are the common case
+    // Implicit: bytes in hand are the common case.
     PngBytes(std::string bytes) : mBytes(std::move(bytes)), mHeld(true) {}
     /// `read` runs when the bytes are asked for and not held; it gives nothing when they cannot be read.
     explicit PngBytes(std::function<std::string()> read) : mRead(std::move(read)) {}
@@ -51,7 +51,7 @@ public:
     const char* data() const { return Bytes().data(); }
     std::size_t size() const { return Bytes().size(); }
     bool empty() const { return Bytes().empty(); }
-    // NOLINTNEXTLINE(google-explicit-constructor): read wherever a view of the bytes is taken
+    // Implicit: read wherever a view of the bytes is taken.
     operator std::string_view() const { return Bytes(); }
 
 private:
