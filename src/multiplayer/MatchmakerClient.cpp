@@ -12,6 +12,8 @@
 #include "screens/battle/GamePanel.h"
 #include "screens/clubs/SocialPanel.h"
 
+#include <algorithm>
+
 using namespace Protocols::Matchmaker;
 using LocaleIds::kStrings;
 using Protocols::Common::HERO_MAX;
@@ -225,14 +227,13 @@ void MatchmakerClient::Request(Message request, Handler handler)
 
 void MatchmakerClient::SendHeroes()
 {
+    // The matchmaker reads a hero for each of the five slots, so a team with an empty slot waits until it is whole.
     const RosterTeam* team = SelectedTeam();
-    if (!team || team->HeroCount() != HERO_MAX)
+    if (!team || team->HeroCount() != HERO_MAX || std::ranges::count(team->HeroList(), nullptr) != 0)
         return;
     Message request(MMC_SETHEROES);
-    for (const RosterHero* hero : team->HeroList()) {
-        if (hero)
-            request.WriteVarUlong(hero->Id());
-    }
+    for (const RosterHero* hero : team->HeroList())
+        request.WriteVarUlong(hero->Id());
     Request(request, [this](std::optional<std::uint8_t> error, Message&) {
         if (error)
             ShowError(kStrings::Matchmaker_HeroesRejected);

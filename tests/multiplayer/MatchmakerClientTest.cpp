@@ -1,7 +1,10 @@
 #include "multiplayer/MatchmakerClient.h"
 
+#include "battle/flow/BattleContext.h"
 #include "multiplayer/NetMan.h"
 #include "platform/Settings.h"
+#include "profile/Roster.h"
+#include "profile/RosterTeam.h"
 #include "tests/online/OnlineGame.h"
 #include "tests/online/ScriptedServer.h"
 
@@ -112,6 +115,20 @@ TEST_F(Matchmaker, AHostKeepsItsLobbyAndLeavesIt)
     EXPECT_TRUE(Lobbies().Connected());
     game->Run(11);
     EXPECT_FALSE(Lobbies().Connected());
+}
+
+TEST_F(Matchmaker, ATeamIsSentOnlyWhenEverySlotHoldsAHero)
+{
+    Host();
+    RosterTeam& team = *ThePlayer().GetRoster()->GetSelectedTeam();
+    const std::array<RosterHero*, 2> taken{team.GetHero(2), team.GetHero(3)};
+    // Emptied slot by slot, as the tutorial does, and filled again.
+    team.SetHero(2, nullptr);
+    team.SetHero(3, nullptr);
+    team.SetHero(2, taken[0]);
+    team.SetHero(3, taken[1]);
+    EXPECT_EQ(NextRequest(), Wire(12, 1, 9, 19, 11, 14));
+    EXPECT_TRUE(Lobbies().Connected());
 }
 
 TEST_F(Matchmaker, RefusalsAreShownAndEndTheAttempt)

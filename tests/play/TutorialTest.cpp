@@ -54,6 +54,7 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
 {
     tools::Driver game({.newPlayer = true});
     TutorialPlayer player(game);
+    const LogCapture log;
     std::vector<int> triggers;
     const auto takeReports = [&] {
         std::ranges::copy(ReportedTriggers(game.Backend().TakeRequests()), back_inserter(triggers));
@@ -89,6 +90,9 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_EQ(Level::self->ZoneIndex(), 1);
     EXPECT_EQ(Level::self->Round(), 0);
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
+    // The modules empty the team slot by slot, and no server may take that amiss.
+    EXPECT_EQ(log.Count("dropping a connection"), 0);
+    EXPECT_THAT(player.ErrorsSeen(), testing::IsEmpty());
 }
 
 /// The module that the tutorial plays now; 0 before the first.
