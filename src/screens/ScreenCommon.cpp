@@ -86,6 +86,16 @@ void QueueError(Str text)
     OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", text);
 }
 
+void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer)
+{
+    const Ref<UIPopup> popup = UIPopup::Load("Choice", UIPopup::kPopupType::Menu);
+    if (!popup)
+        return;
+    popup->SetText(title, "Title");
+    popup->SetText(text, "Text");
+    popup->SetButtonFunc(std::move(onAnswer), true);
+}
+
 void SetAffordable(const UIElement& levelUpBut, bool affordable)
 {
     levelUpBut.Tint(affordable ? Color::White() : Color::Gray());

@@ -68,6 +68,9 @@ void ShowTheirWords(const UIElement& element, std::string words);
 
 bool MenuPopupShowing();
 void QueueError(Str text);
+/// Asks a question with two answers in a menu popup, which closes on either; the callback gets the name of the
+/// answer's button, "YesBut" or "NoBut".
+void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer);
 
 /// Greys out a level-up button that the gold does not cover, and ends a press on it.
 void SetAffordable(const UIElement& levelUpBut, bool affordable);

@@ -267,6 +267,38 @@ TEST_F(ClubScreens, ChatRowsFollowTheirMessagesWhenAPulledHistoryShiftsOrEmpties
     game->WaitUntil([&] { return ChatLines().empty(); }, 3, "the empty history");
 }
 
+TEST_F(ClubScreens, LeavingWhileTheJoinCooldownRunsAsksFirstAndOnlyAYesLeaves)
+{
+    ScreenTest::Begin({.round = 55, .join = [](backend::Account& account, backend::Clubs& clubs) {
+                           JoinClub(clubs, account, "Owl Court");
+                       }});
+    TheAccount().SetGuildJoinCooldownTimer(Time::UtcNow().AddDays(1).UnixSeconds());
+    OpenClub();
+    game->Tap("Tabs/btnInfo");
+    game->Run(0.5);
+    const std::string row = Format("GuildMemberList/Scroll/Viewport/Content/{0}", Self());
+    game->Wait(row, 3);
+    const auto askToLeave = [&] {
+        if (!At(row + "/Buts").IsShown())
+            game->Tap(row + "/EditBut");
+        game->Tap(row + "/Buts/LeaveBut");
+        game->Wait("Choice", 2);
+    };
+
+    askToLeave();
+    EXPECT_EQ(TextOf("Choice/Title"), Tr(Str::Guild_Leave));
+    EXPECT_THAT(TextOf("Choice/Text"), HasSubstr("If you leave now"));
+    Shot("club_leave");
+    game->Tap("Choice/NoBut");
+    game->WaitUntilGone("Choice", 2);
+    game->Run(1);
+    EXPECT_EQ(TheAccount().GuildName(), "Owl Court");
+
+    askToLeave();
+    game->Tap("Choice/YesBut");
+    game->WaitUntil([] { return !TheAccount().GuildName(); }, 5, "the player out of the club");
+}
+
 TEST_F(ClubScreens, TheClubVipPopupAddsUpEachBenefitToThePageAndMarksWhatTheClubHasYetToReach)
 {
     // 45000 club VIP points reach level 7.

@@ -9,7 +9,6 @@
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "screens/clubs/ClubTexts.h"
-#include "ui/UIPopup.h"
 
 using namespace Screens;
 using namespace ClubTexts;
@@ -216,17 +215,11 @@ void SocialPanel::_OnQuitBut()
     if (cooldown <= Time::UtcNow())
         return _SendQuit();
 
-    const auto popup = UIPopup::Load("Choice", UIPopup::kPopupType::Menu);
-    if (!popup)
-        return;
-    popup->SetText(Tr(Str::Guild_LeaveWithCooldown, WeekdayAndTime(cooldown)), "Text");
-    popup->SetText(Tr(Str::Guild_Leave), "Title");
-    popup->SetButtonFunc(Guard(this,
-                               [this](const std::string& button) {
-                                   if (button == "YesBut")
-                                       _SendQuit();
-                               }),
-                         true);
+    AskChoice(Tr(Str::Guild_Leave), Tr(Str::Guild_LeaveWithCooldown, WeekdayAndTime(cooldown)),
+              Guard(this, [this](const std::string& button) {
+                  if (button == "YesBut")
+                      _SendQuit();
+              }));
 }
 
 void SocialPanel::_SendQuit()

@@ -202,13 +202,8 @@ void QuestPanel::_OnDiscardQuestBut(int questId)
 {
     if (MenuPopupShowing())
         return;
-    const auto popup = UIPopup::Load("Choice", UIPopup::kPopupType::Menu);
-    if (!popup)
-        return;
-    popup->SetText(Tr(Str::Quest_DiscardTitle), "Title");
-    popup->SetText(Tr(Str::Quest_Discard), "Text");
-    popup->SetButtonFunc(
-        [questId, panel = Ref(this)](const std::string& name) { _OnDiscardChoiceBut(name, questId, panel); }, true);
+    AskChoice(Tr(Str::Quest_DiscardTitle), Tr(Str::Quest_Discard),
+              [questId, panel = Ref(this)](const std::string& name) { _OnDiscardChoiceBut(name, questId, panel); });
 }
 
 void QuestPanel::_OnDiscardChoiceBut(const std::string& name, int questId, Ref<QuestPanel> panel)

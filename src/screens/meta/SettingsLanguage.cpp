@@ -92,13 +92,8 @@ void SettingsPanel::_SaveLanguage(int languageId)
 {
     if (MenuPopupShowing())
         return;
-    const auto popup = UIPopup::Load("Choice", UIPopup::kPopupType::Menu);
-    if (!popup)
-        return;
-    popup->SetText(Tr(Str::Settings_ChangeLanguageTitle), "Title");
-    popup->SetText(Tr(Str::Settings_ChangeLanguageDesc), "Text");
-    popup->SetButtonFunc(
-        Guard(this, [this, languageId](const std::string& name) { _OnLanguageDecision(name, languageId); }), true);
+    AskChoice(Tr(Str::Settings_ChangeLanguageTitle), Tr(Str::Settings_ChangeLanguageDesc),
+              Guard(this, [this, languageId](const std::string& name) { _OnLanguageDecision(name, languageId); }));
 }
 
 void SettingsPanel::_OnLanguageDecision(const std::string& buttonName, int languageId)
