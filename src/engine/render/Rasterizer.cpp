@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include <bit>
 #include <cstring>
 
 namespace engine {
@@ -47,7 +48,7 @@ glm::ivec2 SizeOf(SDL_Texture* texture)
 }
 
 /// The software renderer cuts the fractions off places and sizes separately, which would open seams between slices.
-void SnapToPixels(std::vector<SDL_Vertex>& vertices, Vec2 texels)
+void SnapToPixels(std::span<SDL_Vertex> vertices, Vec2 texels)
 {
     const auto snap = [](float uv, float count) { return std::min((RoundHalfAway(uv * count) + 0.05f) / count, 1.0f); };
     for (SDL_Vertex& v : vertices) {
@@ -116,12 +117,10 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
 }
 
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
-/// `starts` gets where the triangles made of each given one begin in `result`, and then its end.
+/// `starts` gets where the triangles made of each given one begin in `result`, which they are added to.
 void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result,
                          std::vector<std::size_t>& starts)
 {
-    result.clear();
-    starts.clear();
     while (!indices.empty()) {
         const bool isRectangle = StartsWithUprightRectangle(vertices, indices);
         starts.push_back(result.size());
@@ -133,7 +132,6 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int>
         }
         indices = indices.subspan(isRectangle ? 6 : 3);
     }
-    starts.push_back(result.size());
 }
 
 /// The software renderer paints a rectangle plain white when it spans no texel, as a bar's barely begun middle does.
@@ -155,6 +153,41 @@ void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> i
                 v.tex_coord.y = std::min(v.tex_coord.y + 1 / texels.y, 1.0f);
         }
     }
+}
+
+/// Where each shape's corners end; none unless the shapes hold all of the batch's triangles, in order, each of
+/// them made of the shape's own corners alone.
+bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
+{
+    ends.clear();
+    std::size_t nextIndex = 0;
+    for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
+        const DrawList::Shape& own = batch.shapes[shape];
+        const std::size_t end =
+            shape + 1 < batch.shapes.size() ? batch.shapes[shape + 1].firstVertex : batch.vertices.size();
+        if (own.firstIndex != nextIndex || own.indexCount % 3 != 0 || end < own.firstVertex ||
+            (shape == 0 && own.firstVertex != 0) || own.firstIndex + own.indexCount > batch.indices.size())
+            return false;
+        const auto indices = std::span(batch.indices).subspan(own.firstIndex, own.indexCount);
+        if (!std::ranges::all_of(indices, [&](int index) {
+                return index >= static_cast<int>(own.firstVertex) && index < static_cast<int>(end);
+            }))
+            return false;
+        nextIndex = own.firstIndex + own.indexCount;
+        ends.push_back(end);
+    }
+    return !batch.shapes.empty() && nextIndex == batch.indices.size() && ends.back() == batch.vertices.size();
+}
+
+/// Tells most shapes apart by their number of corners and triangles and their first corner.
+std::uint64_t KeyOf(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
+{
+    std::array<std::uint32_t, 5> first{};
+    std::memcpy(first.data(), &batch.vertices[shape.firstVertex], sizeof(first));
+    std::uint64_t key = corners * 0x9e3779b97f4a7c15ULL ^ shape.indexCount;
+    for (const std::uint32_t word : first)
+        key = (key ^ word) * 0x100000001b3ULL;
+    return key ^ key >> 29U;
 }
 
 } // namespace
@@ -309,38 +342,161 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     if (!texture && batch.brush.kind != Brush::Kind::Solid) {
         converted.texture = nullptr;
         converted.madeFrom.clear();
+        converted.shapes.clear();
         return nullptr;
     }
     if (converted.IsOf(batch, texture, area))
         return &converted;
-    converted.texture = texture;
     const glm::ivec2 texels = SizeOf(texture);
+    // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
+    const bool drawnAlike = converted.texture == texture &&
+                            glm::ivec2(converted.texels.x, converted.texels.y) == texels &&
+                            SDL_RectEquals(&converted.area, &area);
+    converted.texture = texture;
     converted.texels = {texels.x, texels.y};
     converted.area = area;
+    if (!mSoftware || !ShapesEnd(batch, mShapeEnds)) {
+        MakeWhole(batch, converted);
+    } else {
+        if (!drawnAlike)
+            converted.shapes.clear();
+        MakeByShapes(batch, converted);
+    }
     converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
     converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
+    return &converted;
+}
 
+SDL_Vertex Rasterizer::Converted::Placed(const DrawList::Vertex& v) const
+{
     const Vec2 origin(area.x, area.y);
     const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
+    return {{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
+            {v.color[0], v.color[1], v.color[2], v.color[3]},
+            {Clamp01(v.uv.x), Clamp01(v.uv.y)}};
+}
+
+void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) const
+{
+    converted.shapes.clear();
     std::vector<SDL_Vertex>& vertices = converted.vertices;
     vertices.clear();
-    for (const DrawList::Vertex& v : batch.vertices) {
-        vertices.push_back({{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
-                            {v.color[0], v.color[1], v.color[2], v.color[3]},
-                            {Clamp01(v.uv.x), Clamp01(v.uv.y)}});
-    }
+    for (const DrawList::Vertex& v : batch.vertices)
+        vertices.push_back(converted.Placed(v));
+    converted.indices.clear();
+    converted.triangleStarts.clear();
     if (!mSoftware) {
         converted.indices = batch.indices;
-        converted.triangleStarts.clear();
         for (std::size_t start = 0; start <= batch.indices.size(); start += 3)
             converted.triangleStarts.push_back(start);
-        return &converted;
+        return;
     }
+    const Vec2 texels(converted.texels.x, converted.texels.y);
     SplitLargeTriangles(vertices, batch.indices, converted.indices, converted.triangleStarts);
+    converted.triangleStarts.push_back(converted.indices.size());
     SnapToPixels(vertices, texels);
     if (converted.texture)
         WidenEmptySources(vertices, converted.indices, texels);
-    return &converted;
+}
+
+void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted)
+{
+    // What was made for the last batch is read from while the new one is made beside it.
+    Spare& made = mSpare;
+    made.vertices.resize(batch.vertices.size());
+    made.indices.clear();
+    made.triangleStarts.clear();
+    made.shapes.clear();
+    IndexShapes(converted);
+    for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
+        const DrawList::Shape& source = batch.shapes[shape];
+        const std::size_t corners = mShapeEnds[shape] - source.firstVertex;
+        Converted::MadeShape& now = made.shapes.emplace_back(Converted::MadeShape{
+            source, corners, made.vertices.size(), 0, made.indices.size(), 0, KeyOf(batch, source, corners)});
+        if (const Converted::MadeShape* before = FindShape(batch, converted, now))
+            CopyShape(converted, *before, now, made);
+        else
+            MakeShape(batch, converted, now, made);
+        now.midpointCount = made.vertices.size() - now.firstMidpoint;
+        now.madeCount = made.indices.size() - now.firstMade;
+    }
+    made.triangleStarts.push_back(made.indices.size());
+    std::swap(made.vertices, converted.vertices);
+    std::swap(made.indices, converted.indices);
+    std::swap(made.triangleStarts, converted.triangleStarts);
+    std::swap(made.shapes, converted.shapes);
+}
+
+void Rasterizer::IndexShapes(const Converted& converted)
+{
+    const std::vector<Converted::MadeShape>& shapes = converted.shapes;
+    mShapeTable.assign(std::bit_ceil(shapes.size() * 2 + 1), 0);
+    const std::size_t mask = mShapeTable.size() - 1;
+    for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
+        std::size_t slot = shapes[shape].key & mask;
+        while (mShapeTable[slot] != 0)
+            slot = (slot + 1) & mask;
+        mShapeTable[slot] = static_cast<std::uint32_t>(shape + 1);
+    }
+}
+
+const Rasterizer::Converted::MadeShape* Rasterizer::FindShape(const DrawList::Batch& batch, const Converted& converted,
+                                                              const Converted::MadeShape& now) const
+{
+    const std::size_t mask = mShapeTable.size() - 1;
+    for (std::size_t slot = now.key & mask; mShapeTable[slot] != 0; slot = (slot + 1) & mask) {
+        const Converted::MadeShape& before = converted.shapes[mShapeTable[slot] - 1];
+        if (before.key == now.key && converted.IsMadeFrom(before, batch, now))
+            return &before;
+    }
+    return nullptr;
+}
+
+bool Rasterizer::Converted::IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch,
+                                       const MadeShape& now) const
+{
+    if (before.corners != now.corners || before.source.indexCount != now.source.indexCount ||
+        std::memcmp(&madeFrom[before.source.firstVertex], &batch.vertices[now.source.firstVertex],
+                    now.corners * sizeof(DrawList::Vertex)) != 0)
+        return false;
+    const auto was = std::span(madeFromIndices).subspan(before.source.firstIndex, before.source.indexCount);
+    const auto is = std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount);
+    const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
+    return std::ranges::equal(was, is, [shift](int a, int b) { return a + shift == b; });
+}
+
+void Rasterizer::CopyShape(const Converted& converted, const Converted::MadeShape& before,
+                           const Converted::MadeShape& now, Spare& made)
+{
+    const auto from = converted.vertices.begin();
+    std::copy_n(from + static_cast<std::ptrdiff_t>(before.source.firstVertex), now.corners,
+                made.vertices.begin() + static_cast<std::ptrdiff_t>(now.source.firstVertex));
+    made.vertices.insert(made.vertices.end(), from + static_cast<std::ptrdiff_t>(before.firstMidpoint),
+                         from + static_cast<std::ptrdiff_t>(before.firstMidpoint + before.midpointCount));
+    const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
+    const int midpointShift = static_cast<int>(now.firstMidpoint) - static_cast<int>(before.firstMidpoint);
+    const int firstMidpoint = static_cast<int>(before.firstMidpoint);
+    for (const int index : std::span(converted.indices).subspan(before.firstMade, before.madeCount))
+        made.indices.push_back(index + (index < firstMidpoint ? shift : midpointShift));
+    const auto starts =
+        std::span(converted.triangleStarts).subspan(before.source.firstIndex / 3, now.source.indexCount / 3);
+    for (const std::size_t start : starts)
+        made.triangleStarts.push_back(start - before.firstMade + now.firstMade);
+}
+
+void Rasterizer::MakeShape(const DrawList::Batch& batch, const Converted& converted, const Converted::MadeShape& now,
+                           Spare& made)
+{
+    const auto corners = std::span(made.vertices).subspan(now.source.firstVertex, now.corners);
+    std::ranges::transform(std::span(batch.vertices).subspan(now.source.firstVertex, now.corners), corners.begin(),
+                           [&](const DrawList::Vertex& v) { return converted.Placed(v); });
+    SplitLargeTriangles(made.vertices, std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount),
+                        made.indices, made.triangleStarts);
+    const Vec2 texels(converted.texels.x, converted.texels.y);
+    SnapToPixels(std::span(made.vertices).subspan(now.source.firstVertex, now.corners), texels);
+    SnapToPixels(std::span(made.vertices).subspan(now.firstMidpoint), texels);
+    if (converted.texture)
+        WidenEmptySources(made.vertices, std::span(made.indices).subspan(now.firstMade), texels);
 }
 
 bool Rasterizer::Converted::IsOf(const DrawList::Batch& batch, SDL_Texture* of, const SDL_Rect& in) const

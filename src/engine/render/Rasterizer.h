@@ -130,6 +130,20 @@ private:
     void BeginDraw();
     /// A batch's triangles as SDL is given them, in the area's pixels.
     struct Converted {
+        /// Where the triangles of one of the batch's shapes were made from and made into. A shape's triangles are made
+        /// of its own corners alone, so that they come out the same wherever the shape is in its batch.
+        struct MadeShape {
+            DrawList::Shape source;
+            std::size_t corners;
+            /// The corners added past the batch's own where triangles were cut in halves.
+            std::size_t firstMidpoint;
+            std::size_t midpointCount;
+            /// Its triangles in `indices`.
+            std::size_t firstMade;
+            std::size_t madeCount;
+            std::uint64_t key;
+        };
+
         SDL_Texture* texture = nullptr;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
@@ -140,11 +154,17 @@ private:
         /// What the triangles were made from, so that a batch that a draw leaves as it was is not made again.
         std::vector<DrawList::Vertex> madeFrom;
         std::vector<int> madeFromIndices;
+        /// In the order of the batch's shapes; none where the batch was made as a whole.
+        std::vector<MadeShape> shapes;
         SDL_Point texels{};
         SDL_Rect area{};
 
         /// Whether the triangles made for the last draw are those of this batch too.
         bool IsOf(const DrawList::Batch& batch, SDL_Texture* texture, const SDL_Rect& area) const;
+        /// Whether a shape made for the last draw had the very corners and triangles of one of the batch now.
+        bool IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now) const;
+        /// A corner in the area's pixels.
+        SDL_Vertex Placed(const DrawList::Vertex& vertex) const;
     };
 
     /// Draws what the batches from `first` to `end` draw into `clip`, or all of it without one; over the background
@@ -157,6 +177,24 @@ private:
     const Converted* Convert(const DrawList::Batch& batch, std::size_t index, const SDL_Rect& area);
     void DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
                    const SDL_Rect* clip);
+    /// What a batch is converted into before it takes the place of what was converted for the last draw.
+    struct Spare {
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<std::size_t> triangleStarts;
+        std::vector<Converted::MadeShape> shapes;
+    };
+    void MakeWhole(const DrawList::Batch& batch, Converted& converted) const;
+    /// Shape by shape, taking the triangles of those made for the last draw that are as they were.
+    void MakeByShapes(const DrawList::Batch& batch, Converted& converted);
+    /// Finds the shapes made for the last draw by their keys.
+    void IndexShapes(const Converted& converted);
+    const Converted::MadeShape* FindShape(const DrawList::Batch& batch, const Converted& converted,
+                                          const Converted::MadeShape& now) const;
+    static void CopyShape(const Converted& converted, const Converted::MadeShape& before,
+                          const Converted::MadeShape& now, Spare& made);
+    static void MakeShape(const DrawList::Batch& batch, const Converted& converted, const Converted::MadeShape& now,
+                          Spare& made);
 
     SDL_Renderer* mRenderer;
     std::size_t mPageBudget;
@@ -179,6 +217,11 @@ private:
     std::vector<Converted> mConverted;
     static_assert(std::is_nothrow_move_constructible_v<Converted>);
     std::vector<int> mPartIndices;
+    Spare mSpare;
+    /// Where the corners of each shape of the batch being converted end.
+    std::vector<std::size_t> mShapeEnds;
+    /// The shapes made for the last draw of the batch being converted, by key, each one past its place; 0 is none.
+    std::vector<std::uint32_t> mShapeTable;
 };
 
 } // namespace engine

@@ -438,6 +438,62 @@ TEST(Rasterizer, DrawsEveryListAsOneThatDrewNothingBeforeWould)
     }
 }
 
+// A batch's shapes are made into triangles one by one, and one that stays as it was is taken as it was made, wherever
+// it has moved to in its batch.
+TEST(Rasterizer, DrawsABatchWhoseShapesCameWentOrChangedAsOneThatDrewNothingBeforeWould)
+{
+    const TempFolder folder;
+    const Brush brush{Brush::Kind::Page, Gradient(folder)};
+    using Corners = std::array<DrawList::Vertex, 4>;
+    // Turned squares with sides too long for the software renderer, which it is given in halves.
+    const auto diamond = [](Vec2 middle, float radius) {
+        constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+        return Corners{{{middle - Vec2(0, radius), kWhite, {0.5f, 0}},
+                        {middle + Vec2(radius, 0), kWhite, {1, 0.5f}},
+                        {middle + Vec2(0, radius), kWhite, {0.5f, 1}},
+                        {middle - Vec2(radius, 0), kWhite, {0, 0.5f}}}};
+    };
+    // A bar's barely begun middle, which spans no texel across; it grows from its first corner.
+    const auto bar = [](float right) {
+        Corners corners = Quad({100, 1100}, {right, 1150});
+        for (DrawList::Vertex& corner : corners)
+            corner.uv.x = 0.5f;
+        return corners;
+    };
+    const Corners big = diamond({360, 400}, 330);
+    const Corners other = diamond({300, 800}, 290);
+    const Corners a = Quad({20, 30}, {120, 130});
+    const Corners b = Quad({500, 900}, {650, 1000}, {200, 90, 40, 160});
+    const Corners c = Quad({600, 100}, {700, 260});
+    const std::vector<std::pair<std::string_view, std::vector<Corners>>> looks{
+        {"first", {big, a, b, bar(300)}},
+        {"as it was", {big, a, b, bar(300)}},
+        {"one more in front", {c, big, a, b, bar(300)}},
+        {"one cut in halves in front", {other, c, big, a, b, bar(300)}},
+        {"one moved", {other, c, big, Quad({40, 30}, {140, 130}), b, bar(300)}},
+        {"one grown", {other, c, big, a, b, bar(420)}},
+        {"one gone", {other, big, a, b, bar(420)}},
+        {"the first gone", {big, a, b, bar(420)}},
+    };
+    Picture kept{ScreenSized()};
+    Picture changes{ScreenSized()};
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.first);
+        const auto frame = [&] {
+            DrawList list;
+            for (const Corners& corners : look.second)
+                list.Add(brush, corners, kQuad);
+            return list;
+        };
+        DrawList list = frame();
+        ASSERT_EQ(list.Batches().size(), 1u);
+        Picture fresh{ScreenSized()};
+        DrawList again = frame();
+        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+        changes.DrawChangesAsWhole(frame);
+    }
+}
+
 TEST(Rasterizer, RoundsCornersToTheBitAsTheMathsLibraryDoes)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
