@@ -155,6 +155,23 @@ void WidenEmptySources(std::vector<SDL_Vertex>& vertices, std::span<const int> i
     }
 }
 
+/// Puts corners in the pixels of an area.
+class Placement {
+public:
+    explicit Placement(const SDL_Rect& area) : mOrigin(area.x, area.y), mScale(Vec2(area.w, area.h) / Screen::kSize) {}
+
+    SDL_Vertex operator()(const DrawList::Vertex& v) const
+    {
+        return {{mOrigin.x + v.position.x * mScale.x, mOrigin.y + v.position.y * mScale.y},
+                {v.color[0], v.color[1], v.color[2], v.color[3]},
+                {Clamp01(v.uv.x), Clamp01(v.uv.y)}};
+    }
+
+private:
+    Vec2 mOrigin;
+    Vec2 mScale;
+};
+
 /// Where each shape's corners end; none unless the shapes hold all of the batch's triangles, in order, each of
 /// them made of the shape's own corners alone.
 bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
@@ -165,7 +182,7 @@ bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
         const DrawList::Shape& own = batch.shapes[shape];
         const std::size_t end =
             shape + 1 < batch.shapes.size() ? batch.shapes[shape + 1].firstVertex : batch.vertices.size();
-        if (own.firstIndex != nextIndex || own.indexCount % 3 != 0 || end < own.firstVertex ||
+        if (own.firstIndex != nextIndex || own.indexCount % 3 != 0 || end <= own.firstVertex ||
             (shape == 0 && own.firstVertex != 0) || own.firstIndex + own.indexCount > batch.indices.size())
             return false;
         const auto indices = std::span(batch.indices).subspan(own.firstIndex, own.indexCount);
@@ -292,25 +309,31 @@ void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const S
         const DrawList::Batch& batch = batches[index];
         if (!clip) {
             if (const Converted* converted = Convert(batch, index, area))
-                DrawBatch(batch, *converted, converted->indices, nullptr);
+                DrawBatch(batch, *converted, converted->indices, converted->copies, nullptr);
             continue;
         }
         // Only the pieces that reach into the clip: SDL pairs no triangles of two pieces, so each is drawn the same
-        // without the others.
+        // without the others, with the copies that it makes among them.
         const Converted* converted = nullptr;
         mPartIndices.clear();
+        mPartCopies.clear();
         for (const Damage::Piece& piece : mDamage.PiecesOf(index)) {
             if (!Reaches(piece.box, area, *clip))
                 continue;
             if (!converted && !(converted = Convert(batch, index, area)))
                 break;
             const std::vector<std::size_t>& starts = converted->triangleStarts;
+            const std::size_t from = starts[piece.firstIndex / 3];
+            const std::size_t to = starts[(piece.firstIndex + piece.indexCount) / 3];
+            const std::size_t at = mPartIndices.size();
             const auto first = converted->indices.begin();
-            mPartIndices.insert(mPartIndices.end(), first + std::ptrdiff_t(starts[piece.firstIndex / 3]),
-                                first + std::ptrdiff_t(starts[(piece.firstIndex + piece.indexCount) / 3]));
+            mPartIndices.insert(mPartIndices.end(), first + std::ptrdiff_t(from), first + std::ptrdiff_t(to));
+            const auto copies = std::ranges::lower_bound(converted->copies, from, {}, &Stretches::Copy::second);
+            for (auto copy = copies; copy != converted->copies.end() && copy->second < to; ++copy)
+                mPartCopies.push_back({copy->second - from + at, copy->source, copy->target, copy->place, copy->color});
         }
         if (!mPartIndices.empty())
-            DrawBatch(batch, *converted, mPartIndices, clip);
+            DrawBatch(batch, *converted, mPartIndices, mPartCopies, clip);
     }
 }
 
@@ -345,19 +368,20 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
         converted.shapes.clear();
         return nullptr;
     }
-    if (converted.IsOf(batch, texture, area))
+    const bool stretched =
+        mSoftware && texture && (batch.brush.kind == Brush::Kind::Page || batch.brush.kind == Brush::Kind::Glyphs);
+    const bool drawnAlike = converted.IsFor(texture, stretched, area);
+    if (drawnAlike && converted.IsMadeFrom(batch))
         return &converted;
     const glm::ivec2 texels = SizeOf(texture);
-    // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
-    const bool drawnAlike = converted.texture == texture &&
-                            glm::ivec2(converted.texels.x, converted.texels.y) == texels &&
-                            SDL_RectEquals(&converted.area, &area);
     converted.texture = texture;
+    converted.stretched = stretched;
     converted.texels = {texels.x, texels.y};
     converted.area = area;
     if (!mSoftware || !ShapesEnd(batch, mShapeEnds)) {
         MakeWhole(batch, converted);
     } else {
+        // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
         if (!drawnAlike)
             converted.shapes.clear();
         MakeByShapes(batch, converted);
@@ -367,24 +391,17 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     return &converted;
 }
 
-SDL_Vertex Rasterizer::Converted::Placed(const DrawList::Vertex& v) const
-{
-    const Vec2 origin(area.x, area.y);
-    const Vec2 scale = Vec2(area.w, area.h) / Screen::kSize;
-    return {{origin.x + v.position.x * scale.x, origin.y + v.position.y * scale.y},
-            {v.color[0], v.color[1], v.color[2], v.color[3]},
-            {Clamp01(v.uv.x), Clamp01(v.uv.y)}};
-}
-
 void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) const
 {
     converted.shapes.clear();
     std::vector<SDL_Vertex>& vertices = converted.vertices;
     vertices.clear();
+    const Placement place(converted.area);
     for (const DrawList::Vertex& v : batch.vertices)
-        vertices.push_back(converted.Placed(v));
+        vertices.push_back(place(v));
     converted.indices.clear();
     converted.triangleStarts.clear();
+    converted.copies.clear();
     if (!mSoftware) {
         converted.indices = batch.indices;
         for (std::size_t start = 0; start <= batch.indices.size(); start += 3)
@@ -397,6 +414,9 @@ void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) c
     SnapToPixels(vertices, texels);
     if (converted.texture)
         WidenEmptySources(vertices, converted.indices, texels);
+    if (converted.stretched)
+        Stretches::FindCopies(vertices, converted.indices, {converted.texels.x, converted.texels.y}, 0,
+                              converted.copies);
 }
 
 void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted)
@@ -407,24 +427,28 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
     made.indices.clear();
     made.triangleStarts.clear();
     made.shapes.clear();
+    made.copies.clear();
     IndexShapes(converted);
     for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
         const DrawList::Shape& source = batch.shapes[shape];
         const std::size_t corners = mShapeEnds[shape] - source.firstVertex;
-        Converted::MadeShape& now = made.shapes.emplace_back(Converted::MadeShape{
-            source, corners, made.vertices.size(), 0, made.indices.size(), 0, KeyOf(batch, source, corners)});
+        Converted::MadeShape& now =
+            made.shapes.emplace_back(Converted::MadeShape{source, corners, made.vertices.size(), 0, made.indices.size(),
+                                                          0, made.copies.size(), 0, KeyOf(batch, source, corners)});
         if (const Converted::MadeShape* before = FindShape(batch, converted, now))
             CopyShape(converted, *before, now, made);
         else
             MakeShape(batch, converted, now, made);
         now.midpointCount = made.vertices.size() - now.firstMidpoint;
         now.madeCount = made.indices.size() - now.firstMade;
+        now.copyCount = made.copies.size() - now.firstCopy;
     }
     made.triangleStarts.push_back(made.indices.size());
     std::swap(made.vertices, converted.vertices);
     std::swap(made.indices, converted.indices);
     std::swap(made.triangleStarts, converted.triangleStarts);
     std::swap(made.shapes, converted.shapes);
+    std::swap(made.copies, converted.copies);
 }
 
 void Rasterizer::IndexShapes(const Converted& converted)
@@ -482,6 +506,10 @@ void Rasterizer::CopyShape(const Converted& converted, const Converted::MadeShap
         std::span(converted.triangleStarts).subspan(before.source.firstIndex / 3, now.source.indexCount / 3);
     for (const std::size_t start : starts)
         made.triangleStarts.push_back(start - before.firstMade + now.firstMade);
+    for (Stretches::Copy copy : std::span(converted.copies).subspan(before.firstCopy, before.copyCount)) {
+        copy.second = copy.second - before.firstMade + now.firstMade;
+        made.copies.push_back(copy);
+    }
 }
 
 void Rasterizer::MakeShape(const DrawList::Batch& batch, const Converted& converted, const Converted::MadeShape& now,
@@ -489,44 +517,51 @@ void Rasterizer::MakeShape(const DrawList::Batch& batch, const Converted& conver
 {
     const auto corners = std::span(made.vertices).subspan(now.source.firstVertex, now.corners);
     std::ranges::transform(std::span(batch.vertices).subspan(now.source.firstVertex, now.corners), corners.begin(),
-                           [&](const DrawList::Vertex& v) { return converted.Placed(v); });
+                           Placement(converted.area));
     SplitLargeTriangles(made.vertices, std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount),
                         made.indices, made.triangleStarts);
     const Vec2 texels(converted.texels.x, converted.texels.y);
     SnapToPixels(std::span(made.vertices).subspan(now.source.firstVertex, now.corners), texels);
     SnapToPixels(std::span(made.vertices).subspan(now.firstMidpoint), texels);
+    const auto triangles = std::span(made.indices).subspan(now.firstMade);
     if (converted.texture)
-        WidenEmptySources(made.vertices, std::span(made.indices).subspan(now.firstMade), texels);
+        WidenEmptySources(made.vertices, triangles, texels);
+    if (converted.stretched)
+        Stretches::FindCopies(made.vertices, triangles, {converted.texels.x, converted.texels.y}, now.firstMade,
+                              made.copies);
 }
 
-bool Rasterizer::Converted::IsOf(const DrawList::Batch& batch, SDL_Texture* of, const SDL_Rect& in) const
+bool Rasterizer::Converted::IsFor(SDL_Texture* of, bool isStretched, const SDL_Rect& in) const
+{
+    return texture == of && stretched == isStretched && glm::ivec2(texels.x, texels.y) == SizeOf(of) &&
+           SDL_RectEquals(&area, &in);
+}
+
+bool Rasterizer::Converted::IsMadeFrom(const DrawList::Batch& batch) const
 {
     // The same bytes make the same triangles; equal numbers of other bytes, such as -0 and 0, are merely made again.
     static_assert(sizeof(DrawList::Vertex) == 2 * sizeof(Vec2) + 4, "a vertex holds no padding");
     const auto same = [](const auto& made, const auto& now) {
         return made.size() == now.size() && std::memcmp(made.data(), now.data(), made.size() * sizeof(now[0])) == 0;
     };
-    return texture == of && glm::ivec2(texels.x, texels.y) == SizeOf(of) && SDL_RectEquals(&area, &in) &&
-           same(madeFrom, batch.vertices) && same(madeFromIndices, batch.indices);
+    return same(madeFrom, batch.vertices) && same(madeFromIndices, batch.indices);
 }
 
 void Rasterizer::DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
-                           const SDL_Rect* clip)
+                           std::span<const Stretches::Copy> copies, const SDL_Rect* clip)
 {
     SDL_Texture* texture = converted.texture;
     if (texture)
         SDL_SetTextureBlendMode(texture, batch.brush.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     const std::vector<SDL_Vertex>& vertices = converted.vertices;
-    if (mSoftware && texture && batch.brush.kind == Brush::Kind::Page) {
-        mStretches.Draw(*texture, batch.brush.sprite->texture, vertices, indices, mDraws, clip);
+    if (!converted.stretched) {
+        SDL_RenderGeometry(mRenderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
         return;
     }
-    if (mSoftware && texture && batch.brush.kind == Brush::Kind::Glyphs) {
-        mStretches.Draw(*texture, mGlyphsDrawn, vertices, indices, mDraws, clip);
-        return;
-    }
-    SDL_RenderGeometry(mRenderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    const std::shared_ptr<const Texture>& art =
+        batch.brush.kind == Brush::Kind::Page ? batch.brush.sprite->texture : mGlyphsDrawn;
+    mStretches.Draw(*texture, art, vertices, indices, copies, mDraws, clip);
 }
 
 SDL_Texture* Rasterizer::TextureOf(const Brush& brush)

@@ -141,6 +141,9 @@ private:
             /// Its triangles in `indices`.
             std::size_t firstMade;
             std::size_t madeCount;
+            /// What SDL copies of them, in `copies`.
+            std::size_t firstCopy;
+            std::size_t copyCount;
             std::uint64_t key;
         };
 
@@ -156,15 +159,19 @@ private:
         std::vector<int> madeFromIndices;
         /// In the order of the batch's shapes; none where the batch was made as a whole.
         std::vector<MadeShape> shapes;
+        /// Whether it is drawn with kept stretches, and what SDL copies of all of its triangles then.
+        bool stretched = false;
+        std::vector<Stretches::Copy> copies;
         SDL_Point texels{};
         SDL_Rect area{};
 
-        /// Whether the triangles made for the last draw are those of this batch too.
-        bool IsOf(const DrawList::Batch& batch, SDL_Texture* texture, const SDL_Rect& area) const;
+        /// Whether the triangles were made for drawing with this texture, at its size, into this area. Those made of
+        /// the same corners for it are the same.
+        bool IsFor(SDL_Texture* texture, bool stretched, const SDL_Rect& area) const;
+        /// Whether they were made from the very corners and triangles of the batch.
+        bool IsMadeFrom(const DrawList::Batch& batch) const;
         /// Whether a shape made for the last draw had the very corners and triangles of one of the batch now.
         bool IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now) const;
-        /// A corner in the area's pixels.
-        SDL_Vertex Placed(const DrawList::Vertex& vertex) const;
     };
 
     /// Draws what the batches from `first` to `end` draw into `clip`, or all of it without one; over the background
@@ -175,14 +182,16 @@ private:
     std::size_t DrawBackdrop(const DrawList& list, const SDL_Rect& area, Uint32 format);
     /// The batch of this place in the list, converted once for every part of the draw; none if its art is missing.
     const Converted* Convert(const DrawList::Batch& batch, std::size_t index, const SDL_Rect& area);
+    /// Draws the triangles of the batch's that are given, with what SDL copies of them.
     void DrawBatch(const DrawList::Batch& batch, const Converted& converted, std::span<const int> indices,
-                   const SDL_Rect* clip);
+                   std::span<const Stretches::Copy> copies, const SDL_Rect* clip);
     /// What a batch is converted into before it takes the place of what was converted for the last draw.
     struct Spare {
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
         std::vector<std::size_t> triangleStarts;
         std::vector<Converted::MadeShape> shapes;
+        std::vector<Stretches::Copy> copies;
     };
     void MakeWhole(const DrawList::Batch& batch, Converted& converted) const;
     /// Shape by shape, taking the triangles of those made for the last draw that are as they were.
@@ -217,6 +226,7 @@ private:
     std::vector<Converted> mConverted;
     static_assert(std::is_nothrow_move_constructible_v<Converted>);
     std::vector<int> mPartIndices;
+    std::vector<Stretches::Copy> mPartCopies;
     Spare mSpare;
     /// Where the corners of each shape of the batch being converted end.
     std::vector<std::size_t> mShapeEnds;

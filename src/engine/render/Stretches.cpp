@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 /// A rectangle of the texture that SDL copies in place of two triangles.
-struct Copy {
+struct Pairing {
     SDL_Rect source;
     SDL_FRect target;
     /// The colour of the second triangle's first corner, which tints the texture from then on.
@@ -56,8 +56,8 @@ bool IsRightAngle(std::span<const SDL_Vertex> vertices, int a, int b, int c)
 
 /// The test by which SDL's software path of SDL_RenderGeometry draws two triangles as one copy, step by step as it
 /// makes it, so that the copy is the very one that SDL would make.
-std::optional<Copy> AsCopy(std::span<const SDL_Vertex> vertices, const Triangle& previous, const Triangle& current,
-                           glm::ivec2 texels)
+std::optional<Pairing> AsCopy(std::span<const SDL_Vertex> vertices, const Triangle& previous, const Triangle& current,
+                              glm::ivec2 texels)
 {
     const int shared = static_cast<int>(
         std::ranges::count_if(previous, [&](int k) { return std::ranges::find(current, k) != current.end(); }));
@@ -78,7 +78,7 @@ std::optional<Copy> AsCopy(std::span<const SDL_Vertex> vertices, const Triangle&
     const SDL_FPoint uv1 = vertices[b].tex_coord;
     const auto texelsX = static_cast<float>(texels.x);
     const auto texelsY = static_cast<float>(texels.y);
-    Copy copy{};
+    Pairing copy{};
     copy.source.x = static_cast<int>(uv0.x * texelsX);
     copy.source.y = static_cast<int>(uv0.y * texelsY);
     copy.source.w = static_cast<int>(uv1.x * texelsX - static_cast<float>(copy.source.x));
@@ -97,7 +97,7 @@ bool Contains(const SDL_Rect& outer, const SDL_Rect& inner)
 }
 
 /// What SDL_RenderCopyF makes of a copy: the source within the texture and the target in whole pixels.
-std::optional<std::pair<SDL_Rect, SDL_Rect>> InPixels(const Copy& copy, glm::ivec2 texels)
+std::optional<std::pair<SDL_Rect, SDL_Rect>> InPixels(const Pairing& copy, glm::ivec2 texels)
 {
     const SDL_Rect whole{0, 0, texels.x, texels.y};
     SDL_Rect source{};
@@ -125,18 +125,9 @@ std::size_t Stretches::KeyHash::operator()(const Key& key) const
     return hash;
 }
 
-void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
-                     std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip)
+void Stretches::FindCopies(std::span<const SDL_Vertex> vertices, std::span<const int> indices, glm::ivec2 texels,
+                           std::size_t offset, std::vector<Copy>& copies)
 {
-    glm::ivec2 texels(0);
-    SDL_QueryTexture(&page, nullptr, nullptr, &texels.x, &texels.y);
-    std::size_t pending = 0;
-    const auto drawPending = [&](std::size_t end) {
-        if (end > pending) {
-            SDL_RenderGeometry(mRenderer, &page, vertices.data(), static_cast<int>(vertices.size()),
-                               indices.data() + pending, static_cast<int>(end - pending));
-        }
-    };
     std::optional<Triangle> previous;
     for (std::size_t first = 0; first + 3 <= indices.size(); first += 3) {
         const Triangle current{indices[first], indices[first + 1], indices[first + 2]};
@@ -144,25 +135,51 @@ void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& ar
             previous = current;
             continue;
         }
-        const std::optional<Copy> copy = AsCopy(vertices, *previous, current, texels);
+        const std::optional<Pairing> copy = AsCopy(vertices, *previous, current, texels);
         previous = copy ? std::nullopt : std::optional(current);
-        const auto rectangles = copy ? InPixels(*copy, texels) : std::nullopt;
-        const bool isCut = rectangles && clip && !Contains(*clip, rectangles->second);
-        SDL_Texture* stretch =
-            rectangles ? Find(page, art, rectangles->first, rectangles->second, draw, isCut) : nullptr;
+        // One that copies nothing is drawn as SDL draws it, which is the same either way.
+        if (const auto rectangles = copy ? InPixels(*copy, texels) : std::nullopt)
+            copies.push_back({offset + first, rectangles->first, rectangles->second, copy->target, copy->color});
+    }
+}
+
+void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
+                     std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip)
+{
+    glm::ivec2 texels(0);
+    SDL_QueryTexture(&page, nullptr, nullptr, &texels.x, &texels.y);
+    mCopies.clear();
+    FindCopies(vertices, indices, texels, 0, mCopies);
+    Draw(page, art, vertices, indices, mCopies, draw, clip);
+}
+
+void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
+                     std::span<const int> indices, std::span<const Copy> copies, std::uint64_t draw,
+                     const SDL_Rect* clip)
+{
+    std::size_t pending = 0;
+    const auto drawPending = [&](std::size_t end) {
+        if (end > pending) {
+            SDL_RenderGeometry(mRenderer, &page, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data() + pending, static_cast<int>(end - pending));
+        }
+    };
+    for (const Copy& copy : copies) {
+        const bool isCut = clip && !Contains(*clip, copy.target);
+        SDL_Texture* stretch = Find(page, art, copy.source, copy.target, draw, isCut);
         if (!stretch)
             continue;
-        drawPending(first - 3);
-        pending = first + 3;
+        drawPending(copy.second - 3);
+        pending = copy.second + 3;
         // Drawn later, the texture's other triangles take the tint of this copy, as they would have.
-        SDL_SetTextureColorMod(&page, copy->color.r, copy->color.g, copy->color.b);
-        SDL_SetTextureAlphaMod(&page, copy->color.a);
+        SDL_SetTextureColorMod(&page, copy.color.r, copy.color.g, copy.color.b);
+        SDL_SetTextureAlphaMod(&page, copy.color.a);
         SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
         SDL_GetTextureBlendMode(&page, &blendMode);
         SDL_SetTextureBlendMode(stretch, blendMode);
-        SDL_SetTextureColorMod(stretch, copy->color.r, copy->color.g, copy->color.b);
-        SDL_SetTextureAlphaMod(stretch, copy->color.a);
-        SDL_RenderCopyF(mRenderer, stretch, nullptr, &copy->target);
+        SDL_SetTextureColorMod(stretch, copy.color.r, copy.color.g, copy.color.b);
+        SDL_SetTextureAlphaMod(stretch, copy.color.a);
+        SDL_RenderCopyF(mRenderer, stretch, nullptr, &copy.place);
     }
     drawPending(indices.size());
 }

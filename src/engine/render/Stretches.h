@@ -31,11 +31,33 @@ public:
     {
     }
 
+    /// A rectangle of a texture that SDL copies at another size in place of two triangles, as SDL makes it.
+    struct Copy {
+        /// Where the second triangle begins among the indices drawn.
+        std::size_t second;
+        SDL_Rect source;
+        /// In whole pixels.
+        SDL_Rect target;
+        /// As SDL is given it.
+        SDL_FRect place;
+        /// The colour of the second triangle's first corner, which tints the texture from then on.
+        SDL_Color color;
+    };
+
+    /// Adds the copies that SDL makes of the triangles, with their places past `offset`. Triangles that share no
+    /// corner with those before them are paired alike wherever they are drawn, so that the copies of a few of them
+    /// serve wherever they go.
+    static void FindCopies(std::span<const SDL_Vertex> vertices, std::span<const int> indices, glm::ivec2 texels,
+                           std::size_t offset, std::vector<Copy>& copies);
+
     /// Draws textured triangles as SDL_RenderGeometry does on a software renderer, with the stretches of earlier draws.
     /// SDL stretches a copy that its clip rectangle cuts from another place, so such a copy is always drawn from a
     /// stretch, which comes out as the whole copy would.
     void Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
               std::span<const int> indices, std::uint64_t draw, const SDL_Rect* clip);
+    /// The same with the copies that FindCopies found in them.
+    void Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& art, std::span<const SDL_Vertex> vertices,
+              std::span<const int> indices, std::span<const Copy> copies, std::uint64_t draw, const SDL_Rect* clip);
     /// Lets go of the stretches that no draw of the last kKeptDraws before `draw` used, of those of unloaded art, and
     /// of those drawn longest ago beyond the budget.
     void Trim(std::uint64_t draw);
@@ -82,6 +104,8 @@ private:
     std::size_t mBudget;
     std::size_t mBytes = 0;
     Map mEntries;
+    /// Kept for its memory.
+    std::vector<Copy> mCopies;
 };
 
 } // namespace engine
