@@ -1,6 +1,7 @@
 #include "backend/Realm.h"
 #include "backend/lobby/Match.h"
 #include "battle/flow/BattleContext.h"
+#include "battle/flow/Player.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "profile/Roster.h"
 #include "profile/RosterTeam.h"

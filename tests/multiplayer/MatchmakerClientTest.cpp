@@ -1,6 +1,7 @@
 #include "multiplayer/MatchmakerClient.h"
 
 #include "battle/flow/BattleContext.h"
+#include "battle/flow/Player.h"
 #include "multiplayer/NetMan.h"
 #include "platform/Settings.h"
 #include "profile/Roster.h"
