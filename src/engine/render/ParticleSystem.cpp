@@ -41,6 +41,29 @@ float Ramp(float progress, float share)
     return share > 0 ? Clamp01(progress / share) : 1;
 }
 
+/// Offers `visit` the systems that GetAllInChildren would list, in its order, until it takes one; whether it did. The
+/// visits change no tree, so they need no list: an effect looks at its systems on every fixed step.
+template <class Visit>
+bool AnyBelow(const Node& node, const Visit& visit)
+{
+    for (const auto& component : node.Components()) {
+        if (auto* system = detail::As<ParticleSystem>(*component); system && visit(*system))
+            return true;
+    }
+    return std::ranges::any_of(node.ChildNodes(),
+                               [&](const auto& child) { return child->IsActiveSelf() && AnyBelow(*child, visit); });
+}
+
+/// Does something to each of the systems that GetAllInChildren would list, in its order.
+template <class Act>
+void EachBelow(const Node& node, const Act& act)
+{
+    AnyBelow(node, [&](ParticleSystem& system) {
+        act(system);
+        return false;
+    });
+}
+
 } // namespace
 
 REGISTER_COMPONENT(ParticleSystem);
@@ -48,28 +71,25 @@ REGISTER_COMPONENT_AS("Particles", ParticleSystem);
 
 void ParticleSystem::Play()
 {
-    for (const auto& system : GetNode().GetAllInChildren<ParticleSystem>()) {
-        if (system->IsActiveAndEnabled())
-            system->Restart();
-    }
+    EachBelow(GetNode(), [](ParticleSystem& system) {
+        if (system.IsActiveAndEnabled())
+            system.Restart();
+    });
 }
 
 void ParticleSystem::Stop()
 {
-    for (const auto& system : GetNode().GetAllInChildren<ParticleSystem>())
-        system->mEmitting = false;
+    EachBelow(GetNode(), [](ParticleSystem& system) { system.mEmitting = false; });
 }
 
 void ParticleSystem::Clear()
 {
-    for (const auto& system : GetNode().GetAllInChildren<ParticleSystem>())
-        system->mParticles.clear();
+    EachBelow(GetNode(), [](ParticleSystem& system) { system.mParticles.clear(); });
 }
 
 bool ParticleSystem::AnyPlaying() const
 {
-    return std::ranges::any_of(GetNode().GetAllInChildren<ParticleSystem>(),
-                               [](const auto& system) { return system->IsPlaying(); });
+    return AnyBelow(GetNode(), [](const ParticleSystem& system) { return system.IsPlaying(); });
 }
 
 void ParticleSystem::Restart()

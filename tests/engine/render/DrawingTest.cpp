@@ -11,6 +11,7 @@
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextField.h"
 #include "tests/engine/widgets/WidgetTest.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/Support.h"
 
 #include <SDL_image.h>
@@ -151,7 +152,12 @@ TEST_F(DrawingTest, ParticlesPlayOutOnceTheyStopLooping)
     EXPECT_EQ(effect->Get<ParticleSystem>()->ParticleCount(), 5);
     RunFor(3);
     EXPECT_FALSE(effect->Get<ParticleSystem>()->IsPlaying());
-    EXPECT_TRUE(effect->Get<ParticleSystem>()->AnyPlaying());
+    {
+        // An effect asks this on every fixed step.
+        const AllocationCount counting;
+        EXPECT_TRUE(effect->Get<ParticleSystem>()->AnyPlaying());
+        EXPECT_EQ(counting.Count().value_or(0), 0U);
+    }
     effect->Find<ParticleSystem>("Child")->SetLoop(false);
     RunFor(1.1);
     EXPECT_FALSE(effect->Get<ParticleSystem>()->AnyPlaying());
