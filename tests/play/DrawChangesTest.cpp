@@ -1,8 +1,10 @@
 #include "engine/render/DrawOutline.h"
+#include "engine/render/Painter.h"
 #include "engine/render/Rasterizer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Window.h"
 #include "tests/play/BattleTest.h"
+#include "tests/support/DrawnBytes.h"
 #include "ui/UIMan.h"
 
 #include <gtest/gtest.h>
@@ -110,5 +112,29 @@ TEST_F(DrawChanges, TheKeptOutlineIsWhatAWalkOfTheWholeSceneFinds)
         game->Step();
         EXPECT_TRUE(engine::DrawOutline::MatchesAFreshWalk()) << "frame " << frame;
         game->Window().BuildDrawList();
+    }
+}
+
+// Most of a fight's graphics look as they did the frame before, and hand the list what they painted then. Through
+// taps, numbers, sparks and screens that open and close, every list must be the very one that they paint afresh.
+TEST_F(DrawChanges, WhatGraphicsKeepIsWhatTheyPaintAfresh)
+{
+    Start({.round = 99, .heroLevel = 30});
+    ClearPopups();
+    WaitForOpponent();
+    const std::array screens{UIMan::kState::Barracks, UIMan::kState::Shop, UIMan::kState::Social};
+    for (int frame = 0; frame < 96 && !HasFailure(); ++frame) {
+        if (frame % 2 == 0) {
+            game->Press(kOnEnemy + Vec2(frame * 3, 0));
+            game->Release(kOnEnemy + Vec2(frame * 3, 0));
+        }
+        if (frame % 32 == 8)
+            UIMan::self->SetOverlayState(screens[frame / 32]);
+        if (frame % 32 == 24)
+            UIMan::self->SetOverlayState(UIMan::kState::None);
+        game->Step();
+        const std::string kept = engine::DrawnBytes(game->Window().BuildDrawList());
+        EXPECT_TRUE(kept == engine::DrawnBytes(game->Window().BuildDrawList(engine::Painting::Afresh)))
+            << "frame " << frame;
     }
 }

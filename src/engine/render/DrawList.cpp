@@ -47,15 +47,30 @@ void DrawList::Clear()
 
 void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices)
 {
+    if (vertices.empty())
+        Close();
+    else
+        Add(brush, vertices, indices, BoxAround(vertices));
+}
+
+void DrawList::Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices, Vec4 box)
+{
     Close();
     if (vertices.empty())
         return;
-    Batch& batch = Open(brush, BoxAround(vertices));
-    const int base = static_cast<int>(batch.vertices.size());
+    if (mUsed == mBatches.size())
+        mBatches.emplace_back();
+    mBatches[mUsed].brush = brush;
+    const Place place = PlaceFor(brush, box);
+    const std::size_t at = place.isNew ? mUsed : place.batch;
+    Batch& batch = mBatches[at];
+    const Draft draft{at, batch.vertices.size(), batch.indices.size()};
     batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
-    for (const int index : indices)
-        batch.indices.push_back(base + index);
-    Close();
+    const int base = static_cast<int>(draft.firstVertex);
+    batch.indices.resize(draft.firstIndex + indices.size());
+    std::ranges::transform(indices, batch.indices.begin() + static_cast<std::ptrdiff_t>(draft.firstIndex),
+                           [base](int index) { return base + index; });
+    Settle(draft, place, box);
 }
 
 DrawList::Batch& DrawList::Open(const Brush& brush, Vec4 first)
@@ -71,18 +86,22 @@ DrawList::Batch& DrawList::Open(const Brush& brush, Vec4 first)
     return mBatches[batch];
 }
 
-void DrawList::Close()
+const DrawList::Batch* DrawList::Close()
 {
     if (!mOpen)
-        return;
+        return nullptr;
     const Opened opened = *std::exchange(mOpen, std::nullopt);
-    Draft draft = opened.draft;
-    const Batch& written = mBatches[draft.batch];
-    if (written.vertices.size() == draft.firstVertex)
-        return;
-    const Vec4 box = BoxAround(std::span(written.vertices).subspan(draft.firstVertex));
+    const Batch& written = mBatches[opened.draft.batch];
+    if (written.vertices.size() == opened.draft.firstVertex)
+        return nullptr;
+    const Vec4 box = BoxAround(std::span(written.vertices).subspan(opened.draft.firstVertex));
     // Nothing else has been placed since the shape was opened.
     const Place place = box == opened.first ? opened.place : PlaceFor(mBatches[mUsed].brush, box);
+    return &Settle(opened.draft, place, box);
+}
+
+DrawList::Batch& DrawList::Settle(Draft draft, const Place& place, Vec4 box)
+{
     const std::size_t spare = mUsed;
     if (place.isNew) {
         if (draft.batch != spare)
@@ -103,6 +122,7 @@ void DrawList::Close()
     bounds = {std::min(bounds.x, box.x), std::min(bounds.y, box.y), std::max(bounds.z, box.z),
               std::max(bounds.w, box.w)};
     batch.shapes.push_back({draft.firstVertex, draft.firstIndex, batch.indices.size() - draft.firstIndex});
+    return batch;
 }
 
 DrawList::Draft DrawList::Move(const Draft& draft, Batch& to)

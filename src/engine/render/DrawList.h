@@ -73,6 +73,8 @@ public:
     void Clear();
     /// Adds a shape above everything that it overlaps.
     void Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices);
+    /// As Add, for a shape whose box, as BoxAround gives it, is known; its indices count from its first corner.
+    void Add(const Brush& brush, std::span<const Vertex> vertices, std::span<const int> indices, Vec4 box);
 
     /// Where a shape is written in place, its indices counted from the start of `vertices`, until Close places it
     /// above everything that it overlaps. `first` is the box around its first part, as BoxAround gives it: the batch
@@ -80,8 +82,8 @@ public:
     Batch& Open(const Brush& brush, Vec4 first);
     /// Whether a shape is open.
     bool IsOpen() const { return mOpen.has_value(); }
-    /// Places the open shape, if any; one that holds no corner is dropped.
-    void Close();
+    /// Places the open shape, if any, and gives the batch that it ends; one that holds no corner is dropped.
+    const Batch* Close();
 
 private:
     /// Where a shape with this box goes: an existing batch, or a new one at the place given.
@@ -103,6 +105,8 @@ private:
     };
 
     Place PlaceFor(const Brush& brush, Vec4 box) const;
+    /// Puts a shape, written at the end of a batch, where the place says; a new batch there holds the spare's brush.
+    Batch& Settle(Draft draft, const Place& place, Vec4 box);
     /// Moves the open shape's corners and triangles to the end of another batch, and tells where they are now.
     Draft Move(const Draft& draft, Batch& to);
 

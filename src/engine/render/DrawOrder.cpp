@@ -180,10 +180,10 @@ void DrawOrder::Clip(const Mask& mask, const Projection& projection, MaskClip& k
     handed.clipId = kept.id;
 }
 
-void DrawOrder::Paint(DrawList& list, float density) const
+void DrawOrder::Paint(DrawList& list, float density, Painting painting) const
 {
     list.Clear();
-    Painter painter(list, density);
+    Painter painter(list, density, painting);
     if (const Ref<Camera> camera = Camera::Main()) {
         list.background = camera->background;
         PaintLayers(painter, false);
@@ -206,7 +206,7 @@ void DrawOrder::PaintLayers(Painter& painter, bool onScreen) const
                 continue;
             painter.Begin(item.state);
             if (item.graphic)
-                item.graphic->Draw(painter);
+                item.graphic->DrawOrReuse(painter);
             else
                 item.renderer->Draw(painter);
         }

@@ -27,7 +27,7 @@ public:
     void Gather();
 
     /// See Painter for `density`. Only for an order gathered for drawing.
-    void Paint(DrawList& list, float density) const;
+    void Paint(DrawList& list, float density, Painting painting = Painting::Keeping) const;
     /// Null when no graphic takes a hit at this screen point.
     Node* HitTest(Vec2 point) const;
 

@@ -100,9 +100,64 @@ struct CutMemo {
     std::vector<Cut> cuts;
 };
 
+PaintKey& PaintKey::operator<<(const Projection& projection)
+{
+    const glm::mat3& matrix = projection.Matrix();
+    for (int column = 0; column < 3; ++column)
+        *this << matrix[column];
+    return *this;
+}
+
+PaintKey& PaintKey::operator<<(const Region& region)
+{
+    *this << region.edges.size() << region.inner;
+    Append(region.edges.data(), std::span(region.edges).size_bytes());
+    return *this;
+}
+
+PaintKey& PaintKey::AddSprite(const Sprite* sprite)
+{
+    Append(&sprite, sizeof sprite);
+    if (!sprite)
+        return *this;
+    const Texture* texture = sprite->texture.get();
+    *this << sprite->texels << sprite->size << sprite->covered << sprite->border << texture;
+    if (texture)
+        *this << texture->width << texture->height;
+    return *this;
+}
+
+void KeptPaint::Forget()
+{
+    mKey.Clear();
+    mShapes.clear();
+    mVertices.clear();
+    mIndices.clear();
+}
+
+bool KeptPaint::HoldsOtherThan(const Sprite* sprite) const
+{
+    return std::ranges::any_of(
+        mShapes, [&](const Shape& shape) { return shape.brush.sprite && shape.brush.sprite.get() != sprite; });
+}
+
+void KeptPaint::Take(const Brush& brush, const DrawList::Batch& batch)
+{
+    // The shape was placed last, so its corners end the batch's.
+    const DrawList::Shape& shape = batch.shapes.back();
+    const int first = static_cast<int>(shape.firstVertex);
+    mVertices.insert(mVertices.end(), batch.vertices.begin() + first, batch.vertices.end());
+    for (const int index : std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount))
+        mIndices.push_back(index - first);
+    mShapes.push_back({brush, batch.boxes.back(), mVertices.size(), mIndices.size()});
+}
+
 void Painter::Begin(const PaintState& state)
 {
     Flush();
+    mKeeping = nullptr;
+    // Each node's shapes carry a brush of its own, whichever node was painted before.
+    mBrush = {};
     mState = state;
     mGlyphFontSize = std::numeric_limits<float>::quiet_NaN();
     mCut.edges.clear();
@@ -111,8 +166,47 @@ void Painter::Begin(const PaintState& state)
 
 void Painter::Flush()
 {
-    mList.Close();
+    const DrawList::Batch* placed = mList.Close();
     mShape = nullptr;
+    if (placed && mKeeping)
+        mKeeping->Take(mBrush, *placed);
+}
+
+PaintKey& Painter::Key()
+{
+    mKey.Clear();
+    mKey << mState.projection << *mState.clip << mState.tint << mState.grey << mDensity << mList.Glyphs().Stamp();
+    return mKey;
+}
+
+bool Painter::Reuse(const KeptPaint& kept)
+{
+    if (kept.mKey != mKey)
+        return false;
+    Flush();
+    std::size_t vertex = 0;
+    std::size_t index = 0;
+    for (const KeptPaint::Shape& shape : kept.mShapes) {
+        mList.Add(shape.brush, std::span(kept.mVertices).subspan(vertex, shape.vertexEnd - vertex),
+                  std::span(kept.mIndices).subspan(index, shape.indexEnd - index), shape.box);
+        vertex = shape.vertexEnd;
+        index = shape.indexEnd;
+    }
+    return true;
+}
+
+void Painter::StartKeeping(KeptPaint& kept)
+{
+    Flush();
+    kept.Forget();
+    kept.mKey.swap(mKey);
+    mKeeping = &kept;
+}
+
+void Painter::StopKeeping()
+{
+    Flush();
+    mKeeping = nullptr;
 }
 
 void Painter::Fill(const Rect& area, Color color)

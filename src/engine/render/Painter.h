@@ -3,6 +3,10 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Projection.h"
 
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
 namespace engine {
 
 /// How the nodes above something bear on its look.
@@ -14,6 +18,88 @@ struct PaintState {
     bool grey = false;
 };
 
+/// Everything that one painting read, value by value, as bytes. Two paintings that read the same paint the same.
+class PaintKey {
+public:
+    /// For values that are all float, without a gap between their bytes.
+    template <class T>
+    static constexpr bool kFloats =
+        std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> || std::is_same_v<T, Rect> ||
+        std::is_same_v<T, Color> || std::is_same_v<T, Region::Edge>;
+
+    template <class T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> || kFloats<T>) PaintKey&
+    operator<<(const T& value)
+    {
+        static_assert(!kFloats<T> || sizeof(T) % sizeof(float) == 0);
+        Append(&value, sizeof value);
+        return *this;
+    }
+    PaintKey& operator<<(const Projection& projection);
+    PaintKey& operator<<(const Region& region);
+    /// The sprite and all of it that painting reads.
+    PaintKey& AddSprite(const Sprite* sprite);
+
+    void Clear() { mSize = 0; }
+    bool operator==(const PaintKey& other) const
+    {
+        return mSize == other.mSize && std::memcmp(mBytes.data(), other.mBytes.data(), mSize) == 0;
+    }
+    void swap(PaintKey& other) noexcept
+    {
+        mBytes.swap(other.mBytes);
+        std::swap(mSize, other.mSize);
+    }
+
+private:
+    /// Written for every graphic in every picture, so mostly a copy of a few bytes in place.
+    void Append(const void* bytes, std::size_t size)
+    {
+        if (size == 0)
+            return;
+        if (mBytes.size() - mSize < size)
+            mBytes.resize(std::max(2 * mBytes.size(), mSize + size));
+        std::memcpy(mBytes.data() + mSize, bytes, size);
+        mSize += size;
+    }
+
+    /// The first mSize of them.
+    std::vector<std::byte> mBytes;
+    std::size_t mSize = 0;
+};
+
+/// What a graphic painted last, and the key of what that painting read.
+class KeptPaint {
+public:
+    /// Lets go of the shapes, and of the sprites that their brushes hold.
+    void Forget();
+    /// Whether a shape's brush holds a sprite other than this one.
+    bool HoldsOtherThan(const Sprite* sprite) const;
+
+private:
+    friend class Painter;
+
+    struct Shape {
+        Brush brush;
+        Vec4 box;
+        /// Where its corners and triangles end.
+        std::size_t vertexEnd;
+        std::size_t indexEnd;
+    };
+
+    /// Keeps the shape that was last placed in a batch, as painted with this brush.
+    void Take(const Brush& brush, const DrawList::Batch& batch);
+
+    PaintKey mKey;
+    std::vector<Shape> mShapes;
+    std::vector<DrawList::Vertex> mVertices;
+    /// Each counted from the first corner of its shape.
+    std::vector<int> mIndices;
+};
+
+/// Whether graphics hand over what they kept from their last painting when nothing it read has changed.
+enum class Painting { Keeping, Afresh };
+
 /// Turns rectangles in a node's own space into clipped triangles on a draw list.
 class Painter {
 public:
@@ -21,12 +107,30 @@ public:
     using Corners = std::array<Color, 4>;
 
     /// `density` is how many texels of a glyph should go to a screen pixel.
-    Painter(DrawList& list, float density) : mList(list), mDensity(density) {}
+    Painter(DrawList& list, float density, Painting painting = Painting::Afresh)
+        : mList(list), mDensity(density), mPainting(painting)
+    {
+    }
 
     /// Starts on another node.
     void Begin(const PaintState& state);
     /// Hands what has been painted to the list.
     void Flush();
+
+    bool Keeps() const { return mPainting == Painting::Keeping; }
+    /// A key that holds what painting reads of this node's state, of the painter's and of the glyphs, for the node's
+    /// own part to follow. It lasts until the next Begin.
+    PaintKey& Key();
+    /// Hands what was kept to the list, if it was painted under the very key that Key holds now.
+    bool Reuse(const KeptPaint& kept);
+    /// Keeps what `paint` paints, under the key that Key holds.
+    template <class Paint>
+    void Keep(KeptPaint& kept, Paint&& paint)
+    {
+        StartKeeping(kept);
+        std::forward<Paint>(paint)();
+        StopKeeping();
+    }
 
     bool IsGrey() const { return mState.grey; }
     /// Keeps what follows to a region of the node's space, until the next Begin.
@@ -53,6 +157,8 @@ public:
     };
 
 private:
+    void StartKeeping(KeptPaint& kept);
+    void StopKeeping();
     void Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors);
     /// Keeps what lies inside a region of the polygon; false when nothing is left.
     bool Clip(const Region& region);
@@ -70,7 +176,10 @@ private:
 
     DrawList& mList;
     float mDensity;
+    Painting mPainting;
     PaintState mState;
+    PaintKey mKey;
+    KeptPaint* mKeeping = nullptr;
     /// The raster size of the last glyph's font size, until the next Begin.
     float mGlyphFontSize = std::numeric_limits<float>::quiet_NaN();
     int mGlyphRasterSize = 0;

@@ -31,6 +31,8 @@ public:
     Rect BoxAround(const Rect& local) const;
     /// About how many pixels a unit near the origin covers.
     float PixelsPerUnit() const;
+    /// The columns of x, y and w, each of their screen x, y and w.
+    const glm::mat3& Matrix() const { return mMatrix; }
 
 private:
     static constexpr float kNearest = 0.3f;

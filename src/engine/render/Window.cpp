@@ -146,18 +146,18 @@ struct Window::Impl {
         return window && rasterizer->IsSoftware() && glm::ivec2(area.w, area.h) == OutputSize();
     }
 
-    void Build(float density)
+    void Build(float density, Painting painting = Painting::Keeping)
     {
         if (order)
             order->Gather();
         else
             order.emplace();
-        order->Paint(list, density);
+        order->Paint(list, density, painting);
         // An atlas that can grow grows until the glyphs fit; a full one is cleared once.
         while (list.Glyphs().Overflowed()) {
             const bool grows = list.Glyphs().CanGrow();
             list.Glyphs().Clear();
-            order->Paint(list, density);
+            order->Paint(list, density, painting);
             if (!grows)
                 break;
         }
@@ -269,9 +269,14 @@ void Window::PumpEvents()
 
 const DrawList& Window::BuildDrawList()
 {
+    return BuildDrawList(Painting::Keeping);
+}
+
+const DrawList& Window::BuildDrawList(Painting painting)
+{
     const SDL_Rect area = mImpl->OutputArea();
     const float scale = static_cast<float>(area.h) / Screen::kSize.y;
-    mImpl->Build(scale * (mImpl->Supersamples(area) ? kSupersampling : kGlyphSurplus));
+    mImpl->Build(scale * (mImpl->Supersamples(area) ? kSupersampling : kGlyphSurplus), painting);
     return mImpl->list;
 }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 class DrawList;
+enum class Painting;
 
 /// Where draw lists become pixels and where input comes from: a desktop window, or a picture in memory.
 class Window {
@@ -31,6 +32,8 @@ public:
 
     /// Builds the draw list of the scene as it is now; nothing is drawn yet.
     const DrawList& BuildDrawList();
+    /// As BuildDrawList, with or without what graphics kept from their last painting.
+    const DrawList& BuildDrawList(Painting painting);
     /// Draws the list that was built last, and shows it.
     void Present();
     /// Writes the scene as it is now to a PNG file of the screen's size; throws if that fails.

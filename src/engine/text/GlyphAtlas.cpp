@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -15,7 +16,17 @@ constexpr std::array kCommonSizes{38, 48, 29, 67};
 constexpr int kShelfStep = 8;
 constexpr std::uint32_t kClearWhite = 0x00ffffff;
 
+std::atomic<std::uint64_t> gStamps = 0;
+
 } // namespace
+
+GlyphAtlas::Unique::Unique() : value(++gStamps) {}
+
+GlyphAtlas::Unique& GlyphAtlas::Unique::operator=(const Unique&)
+{
+    value = ++gStamps;
+    return *this;
+}
 
 GlyphAtlas::GlyphAtlas()
 {
@@ -48,6 +59,7 @@ void GlyphAtlas::Clear()
     mShelves.clear();
     mUploads.clear();
     mOverflowed = false;
+    mStamp = {};
 }
 
 std::vector<GlyphAtlas::Upload> GlyphAtlas::TakeUploads()

@@ -47,9 +47,20 @@ public:
     void Clear();
     /// The texture's height; it is kSide wide.
     int Height() const { return mHeight; }
+    /// Tells this atlas since its last clear apart from every other, and from itself before: while it stays, every
+    /// glyph found keeps its place.
+    std::uint64_t Stamp() const { return mStamp.value; }
     std::vector<Upload> TakeUploads();
 
 private:
+    /// A value that no atlas has had before, taken anew by a copy, which places glyphs of its own from then on.
+    struct Unique {
+        Unique();
+        Unique(const Unique&) : Unique() {}
+        Unique& operator=(const Unique&);
+        std::uint64_t value;
+    };
+
     /// A strip that is filled from the left with glyphs of about one height.
     struct Shelf {
         int y;
@@ -71,6 +82,7 @@ private:
     std::vector<Upload> mUploads;
     bool mOverflowed = false;
     int mHeight = kLeastHeight;
+    Unique mStamp;
 };
 
 } // namespace engine

@@ -1,9 +1,43 @@
 #include "engine/widgets/Graphic.h"
 
+#include "engine/render/Painter.h"
 #include "engine/scene/Fields.h"
 #include "engine/widgets/Layout.h"
 
 namespace engine {
+
+Graphic::Graphic(bool raycastTarget) : mRaycastTarget(raycastTarget) {}
+
+Graphic::~Graphic() = default;
+
+void Graphic::DrawOrReuse(Painter& painter)
+{
+    if (!painter.Keeps()) {
+        Draw(painter);
+        return;
+    }
+    if (!KeyOf(painter.Key())) {
+        ForgetDrawn();
+        Draw(painter);
+        return;
+    }
+    if (!mDrawn)
+        mDrawn = std::make_unique<KeptPaint>();
+    if (!painter.Reuse(*mDrawn))
+        painter.Keep(*mDrawn, [&] { Draw(painter); });
+}
+
+void Graphic::ForgetDrawn()
+{
+    if (mDrawn)
+        mDrawn->Forget();
+}
+
+void Graphic::ForgetDrawnUnlessOf(const Sprite* sprite)
+{
+    if (mDrawn && mDrawn->HoldsOtherThan(sprite))
+        mDrawn->Forget();
+}
 
 Rect Graphic::HitRect() const
 {

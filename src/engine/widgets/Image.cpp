@@ -95,8 +95,10 @@ REGISTER_COMPONENT(Image, RectTransform);
 void Image::SetSprite(SpritePtr sprite)
 {
     // The kept slices would hold on to a sprite that is no longer shown, and to its page with it.
-    if (sprite != mSprite)
+    if (sprite != mSprite) {
         mSlices = {};
+        ForgetDrawn();
+    }
     mSprite = std::move(sprite);
     PreferredSizeChanged();
 }
@@ -135,6 +137,14 @@ void Image::Draw(Painter& painter)
         Paint(painter, area, GetColor(), BorderScaleFor(area));
     else if (mFillAmount > 0)
         PaintFilled(painter, area);
+}
+
+bool Image::KeyOf(PaintKey& key) const
+{
+    key << RT().GetRect() << GetColor() << Grey() << mFill << mFillAmount << mLip << mBorderScale << mPreserveAspect
+        << Sink();
+    key.AddSprite(mSprite.get());
+    return true;
 }
 
 float Image::BorderScaleFor(const Rect& area) const
@@ -208,6 +218,7 @@ void Image::Bind(Fields& f)
 void Image::OnFieldsChanged()
 {
     mSlices = {};
+    ForgetDrawnUnlessOf(mSprite.get());
     if (RectTransform* rect = RectTransform::Of(&GetNode()); rect && mSprite)
         rect->SetDefaultSize(mSprite->size);
 }

@@ -30,6 +30,9 @@ public:
     void Bind(Fields& f) override;
     void OnFieldsChanged() override;
 
+protected:
+    bool KeyOf(PaintKey& key) const override;
+
 private:
     /// Where a sliced sprite's slices lie on a brush's texture, kept for as long as the sprite is the same.
     struct Slices {

@@ -15,6 +15,8 @@ constexpr Color kInk = Color::FromBytes(0x24, 0x1a, 0x3a);
 constexpr std::string_view kInlineSprites = "Kit/InlineSprites";
 
 std::function<std::optional<std::string>(const std::string&)> gLocalizer;
+/// How many layouts have been made, which tells each apart from all others.
+std::uint64_t gLayouts = 0;
 
 /// Null for a number that is not listed.
 SpritePtr InlineSprite(int number)
@@ -52,6 +54,8 @@ struct Text::Cache {
     std::vector<SpritePtr> sprites;
     std::optional<TextBox> box;
     TextLayout layout;
+    /// Tells this layout, and the text that it places, apart from every other.
+    std::uint64_t laidOut = 0;
     /// The last size measured along each axis, and in which box: layout asks for it again and again.
     std::array<std::optional<std::pair<TextBox, float>>, 2> preferred;
 };
@@ -165,6 +169,7 @@ const TextLayout& Text::Layout() const
     if (cache.box != box) {
         cache.layout = TextLayout::Of(cache.rich, box);
         cache.box = box;
+        cache.laidOut = ++gLayouts;
     }
     return cache.layout;
 }
@@ -234,6 +239,20 @@ void Text::Draw(Painter& painter)
             painter.Whole({Brush::Kind::Page, shown}, area, Color().WithAlpha(alpha));
         }
     });
+}
+
+bool Text::KeyOf(PaintKey& key) const
+{
+    // A new text or a new box makes a new layout.
+    Layout();
+    const Cache& cache = Parsed();
+    key << cache.laidOut << mMaxVisible << RT().GetRect() << GetColor() << mOutline << mOutlineColor
+        << mGradient.has_value();
+    if (mGradient)
+        key << mGradient->topLeft << mGradient->topRight << mGradient->bottomLeft << mGradient->bottomRight;
+    for (const SpritePtr& sprite : cache.sprites)
+        key.AddSprite(sprite.get());
+    return true;
 }
 
 void Text::Bind(Fields& f)

@@ -61,6 +61,9 @@ public:
     void Bind(Fields& f) override;
     void OnFieldsChanged() override;
 
+protected:
+    bool KeyOf(PaintKey& key) const override;
+
 private:
     struct Cache;
 

@@ -2,7 +2,9 @@
 #include "engine/core/Files.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/DrawOutline.h"
+#include "engine/render/Painter.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sdl.h"
 
@@ -12,6 +14,7 @@
 #include "engine/widgets/TextField.h"
 #include "tests/engine/widgets/WidgetTest.h"
 #include "tests/support/Allocations.h"
+#include "tests/support/DrawnBytes.h"
 #include "tests/support/Support.h"
 
 #include <SDL_image.h>
@@ -40,6 +43,8 @@ protected:
 
     /// Draws `before`, makes the change, and expects the next draw to be what a fresh window draws of `after`.
     void ExpectDrawnAsAfresh(const std::string& before, const std::function<void()>& change, const std::string& after);
+    /// Expects the list built with what graphics kept to be, byte for byte, the list that they paint afresh.
+    void ExpectKeptAsPaintedAfresh(std::string_view what);
 
     Window window{"", Window::Kind::Windowless};
     TempFolder folder;
@@ -293,6 +298,128 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
         Frame::Step();
         EXPECT_EQ(changed, DescribeAfresh()) << widgets << otherMarkup;
     }
+}
+
+void DrawingTest::ExpectKeptAsPaintedAfresh(std::string_view what)
+{
+    const DrawList& kept = window.BuildDrawList();
+    const std::string keptBytes = DrawnBytes(kept);
+    const std::string keptText = Describe(kept);
+    const DrawList& afresh = window.BuildDrawList(Painting::Afresh);
+    if (DrawnBytes(afresh) != keptBytes)
+        ADD_FAILURE() << what << ": kept\n" << keptText << "painted afresh\n" << Describe(afresh);
+}
+
+// A graphic hands the list what it painted last while nothing that its painting reads has changed: its own look, its
+// place, the masks, groups and canvas above it, a press, and the painter's density. Each change must show at once.
+TEST_F(DrawingTest, WhatAGraphicKeepsIsWhatItPaintsAfreshAfterEachChange)
+{
+    // The second sprite of a page starts a batch of its own above the solid colour.
+    const std::string start = R"(
+        <Rect name="Page" y="450" size="10">
+          <Image name="Solid" size="60" x="100" color="#88f"/>
+          <Image name="First" sprite="Kit/rounded" size="60" x="-100"/>
+          <Image name="Second" sprite="Kit/circle" size="60" x="100"/>
+        </Rect>
+        <Rect name="Row" y="250" size="400 100">
+          <Image name="Bar" sprite="Kit/rounded" size="300 40" color="#f80" fill="Horizontal" amount="0.6"/>
+          <Image name="Plain" size="40" x="-200" color="#0f0"/>
+        </Rect>
+        <CanvasGroup name="Group" alpha="0.8">
+          <Mask name="Mask" size="200" radius="30" y="-50">
+            <Image name="Inside" sprite="Kit/rounded" size="260 120" color="#48f"/>
+            <Text name="Label" text="Keep 12" size="300 80" fontSize="40"/>
+          </Mask>
+        </CanvasGroup>
+        <Rect name="Foot" y="-350" size="10">
+          <Image name="Press" with="Button" sprite="Kit/button_red" size="160 70" lip="8">
+            <Text name="Go" text="Go" anchor="fill"/>
+          </Image>
+        </Rect>)";
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const auto image = [this](std::string_view path) { return canvas->Find<Image>(path); };
+    const auto label = [this] { return canvas->Find<Text>("Group/Mask/Label"); };
+    const std::pair<std::string_view, std::function<void()>> cases[] = {
+        {"nothing", [] {}},
+        {"colour", [&] { image("Row/Plain")->SetColor(Color::Blue()); }},
+        {"alpha", [&] { image("Group/Mask/Inside")->SetAlpha(0.5f); }},
+        {"a group's alpha above", [&] { find("Group")->Get<CanvasGroup>()->alpha = 0.3f; }},
+        {"sprite", [&] { image("Group/Mask/Inside")->SetSprite(Resources::Load<Sprite>("Kit/button_red")); }},
+        {"the sprite before, on the same page",
+         [&] { image("Page/First")->SetSprite(Resources::Load<Sprite>("Kit/button_red")); }},
+        {"grey", [&] { image("Row/Bar")->SetGrey(0.5f); }},
+        {"slices", [&] { BindProperty(*find("Row/Bar"), "Image.borderScale")(0.5f); }},
+        {"lip", [&] { BindProperty(*find("Row/Bar"), "Image.lip")(6.0f); }},
+        {"aspect kept", [&] { BindProperty(*find("Group/Mask/Inside"), "Image.keepAspect")(true); }},
+        {"fill amount", [&] { image("Row/Bar")->SetFillAmount(0.3f); }},
+        {"fill", [&] { image("Row/Bar")->SetFill(Image::Fill::Radial); }},
+        {"text", [&] { label()->SetText("Kept 13"); }},
+        {"font size", [&] { label()->SetFontSize(30); }},
+        {"alignment", [&] { label()->SetAlignment(Align::Left); }},
+        {"outline colour", [&] { label()->SetOutlineColor(Color::Red()); }},
+        {"gradient", [&] { label()->SetGradient(TextGradient{.topLeft = Color::Green()}); }},
+        {"gradient's colours",
+         [&] {
+             label()->SetGradient(TextGradient{.topLeft = Color::Green()});
+             Frame::Step();
+             window.BuildDrawList();
+             label()->SetGradient(TextGradient{.bottomRight = Color::Blue()});
+         }},
+        {"text's colour", [&] { label()->SetColor(Color::Yellow()); }},
+        {"text's pivot",
+         [&] {
+             RT("Group/Mask/Label").SetPivot({0, 0});
+         }},
+        {"characters shown", [&] { label()->SetMaxVisibleCharacters(3); }},
+        {"resized",
+         [&] {
+             RT("Row/Bar").SetSize({250, 50});
+         }},
+        {"moved",
+         [&] {
+             find("Row")->SetLocalPosition({30, 200, 0});
+         }},
+        {"scaled", [&] { find("Row")->SetLocalScale(Vec3(1.5f)); }},
+        {"turned", [&] { find("Row/Bar")->SetLocalRotation(Euler(0, 0, 20)); }},
+        {"re-parented", [&] { find("Row/Plain")->SetParent(find("Group/Mask"), Keep::Local); }},
+        {"masked", [&] { find("Row")->Add<Mask>(); }},
+        {"mask moved",
+         [&] {
+             find("Group/Mask")->SetLocalPosition({40, -20, 0});
+         }},
+        {"mask's corners", [&] { find("Group/Mask")->Get<Mask>()->radius = 10; }},
+        {"canvas scale", [&] { canvas->SetLocalScale(canvas->LocalScale() * 0.8f); }},
+        {"button disabled", [&] { find("Foot/Press")->Get<Control>()->SetInteractable(false); }},
+        {"button held", [&] { Input::Press(RT("Foot/Press").ScreenRect().Center()); }},
+        {"image disabled", [&] { image("Row/Plain")->SetEnabled(false); }},
+        {"sibling order", [&] { find("Row/Plain")->SetAsFirstSibling(); }},
+    };
+    for (const auto& [what, change] : cases) {
+        Show(start);
+        Frame::Step();
+        window.BuildDrawList();
+        Frame::Step();
+        ExpectKeptAsPaintedAfresh(std::string(what) + ", before");
+        change();
+        Frame::Step();
+        ExpectKeptAsPaintedAfresh(what);
+        Frame::Step();
+        ExpectKeptAsPaintedAfresh(std::string(what) + ", a frame later");
+    }
+}
+
+// Glyphs are made for the density that the painter is given, and what was painted for another does not serve it.
+TEST_F(DrawingTest, WhatWasKeptAtOneDensityIsNotWhatAnotherPaints)
+{
+    Show(R"(<Text text="Dense" size="300 80" fontSize="40"/><Image sprite="Kit/rounded" size="100" y="-100"/>)");
+    Frame::Step();
+    const DrawOrder order;
+    DrawList list;
+    order.Paint(list, 1);
+    order.Paint(list, 3);
+    const std::string kept = DrawnBytes(list);
+    order.Paint(list, 3, Painting::Afresh);
+    EXPECT_TRUE(kept == DrawnBytes(list));
 }
 
 // A layer keeps its steps while nothing changes in its own tree, also when the tree around it changes; each change
