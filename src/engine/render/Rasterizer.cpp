@@ -230,6 +230,19 @@ Rasterizer::Rasterizer(SDL_Renderer& renderer, std::size_t pageBudget)
     mBackdropDamage.KnowTexels(texels);
 }
 
+std::size_t Rasterizer::ConvertedBytes() const
+{
+    const auto bytes = [](const auto& items) { return items.capacity() * sizeof(items[0]); };
+    std::size_t sum = bytes(mSpare.vertices) + bytes(mSpare.indices) + bytes(mSpare.triangleStarts) +
+                      bytes(mSpare.shapes) + bytes(mSpare.copies);
+    for (const Converted& converted : mConverted) {
+        sum += bytes(converted.vertices) + bytes(converted.indices) + bytes(converted.triangleStarts) +
+               bytes(converted.madeFrom) + bytes(converted.madeFromIndices) + bytes(converted.shapes) +
+               bytes(converted.copies);
+    }
+    return sum;
+}
+
 void Rasterizer::Draw(DrawList& list, const SDL_Rect& area)
 {
     mDamage.Forget();
@@ -444,11 +457,12 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
         now.copyCount = made.copies.size() - now.firstCopy;
     }
     made.triangleStarts.push_back(made.indices.size());
-    std::swap(made.vertices, converted.vertices);
-    std::swap(made.indices, converted.indices);
-    std::swap(made.triangleStarts, converted.triangleStarts);
-    std::swap(made.shapes, converted.shapes);
-    std::swap(made.copies, converted.copies);
+    // Copied rather than swapped: swapped, the room that the largest batch needs would pass to every batch in turn.
+    converted.vertices.assign(made.vertices.begin(), made.vertices.end());
+    converted.indices.assign(made.indices.begin(), made.indices.end());
+    converted.triangleStarts.assign(made.triangleStarts.begin(), made.triangleStarts.end());
+    converted.shapes.assign(made.shapes.begin(), made.shapes.end());
+    converted.copies.assign(made.copies.begin(), made.copies.end());
 }
 
 void Rasterizer::IndexShapes(const Converted& converted)

@@ -34,6 +34,8 @@ public:
     std::size_t PageBytes() const { return mPages.Bytes(); }
     /// How many stretched copies of rectangles the software renderer keeps.
     std::size_t StretchCount() const { return mStretches.Count(); }
+    /// What the triangles kept for the batches of the last draws take.
+    std::size_t ConvertedBytes() const;
 
     /// Draws into a part of the renderer's present target.
     void Draw(DrawList& list, const SDL_Rect& area);

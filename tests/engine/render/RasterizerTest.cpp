@@ -494,6 +494,37 @@ TEST(Rasterizer, DrawsABatchWhoseShapesCameWentOrChangedAsOneThatDrewNothingBefo
     }
 }
 
+// Each batch keeps room for its own triangles alone, however often they change: a large one lends its room to no other.
+TEST(Rasterizer, KeepsForEachBatchNoMoreRoomThanItsOwnTrianglesTake)
+{
+    const TempFolder folder;
+    const std::array<Brush, 2> brushes{Brush{Brush::Kind::Page, Gradient(folder)},
+                                       Brush{Brush::Kind::Page, Gradient(folder, {19, 41})}};
+    const auto frame = [&](int step) {
+        DrawList list;
+        // One large batch and many small ones, which all change in every draw. Of two pages, over one another, they
+        // cannot share batches.
+        const Vec2 at(float(step % 7), 100);
+        for (int square = 0; square < 400; ++square)
+            list.Add(brushes[0], Quad(at + Vec2(float(square % 20), float(square / 20)), at + Vec2(300, 300)), kQuad);
+        for (int small = 1; small < 16; ++small)
+            list.Add(brushes[small % 2], Quad(at + Vec2(float(small), 0), at + Vec2(200, 200)), kQuad);
+        return list;
+    };
+    Picture picture;
+    const auto draw = [&](int step) {
+        DrawList list = frame(step);
+        EXPECT_EQ(list.Batches().size(), 16u);
+        picture.Draw(list);
+        return picture.rasterizer.ConvertedBytes();
+    };
+    draw(0);
+    const std::size_t settled = draw(1);
+    for (int step = 2; step < 20; ++step)
+        draw(step);
+    EXPECT_LT(draw(20), settled * 3 / 2);
+}
+
 TEST(Rasterizer, RoundsCornersToTheBitAsTheMathsLibraryDoes)
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
