@@ -110,8 +110,8 @@ PaintKey& PaintKey::operator<<(const Projection& projection)
 
 PaintKey& PaintKey::operator<<(const Region& region)
 {
-    *this << region.edges.size() << region.inner;
-    Append(region.edges.data(), std::span(region.edges).size_bytes());
+    *this << region.Edges().size() << region.inner;
+    Append(region.Edges().data(), std::span(region.Edges()).size_bytes());
     return *this;
 }
 
@@ -160,7 +160,7 @@ void Painter::Begin(const PaintState& state)
     mBrush = {};
     mState = state;
     mGlyphFontSize = std::numeric_limits<float>::quiet_NaN();
-    mCut.edges.clear();
+    mCut = {};
     mLastColor = kNoColor;
 }
 
@@ -290,7 +290,7 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
         const std::size_t corner = (i + 3) % 4;
         quad[i] = {corners[corner], uvs[3 - corner], colors[corner]};
     }
-    if (mCut.edges.empty()) {
+    if (mCut.Edges().empty()) {
         if (!ToScreen(quad))
             return;
         // Most quads lie inside their clip, and go to the list from their corners as they are.
@@ -330,11 +330,11 @@ bool Painter::Inside(std::span<const Point> points) const
 
 bool Painter::Clip(const Region& region)
 {
-    if (region.edges.empty())
+    if (region.Edges().empty())
         return true;
     // Most edges leave the polygon whole, or all of it out, which its box tells at one corner.
     Box box(mPolygon);
-    for (const Region::Edge& edge : region.edges) {
+    for (const Region::Edge& edge : region.Edges()) {
         if (box.finite && box.Shallowest(edge) >= 0)
             continue;
         if (box.finite && box.Deepest(edge) < 0) {
@@ -351,7 +351,7 @@ bool Painter::Clip(const Region& region)
 
 bool Painter::RememberedClip(const Region& region)
 {
-    if (region.edges.size() < kEdgesWorthRemembering)
+    if (region.Edges().size() < kEdgesWorthRemembering)
         return Clip(region);
     // Most masks and what they hold stay as they are from one picture to the next.
     if (!region.cuts)

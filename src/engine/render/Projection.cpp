@@ -68,7 +68,16 @@ float Projection::PixelsPerUnit() const
 
 Region Region::Of(const Rect& rect)
 {
-    return {{{rect.Min(), {1, 0}}, {rect.Min(), {0, 1}}, {rect.Max(), {-1, 0}}, {rect.Max(), {0, -1}}}, rect};
+    Region region = Of({{rect.Min(), {1, 0}}, {rect.Min(), {0, 1}}, {rect.Max(), {-1, 0}}, {rect.Max(), {0, -1}}});
+    region.inner = rect;
+    return region;
+}
+
+Region Region::Of(std::vector<Edge> edges)
+{
+    Region region;
+    region.mEdges = std::move(edges);
+    return region;
 }
 
 void Region::Intersect(const Rect& rect, float radius, const Projection& projection)
@@ -88,7 +97,7 @@ void Region::Intersect(const Rect& rect, float radius, const Projection& project
             continue;
         // A negative scale turns the outline round, so the centre decides which side is in.
         const Edge edge{outline[i], {-along.y, along.x}};
-        edges.push_back(edge.Depth(box.Center()) >= 0 ? edge : Edge{edge.point, -edge.inward});
+        mEdges.push_back(edge.Depth(box.Center()) >= 0 ? edge : Edge{edge.point, -edge.inward});
     }
 
     const float margin = 0.5f + radius * projection.PixelsPerUnit();
@@ -99,12 +108,12 @@ void Region::Intersect(const Rect& rect, float radius, const Projection& project
 
 bool Region::Contains(Vec2 point) const
 {
-    return std::ranges::all_of(edges, [&](const Edge& edge) { return edge.Depth(point) >= 0; });
+    return std::ranges::all_of(mEdges, [&](const Edge& edge) { return edge.Depth(point) >= 0; });
 }
 
 bool Region::MayTouch(const Rect& box) const
 {
-    return std::ranges::all_of(edges, [&](const Edge& edge) {
+    return std::ranges::all_of(mEdges, [&](const Edge& edge) {
         return edge.Depth(
                    {edge.inward.x > 0 ? box.x + box.width : box.x, edge.inward.y > 0 ? box.y + box.height : box.y}) > 0;
     });

@@ -43,7 +43,8 @@ private:
 struct CutMemo;
 
 /// A convex area, as the half planes that share it.
-struct Region {
+class Region {
+public:
     /// Holds the points that lie ahead of `point`, seen along `inward`.
     struct Edge {
         Vec2 point;
@@ -52,21 +53,28 @@ struct Region {
         float Depth(Vec2 p) const { return (p.x - point.x) * inward.x + (p.y - point.y) * inward.y; }
     };
 
-    std::vector<Edge> edges;
     /// A box that lies wholly inside, which spares most shapes the edges; it may be empty.
     Rect inner;
 
     /// What painting has cut to it lately, which spares the same shapes in the next picture the cutting. Painting
-    /// alone fills it, and any change of the edges must let it go.
+    /// alone fills it; the edges change only in Of and Intersect, and Intersect lets it go.
     mutable std::shared_ptr<CutMemo> cuts;
 
     static Region Of(const Rect& rect);
+    /// What all the half planes share, with no box inside it.
+    static Region Of(std::vector<Edge> edges);
+
+    /// None for the whole plane.
+    const std::vector<Edge>& Edges() const { return mEdges; }
 
     /// Narrows it to what a rectangle with rounded corners covers on the screen.
     void Intersect(const Rect& rect, float radius, const Projection& projection);
     bool Contains(Vec2 point) const;
     /// False only if no part of the box is inside.
     bool MayTouch(const Rect& box) const;
+
+private:
+    std::vector<Edge> mEdges;
 };
 
 } // namespace engine

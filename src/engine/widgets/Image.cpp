@@ -76,7 +76,7 @@ Region Wedge(Vec2 centre, float from, float to, float handedness)
     const auto ahead = [&](float share) {
         return Vec2(handedness * std::cos(share * 2 * kPi), -std::sin(share * 2 * kPi));
     };
-    return {{{centre, ahead(from)}, {centre, -ahead(to)}}};
+    return Region::Of({{centre, ahead(from)}, {centre, -ahead(to)}});
 }
 
 /// The part of an area that a straight fill shows.

@@ -89,7 +89,7 @@ TEST(Painter, KeepsWhatLiesInsideItsMaskAndNothingElse)
         if (c.area == 0 && c.name != std::string_view("on the edge, outside"))
             EXPECT_TRUE(painted.corners.empty()) << c.name;
         for (const Vec2& corner : painted.corners) {
-            for (const Region::Edge& edge : c.clip.edges)
+            for (const Region::Edge& edge : c.clip.Edges())
                 EXPECT_GE(edge.Depth(corner), -0.01f) << c.name << " at " << corner.x << ", " << corner.y;
         }
         if (c.whole) {
