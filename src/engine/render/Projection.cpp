@@ -113,6 +113,10 @@ bool Region::Contains(Vec2 point) const
 
 bool Region::MayTouch(const Rect& box) const
 {
+    // Most boxes overlap the inner box, and with it what lies inside every edge.
+    if (box.x < inner.x + inner.width && inner.x < box.x + box.width && box.y < inner.y + inner.height &&
+        inner.y < box.y + box.height)
+        return true;
     return std::ranges::all_of(mEdges, [&](const Edge& edge) {
         return edge.Depth(
                    {edge.inward.x > 0 ? box.x + box.width : box.x, edge.inward.y > 0 ? box.y + box.height : box.y}) > 0;

@@ -222,6 +222,32 @@ TEST(Painter, CutsAShapeThatItCutBeforeAsItDidAndAnyOtherAnew)
         EXPECT_LE(Screen::FlipY(position).x, 280) << position.x;
 }
 
+// A box that reaches inside a region may touch it, and one beside it, or only in a rounded corner's cut, does not.
+TEST(Region, MayBeTouchedOnlyByABoxThatReachesInside)
+{
+    // The inner box of a rectangle's own region is the rectangle itself.
+    const Region square = Region::Of(kMask);
+    const Region rounded = Masked({kMask}, 40);
+    const struct {
+        std::string_view what;
+        const Region& region;
+        Rect box;
+        bool touches;
+    } cases[] = {
+        {"over the middle", square, {150, 150, 10, 10}, true},
+        {"over one side", square, {290, 150, 30, 10}, true},
+        {"against a side", square, {300, 150, 30, 10}, false},
+        {"against the bottom", square, {150, 90, 10, 10}, false},
+        {"beside a corner", square, {80, 80, 19, 19}, false},
+        {"around it", square, {0, 0, 500, 500}, true},
+        {"over the middle of the rounded", rounded, {150, 150, 10, 10}, true},
+        {"in a cut corner", rounded, {101, 101, 4, 4}, false},
+        {"over a straight side of the rounded", rounded, {295, 150, 30, 10}, true},
+    };
+    for (const auto& [what, region, box, touches] : cases)
+        EXPECT_EQ(region.MayTouch(box), touches) << what;
+}
+
 /// A page of its own, which draws in a batch of its own.
 Brush PageBrush()
 {
