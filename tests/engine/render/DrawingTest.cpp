@@ -1,5 +1,6 @@
 #include "engine/animation/Property.h"
 #include "engine/core/Files.h"
+#include "engine/input/Pointers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawOrder.h"
@@ -300,6 +301,13 @@ TEST_F(DrawingTest, EachDrawFollowsTheTreeAsItStandsThen)
     }
 }
 
+/// Takes presses without being a Control, as a keyboard's key does: what it is on sinks when held, and keeps its tint.
+struct Pressable : Component, PointerClickHandler {
+    void OnPointerClick(const PointerEvent& /*event*/) override {}
+};
+
+REGISTER_COMPONENT(Pressable);
+
 void DrawingTest::ExpectKeptAsPaintedAfresh(std::string_view what)
 {
     const DrawList& kept = window.BuildDrawList();
@@ -335,6 +343,7 @@ TEST_F(DrawingTest, WhatAGraphicKeepsIsWhatItPaintsAfreshAfterEachChange)
           <Image name="Press" with="Button" sprite="Kit/button_red" size="160 70" lip="8">
             <Text name="Go" text="Go" anchor="fill"/>
           </Image>
+          <Image name="Key" with="Pressable" sprite="Kit/button_blue" size="160 70" x="200" lip="8"/>
         </Rect>)";
     const auto find = [this](std::string_view path) { return canvas->Find(path); };
     const auto image = [this](std::string_view path) { return canvas->Find<Image>(path); };
@@ -390,6 +399,7 @@ TEST_F(DrawingTest, WhatAGraphicKeepsIsWhatItPaintsAfreshAfterEachChange)
         {"mask's corners", [&] { find("Group/Mask")->Get<Mask>()->radius = 10; }},
         {"canvas scale", [&] { canvas->SetLocalScale(canvas->LocalScale() * 0.8f); }},
         {"button disabled", [&] { find("Foot/Press")->Get<Control>()->SetInteractable(false); }},
+        {"held, without a control", [&] { Input::Press(RT("Foot/Key").ScreenRect().Center()); }},
         {"button held", [&] { Input::Press(RT("Foot/Press").ScreenRect().Center()); }},
         {"image disabled", [&] { image("Row/Plain")->SetEnabled(false); }},
         {"sibling order", [&] { find("Row/Plain")->SetAsFirstSibling(); }},
