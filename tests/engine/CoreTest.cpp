@@ -3,6 +3,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Random.h"
 #include "engine/core/Strings.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/Support.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,37 @@ TEST(Event, SurvivesAThrowingListenerAndItsOwnDestruction)
     event->Raise(3);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(log.Count("boom"), 1);
+}
+
+TEST(Event, CallsAFewListenersWithoutTakingMemoryAndAListenerAddedMeanwhileNextTime)
+{
+    for (const int count : {1, 8, 9, 30}) {
+        SCOPED_TRACE(count);
+        std::vector<int> heard;
+        heard.reserve(3 * count + 1);
+        Event<> event;
+        for (int i = 0; i < count; ++i)
+            event.Add([&heard, i] { heard.push_back(i); });
+        std::optional<std::size_t> allocations;
+        {
+            const AllocationCount counting;
+            event.Raise();
+            allocations = counting.Count();
+        }
+        if (allocations && count <= 8)
+            EXPECT_EQ(*allocations, 0U);
+
+        event.Add([&] { event.Add([&heard] { heard.push_back(-1); }); });
+        event.Raise();
+        event.Raise();
+        std::vector<int> expected;
+        for (int raise = 0; raise < 3; ++raise) {
+            for (int i = 0; i < count; ++i)
+                expected.push_back(i);
+        }
+        expected.push_back(-1);
+        EXPECT_EQ(heard, expected);
+    }
 }
 
 TEST(Guard, DropsAReplyWhoseOwnerDiedAndHoldsOneThatIsShared)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/HeldCopy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 
@@ -63,6 +64,8 @@ public:
 
 protected:
     using MethodBytes = std::array<char, 2 * sizeof(void*)>;
+    /// Most events have no more listeners than this, whom a dispatch's snapshot holds without taking memory.
+    static constexpr std::size_t kFewListeners = 8;
 
     struct Slot {
         const void* owner = nullptr;
@@ -142,8 +145,7 @@ public:
 
     void Raise(Args... args) const
     {
-        const auto snapshot = mSlots;
-        for (const auto& slot : snapshot) {
+        for (const auto& slot : HeldCopy<Slot, kFewListeners>(mSlots)) {
             if (!slot->removed)
                 Contained([&] { static_cast<Listener&>(*slot).call(args...); });
         }

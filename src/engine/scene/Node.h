@@ -279,8 +279,10 @@ std::vector<Ref<T>> Node::GetAll() const
 template <class T>
 void Node::Collect(std::vector<Ref<T>>& found, bool includeInactive) const
 {
-    for (Ref<T>& own : GetAll<T>())
-        found.push_back(std::move(own));
+    for (const auto& component : mComponents) {
+        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
+            found.emplace_back(match);
+    }
     for (const auto& child : mChildren) {
         if (includeInactive || child->mActiveSelf)
             child->Collect(found, includeInactive);
