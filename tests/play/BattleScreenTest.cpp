@@ -3,6 +3,7 @@
 #include "content/Locale.h"
 #include "content/design/ConstValues.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/Frame.h"
 #include "engine/widgets/Button.h"
 #include "metrics/MetricsManager.h"
 #include "multiplayer/NetHeroMsg.h"
@@ -11,6 +12,7 @@
 #include "screens/battle/EventPopup.h"
 #include "store/occasions/LocalCurrencyManager.h"
 #include "tests/play/ScreenTest.h"
+#include "tests/support/Allocations.h"
 #include "ui/Gfx.h"
 
 #include <gmock/gmock.h>
@@ -241,6 +243,23 @@ TEST_F(BattleScreen, TimesAreWrittenInTheirLargestUnits)
     EXPECT_EQ(NewQuestsText(DateTime::From(2030, 1, 1), 6), "New quests in: 3 h 60 m");
     for (const int timesADay : {3, 0, -1, 25})
         EXPECT_EQ(NewQuestsText(DateTime::From(2030, 1, 1), timesADay), "New quests in: 7 h 60 m");
+}
+
+TEST_F(BattleScreen, MostFramesOfAFightTakeNoMemory)
+{
+    Begin({.round = 55});
+    WaitForOpponent();
+    game->Run(1);
+    // Only what comes into the fight takes memory: an attack's shot, a figure, a burst.
+    std::vector<std::size_t> taken;
+    for (int frame = 0; frame < 60; ++frame) {
+        const AllocationCount counting;
+        engine::Frame::Step();
+        if (!counting.Count())
+            GTEST_SKIP() << "only a build with a sanitizer sees allocations";
+        taken.push_back(*counting.Count());
+    }
+    EXPECT_GE(std::ranges::count(taken, 0U), 45) << testing::PrintToString(taken);
 }
 
 TEST_F(BattleScreen, ADestroyedScreenHearsNoMoreEvents)

@@ -55,16 +55,20 @@ NetPlayer* Relay(const Player& player)
 double Player::TeamHealth() const
 {
     double health = 0;
-    for (const Hero* hero : Targetable(mHeroes, false))
-        health += hero->Health();
+    for (const auto& hero : mHeroes) {
+        if (IsTargetable(hero.get(), false))
+            health += hero->Health();
+    }
     return health;
 }
 
 double Player::MaxTeamHealth() const
 {
     double health = 0;
-    for (const Hero* hero : Targetable(mHeroes, false))
-        health += hero->MaxHealth();
+    for (const auto& hero : mHeroes) {
+        if (IsTargetable(hero.get(), false))
+            health += hero->MaxHealth();
+    }
     return health;
 }
 

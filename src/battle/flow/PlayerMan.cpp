@@ -7,6 +7,7 @@
 #include "battle/units/Hero.h"
 #include "content/design/GameValues.h"
 #include "content/design/HeroValues.h"
+#include "engine/core/HeldCopy.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "multiplayer/ManagerClient.h"
 #include "multiplayer/NetMan.h"
@@ -153,10 +154,10 @@ void PlayerMan::WorldLoaded()
     CallPlayers(&Player::WorldLoaded);
 }
 
-// Over a copy: the call may remove a player.
+// Over a copy: the call may remove a player. A match has at most four, whom the copy holds without taking memory.
 void PlayerMan::CallPlayers(const std::function<void(Player&)>& call) const
 {
-    for (const auto& player : std::vector(mPlayers))
+    for (const auto& player : HeldCopy<Player, 4>(mPlayers))
         call(*player);
 }
 

@@ -126,6 +126,10 @@ void Hero::UseAbility(ActiveAbility& ability)
 // Both walks are over a copy, since an ability can lead to the list being rebuilt.
 void Hero::_TriggerAbilities(AbilityTrigger type, bool fromTeam)
 {
+    // The timed ones are asked every frame. With none ready, none fires and nothing changes, so no copy is needed.
+    if (std::ranges::none_of(mAbilities,
+                             [&](const auto& ability) { return ability->Trigger() == type && ability->IsReady(); }))
+        return;
     for (const auto& ability : std::vector(mAbilities)) {
         if (ability->Trigger() == type && ability->IsReady() && ability->CheckSecondaryTriggers(fromTeam) &&
             (Health() > 0 || type == AbilityTrigger::OnDeath))

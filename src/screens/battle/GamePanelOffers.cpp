@@ -49,7 +49,7 @@ int RunningEventOccasion()
 
 void GamePanel::_UpdateSales()
 {
-    const std::size_t offers = SalesManager::self->OfferedSaleIds().size();
+    const std::size_t offers = SalesManager::self->OfferedSaleCount();
     mSaleNotif.Show(offers > 0);
     if (offers == 0)
         return;

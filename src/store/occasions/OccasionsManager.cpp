@@ -1,6 +1,7 @@
 #include "store/occasions/OccasionsManager.h"
 
 #include "app/FindLast.h"
+#include "engine/core/Reversed.h"
 #include "store/Turnover.h"
 
 namespace Quorvane::Occasions {
@@ -97,18 +98,24 @@ void OccasionsManager::PopulateOccasionFeatures()
 
 void OccasionsManager::RefreshActiveOccasions()
 {
-    mActiveOccasions.clear();
+    // The battle screen asks for this on every frame: each row is copied over the one before it, reusing its memory.
+    std::size_t active = 0;
     mAllActiveRun.reset();
     const DateTime now = Time::UtcNow();
     for (const SQL::Occasions& occasion : mAllOccasions) {
         const auto runs = OccasionRunningTime(occasion.Start, occasion.End);
         if (!runs || !runs->Includes(now))
             continue;
-        mActiveOccasions.push_back(occasion);
+        if (active < mActiveOccasions.size())
+            mActiveOccasions[active] = occasion;
+        else
+            mActiveOccasions.push_back(occasion);
+        ++active;
         mAllActiveRun = mAllActiveRun ? RunningTime{std::max(mAllActiveRun->opens, runs->opens),
                                                     std::min(mAllActiveRun->closes, runs->closes)}
                                       : *runs;
     }
+    mActiveOccasions.erase(mActiveOccasions.begin() + static_cast<std::ptrdiff_t>(active), mActiveOccasions.end());
 }
 
 void OccasionsManager::Update()
@@ -189,8 +196,13 @@ std::vector<const OccasionMetaData*> OccasionsManager::GetMetaDataBySaleId(int s
 
 const OccasionSale* OccasionsManager::FindOccasionSale(int saleId) const
 {
-    const auto records = GetMetaDataBySaleId(saleId);
-    return records.empty() ? nullptr : records.front()->GetOccasionSale(saleId);
+    // The first that GetMetaDataBySaleId would list, found without the list.
+    for (const SQL::Occasions& occasion : Reversed(mActiveOccasions)) {
+        const OccasionMetaData* record = GetMetaDataByOccasionId(occasion.Id);
+        if (record && std::ranges::count(record->m_Sales, saleId, &OccasionSale::m_SaleId) > 0)
+            return record->GetOccasionSale(saleId);
+    }
+    return nullptr;
 }
 
 OccasionSale::DisplayIn OccasionsManager::GetSaleDisplayPlacement(int saleId) const

@@ -177,14 +177,29 @@ SalesEventPtr SalesManager::FindQualified(int saleId) const
     return Find(mQualifiedSalesEvents, saleId);
 }
 
+namespace {
+
+bool IsShownElsewhere(int saleId)
+{
+    const auto placement = OccasionsManager::self->GetSaleDisplayPlacement(saleId);
+    return placement != OccasionSale::DisplayIn::None && placement != OccasionSale::DisplayIn::SalesTab;
+}
+
+} // namespace
+
 std::vector<int> SalesManager::OfferedSaleIds() const
 {
     std::vector<int> ids = mQualifiedSalesEvents ? KeysOf(*mQualifiedSalesEvents) : std::vector<int>();
-    std::erase_if(ids, [](int id) {
-        const auto placement = OccasionsManager::self->GetSaleDisplayPlacement(id);
-        return placement != OccasionSale::DisplayIn::None && placement != OccasionSale::DisplayIn::SalesTab;
-    });
+    std::erase_if(ids, IsShownElsewhere);
     return ids;
+}
+
+std::size_t SalesManager::OfferedSaleCount() const
+{
+    if (!mQualifiedSalesEvents)
+        return 0;
+    return std::ranges::count_if(*mQualifiedSalesEvents,
+                                 [](const auto& sale) { return !IsShownElsewhere(sale.first); });
 }
 
 SalesEventPtr SalesManager::FindBestSalesEventForItem(int itemTypeId, int resourceId) const

@@ -62,6 +62,8 @@ public:
     SalesEventPtr FindQualified(int saleId) const;
     /// The qualifying sales that are shown as offers: all but those that an occasion shows elsewhere.
     std::vector<int> OfferedSaleIds() const;
+    /// How many OfferedSaleIds would list, without the list: the battle screen shows it on every frame.
+    std::size_t OfferedSaleCount() const;
     /// The qualifying sale that takes most off the good; the earlier one of equals.
     SalesEventPtr FindBestSalesEventForItem(int itemTypeId, int resourceId) const;
 
