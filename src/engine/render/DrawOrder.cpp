@@ -5,7 +5,10 @@
 #include "engine/render/Screen.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
+#include "engine/widgets/Layout.h"
 
+#include <bit>
+#include <cstring>
 #include <tuple>
 
 namespace engine {
@@ -21,6 +24,24 @@ void ShowControlState(const Control& control, PaintState& state)
     state.grey = control.LooksDisabled();
     if (Pointers::IsHolding(control.GetNode()) && control.Responds())
         state.tint = (state.tint * kHeldBrightness).WithAlpha(state.tint.a);
+}
+
+/// Equal to the bit, so that what was worked out from one is what the other would give.
+bool SameBits(const Mat4& one, const Mat4& other)
+{
+    return std::memcmp(&one, &other, sizeof(Mat4)) == 0;
+}
+
+bool SameBits(float one, float other)
+{
+    return std::bit_cast<std::uint32_t>(one) == std::bit_cast<std::uint32_t>(other);
+}
+
+/// Shared by the gathers of all orders, which place alike.
+std::uint64_t NewPlacing()
+{
+    static std::uint64_t placings = 0;
+    return ++placings;
 }
 
 bool MayBeSeen(const Graphic& graphic, const PaintState& state)
@@ -39,6 +60,8 @@ DrawOrder::DrawOrder(Purpose purpose) : mPurpose(purpose), mScreen(Region::Of(kS
 
 void DrawOrder::Gather()
 {
+    // What is kept of the last gather is right only once all rectangles are in place.
+    Layout::Flush();
     mLayers.clear();
     mItems.clear();
     const Ref<Camera> camera = Camera::Main();
@@ -99,9 +122,14 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
     } else if (shape.baseLayer >= 0) {
         base = mLayerBases[group.firstLayer + shape.baseLayer];
     } else {
-        base = {shape.onScreen ? Canvas::WorldToScreenMatrix() : world, &mScreen};
+        base = {shape.onScreen ? Canvas::WorldToScreenMatrix() : world, 0, &mScreen};
         if (const Node* parent = shape.owner->GetNode().ParentNode())
             base.toScreen *= parent->WorldMatrix();
+        if (group.start.id == 0 || !SameBits(group.start.toScreen, base.toScreen)) {
+            group.start.toScreen = base.toScreen;
+            group.start.id = NewPlacing();
+        }
+        base.placing = group.start.id;
     }
     const Mat4 toScreen = base.toScreen * shape.owner->GetNode().LocalMatrix();
     Layer& layer = mLayers.emplace_back(Layer{shape.owner, shape.onScreen});
@@ -116,7 +144,8 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
         for (std::size_t index = shape.first; index < shape.end; ++index) {
             const DrawOutline::Step& step = group.steps[index];
             if (Visits(step, group.firstStep + index))
-                Visit(step, group.firstStep + index, step.parent >= 0 ? mHanded[group.firstStep + step.parent] : start);
+                Visit(step, group.placed[index], group.firstStep + index,
+                      step.parent >= 0 ? mHanded[group.firstStep + step.parent] : start);
         }
     } else if (mPurpose == Purpose::Drawing) {
         mItems.push_back({nullptr, shape.owner, {Projection(toScreen), base.clip}, false});
@@ -124,11 +153,19 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
     mLayers.back().end = mItems.size();
 }
 
-void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited)
+void DrawOrder::Visit(const DrawOutline::Step& shape, DrawOutline::Placed& placed, std::size_t slot,
+                      const Handed& inherited)
 {
-    // A matrix is copied float by float, so the product is made in its place and the parent's is not copied first.
+    // Most nodes stay where they are, below parents that stay where they are, from one gather to the next.
+    const std::uint64_t moves = shape.node->Moves();
+    bool moved = placed.id == 0 || placed.from != inherited.placing || placed.moves != moves;
+    if (moved) {
+        placed.toScreen = inherited.toScreen * shape.node->LocalMatrix();
+        placed.from = inherited.placing;
+        placed.moves = moves;
+    }
     Handed& handed = mHanded[slot];
-    handed.toScreen = inherited.toScreen * shape.node->LocalMatrix();
+    handed.toScreen = placed.toScreen;
     handed.clip = inherited.clip;
     handed.clipId = inherited.clipId;
     handed.alpha = inherited.alpha;
@@ -158,8 +195,14 @@ void DrawOrder::Visit(const DrawOutline::Step& shape, std::size_t slot, const Ha
     // A mask clips where its node is placed; a pressed graphic sinks only what is on it.
     if (shape.mask)
         Clip(*shape.mask, projection, mMasks[slot], handed);
-    if (shape.graphic)
-        handed.toScreen[3] -= handed.toScreen[1] * shape.graphic->Sink();
+    if (shape.graphic) {
+        const float sink = shape.graphic->Sink();
+        handed.toScreen[3] -= handed.toScreen[1] * sink;
+        moved |= !SameBits(std::exchange(placed.sink, sink), sink);
+    }
+    if (moved)
+        placed.id = NewPlacing();
+    handed.placing = placed.id;
 }
 
 void DrawOrder::Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed)

@@ -54,6 +54,8 @@ private:
     /// What a node hands down to its children.
     struct Handed {
         Mat4 toScreen;
+        /// Tells apart the matrices that gathers hand down, as DrawOutline::Placed does.
+        std::uint64_t placing = 0;
         const Region* clip;
         /// Tells apart the clips made in this order's gathers; the screen's is 0.
         std::uint64_t clipId = 0;
@@ -80,7 +82,7 @@ private:
     /// Finds, for touches, what leads to a graphic that takes hits as the scene is now.
     void MarkWhatTakesHits(const DrawOutline& outline);
     void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
-    void Visit(const DrawOutline::Step& shape, std::size_t slot, const Handed& inherited);
+    void Visit(const DrawOutline::Step& shape, DrawOutline::Placed& placed, std::size_t slot, const Handed& inherited);
     /// Narrows the clip that is handed down to what the mask, placed as `handed` says, lets through.
     void Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed);
     void PaintLayers(Painter& painter, bool onScreen) const;

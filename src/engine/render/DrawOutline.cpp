@@ -98,6 +98,7 @@ void Visit(Group& group, const Node& node, std::int32_t parent, std::size_t laye
     const auto index = static_cast<std::int32_t>(group.steps.size());
     group.steps.push_back({&node, parts.graphic, parts.control, parts.mask, parts.group, parts.renderer, parent,
                            parts.canvas && HasRaycaster(node), false});
+    group.placed.emplace_back();
     for (const auto& child : node.ChildNodes()) {
         if (child->IsActiveSelf())
             Visit(group, *child, index, layer);
@@ -160,6 +161,8 @@ void Retrace(Group& group, const Group& old, std::size_t from, std::size_t layer
         if (taken.parent >= 0)
             taken.parent += shift;
     }
+    group.placed.insert(group.placed.end(), old.placed.begin() + static_cast<std::ptrdiff_t>(before.first),
+                        old.placed.begin() + static_cast<std::ptrdiff_t>(before.end));
     group.canvases.insert(group.canvases.end(), old.canvases.begin() + static_cast<std::ptrdiff_t>(before.firstCanvas),
                           old.canvases.begin() + static_cast<std::ptrdiff_t>(before.endCanvas));
     for (std::size_t met = before.firstMet; met < before.endMet; ++met) {
@@ -198,7 +201,9 @@ Group Walk(Renderer* owner, bool onScreen, const Group* old)
     if (old) {
         group.layers.reserve(old->layers.size() + 1);
         group.steps.reserve(old->steps.size() + 1);
+        group.placed.reserve(old->steps.size() + 1);
         group.canvases.reserve(old->canvases.size() + 1);
+        group.start = old->start;
     }
     group.layers.push_back({owner, dynamic_cast<Canvas*>(owner) != nullptr, onScreen});
     Earlier earlier(old);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -66,6 +67,29 @@ public:
         bool operator==(const Layer&) const = default;
     };
 
+    /// Where a gather last placed a step on the screen, or where the layers of a group start from, and what that was
+    /// worked out from. It is kept with the outline, also through a regroup, so that what has not moved since need not
+    /// be worked out again.
+    struct Placed {
+        Mat4 toScreen{1};
+        /// The placing that the parent handed down, and the node's count of moves.
+        std::uint64_t from = 0;
+        std::uint64_t moves = 0;
+        /// How far a pressed graphic sank what lies on it.
+        float sink = 0;
+        /// Tells apart all that gathers place and hand down to children; 0 until it is placed.
+        std::uint64_t id = 0;
+
+        // A matrix copies float by float, so its copy is not taken to be safe from throwing; a group that holds one
+        // must still move, and not copy, when its vector grows.
+        Placed() = default;
+        Placed(const Placed&) = default;
+        Placed(Placed&&) noexcept = default;
+        Placed& operator=(const Placed&) = default;
+        Placed& operator=(Placed&&) noexcept = default;
+        ~Placed() = default;
+    };
+
     /// An outermost canvas or renderer, with the canvases inside it that override the sorting. Its steps and layers
     /// refer to each other by their indices within it.
     struct Group {
@@ -78,7 +102,11 @@ public:
         std::vector<std::pair<const Canvas*, bool>> canvases;
         /// Where the nodes of its layers start among those that TreeChanges watches.
         std::size_t firstWatch = kUnwatched;
+        /// For the gathers: where its outermost layer starts from, and where each step was placed, by step.
+        mutable Placed start;
+        mutable std::vector<Placed> placed;
     };
+    static_assert(std::is_nothrow_move_constructible_v<Group>);
 
     /// A mark for each step and for each layer of a group.
     struct Marks {

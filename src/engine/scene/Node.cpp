@@ -170,6 +170,7 @@ Node& Node::Adopt(std::unique_ptr<Node> child)
     TreeChanges::Note(*this);
     if (child->mDriver)
         ++TransformDriver::sChanges;
+    ++child->mMoves;
     child->mParent = this;
     return *mChildren.emplace_back(std::move(child));
 }
@@ -182,6 +183,7 @@ std::unique_ptr<Node> Node::Detach()
     std::unique_ptr<Node> self = std::move(*place);
     siblings.erase(place);
     mParent = nullptr;
+    ++mMoves;
     if (mDriver)
         ++TransformDriver::sChanges;
     return self;
@@ -212,7 +214,7 @@ void Node::SetParent(Ref<Node> parent, Keep keep)
     if (keep == Keep::World) {
         SetPosition(position);
         SetRotation(rotation);
-        mScale = mParent ? Unscaled(scale, mParent->WorldScale()) : scale;
+        SetLocalScale(mParent ? Unscaled(scale, mParent->WorldScale()) : scale);
     }
     RefreshActive();
 }
@@ -298,6 +300,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
     if (auto* driver = detail::As<TransformDriver>(*component)) {
         mDriver = driver;
         ++TransformDriver::sChanges;
+        ++mMoves;
     }
     return *mComponents.emplace_back(std::move(component));
 }
@@ -319,6 +322,7 @@ void Node::Remove(Component& component)
     if (detail::As<TransformDriver>(component) == mDriver) {
         mDriver = nullptr;
         ++TransformDriver::sChanges;
+        ++mMoves;
     }
     component.Expire();
     const auto place = std::ranges::find(mComponents, &component, &std::unique_ptr<Component>::get);
@@ -329,6 +333,7 @@ void Node::Remove(Component& component)
 void Node::SetLocalPosition(Vec3 position)
 {
     mPosition = position;
+    ++mMoves;
     if (mDriver)
         mDriver->OnPositionSet(position);
 }
@@ -350,7 +355,7 @@ Quat Node::Rotation() const
 
 void Node::SetRotation(Quat rotation)
 {
-    mRotation = mParent ? glm::conjugate(mParent->Rotation()) * rotation : rotation;
+    SetLocalRotation(mParent ? glm::conjugate(mParent->Rotation()) * rotation : rotation);
 }
 
 Vec3 Node::WorldScale() const

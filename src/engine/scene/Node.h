@@ -26,6 +26,8 @@ public:
 protected:
     ~TransformDriver() = default;
     static void Changed() { ++sChanges; }
+    /// The driver has changed what it works out for this node's position, or for its children's.
+    static void Moved(Node& node);
 
 private:
     friend class Node;
@@ -133,9 +135,22 @@ public:
     Vec3 LocalPosition() const { return mDriver ? mDriver->DrivenPosition(mPosition) : mPosition; }
     void SetLocalPosition(Vec3 position);
     Quat LocalRotation() const { return mRotation; }
-    void SetLocalRotation(Quat rotation) { mRotation = rotation; }
+    void SetLocalRotation(Quat rotation)
+    {
+        mRotation = rotation;
+        ++mMoves;
+    }
     Vec3 LocalScale() const { return mScale; }
-    void SetLocalScale(Vec3 scale) { mScale = scale; }
+    void SetLocalScale(Vec3 scale)
+    {
+        mScale = scale;
+        ++mMoves;
+    }
+    /// Moves whenever the local matrix of this node, or of a child, may have changed: the transform was set, the node
+    /// got another parent or driver, or its driver says that it places the node, or what its children's drivers
+    /// place them from, elsewhere. What is worked out from the matrices of a node and of all the nodes above it can be
+    /// kept while none of their counts moves.
+    std::uint64_t Moves() const { return mMoves; }
 
     Vec3 Position() const;
     void SetPosition(Vec3 position);
@@ -164,6 +179,7 @@ private:
     friend class TemplateBuilder;
     friend class Cloner;
     friend class TreeChanges;
+    friend class TransformDriver;
 
     explicit Node(std::string name) : mName(std::move(name)) {}
 
@@ -206,10 +222,16 @@ private:
     bool mPersistent = false;
     bool mDestroying = false;
     mutable KeptBasis mBasis;
+    std::uint64_t mMoves = 0;
     /// Where it is among the nodes that TreeChanges watches, while its watch of `mWatchedIn` lasts.
     mutable std::uint64_t mWatchedIn = 0;
     mutable std::size_t mWatchIndex = 0;
 };
+
+inline void TransformDriver::Moved(Node& node)
+{
+    ++node.mMoves;
+}
 
 namespace detail {
 

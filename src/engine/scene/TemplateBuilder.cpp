@@ -88,10 +88,10 @@ bool TemplateBuilder::SetNodeAttribute(Node& node, std::string_view name, const 
         value.ToFloats(n, 2);
         node.SetLocalPosition({n[0], n[1], n[2]});
     } else if (name == "rot") {
-        node.mRotation = value.ToFloats(n, 1) == 1 ? Euler(0, 0, n[0]) : Euler(n[0], n[1], n[2]);
+        node.SetLocalRotation(value.ToFloats(n, 1) == 1 ? Euler(0, 0, n[0]) : Euler(n[0], n[1], n[2]));
     } else if (name == "scale") {
         n[2] = 1;
-        node.mScale = value.ToFloats(n, 1) == 1 ? Vec3(n[0]) : Vec3(n[0], n[1], n[2]);
+        node.SetLocalScale(value.ToFloats(n, 1) == 1 ? Vec3(n[0]) : Vec3(n[0], n[1], n[2]));
     } else {
         return name == "name" || name == "with";
     }

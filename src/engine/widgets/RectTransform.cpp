@@ -116,7 +116,10 @@ void RectTransform::SetPivot(Vec2 pivot)
 
 void RectTransform::SetAnchoredPosition(Vec2 position)
 {
-    if (std::exchange(mPosition, position) != position && Layout::IsPlacedByGroup(*this))
+    if (std::exchange(mPosition, position) == position)
+        return;
+    Moved(GetNode());
+    if (Layout::IsPlacedByGroup(*this))
         Layout::Invalidate(*this);
 }
 
@@ -180,6 +183,7 @@ void RectTransform::Place(int axis, float start, float length)
     mSizeDelta[axis] = length;
     mPosition[axis] = axis == 0 ? start + length * mPivot.x : -start - length * (1 - mPivot.y);
     Changed();
+    Moved(GetNode());
     if (length != before)
         InvalidateStretchedChildren();
 }
@@ -190,6 +194,8 @@ void RectTransform::SetLength(int axis, float length)
     if (std::exchange(mSizeDelta[axis], delta) == delta)
         return;
     Changed();
+    // Where the children are placed depends on this size.
+    Moved(GetNode());
     InvalidateStretchedChildren();
 }
 
@@ -226,6 +232,7 @@ void RectTransform::Reshape(Vec2& field, Vec2 value)
 void RectTransform::Reshaped()
 {
     Changed();
+    Moved(GetNode());
     Layout::Invalidate(*this);
     InvalidateStretchedChildren();
 }

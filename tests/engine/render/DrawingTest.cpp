@@ -11,6 +11,7 @@
 
 #include "engine/render/Window.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "engine/widgets/TextField.h"
 #include "tests/engine/widgets/WidgetTest.h"
@@ -476,9 +477,11 @@ TEST_F(DrawingTest, KeptSizesAndMatricesFollowEveryChange)
     const std::string p = R"(<Rect name="P" size="200 100" pivot="0.2 0.9">)";
     const std::string s = R"(<Rect name="S" anchor="fill" inset="10">)";
     const std::string i = R"(<Image name="I" anchor="fill-x" height="20" color="#f00"/>)";
+    // Not stretched, but placed from a corner of its parent.
+    const std::string k = R"(<Image name="K" anchor="top-right" size="8" color="#00f"/>)";
     const std::string q = R"(<Rect name="Q" size="80 60" x="200" y="-200" scale="1.5">)";
     const std::string j = R"(<Image name="J" size="10" color="#0f0"/>)";
-    const std::string start = p + s + i + "</Rect></Rect>" + q + j + "</Rect>";
+    const std::string start = p + s + i + "</Rect>" + k + "</Rect>" + q + j + "</Rect>";
     const auto replaced = [&](std::string_view from, std::string_view to) {
         std::string text = start;
         return text.replace(text.find(from), from.size(), to);
@@ -506,13 +509,22 @@ TEST_F(DrawingTest, KeptSizesAndMatricesFollowEveryChange)
          },
          replaced(R"(height="20")", R"(width="-40" height="20")")},
         {[&] { BindProperty(*find("P"), "Rect.size.x")(300); }, replaced(R"(size="200 100")", R"(size="300 100")")},
-        {[&] { find("P/S")->SetParent(find("Q"), Keep::Local); }, p + "</Rect>" + q + j + s + i + "</Rect></Rect>"},
+        {[&] { find("P/S")->SetParent(find("Q"), Keep::Local); }, p + k + "</Rect>" + q + j + s + i + "</Rect></Rect>"},
         {[&] { find("Q")->SetLocalScale(Vec3(0.5f)); }, replaced(R"(scale="1.5")", R"(scale="0.5")")},
         {[&] { find("Q")->SetLocalRotation(Euler(0, 0, 30)); }, replaced(R"(scale="1.5")", R"(scale="1.5" rot="30")")},
         {[&] {
              find("Q")->SetLocalPosition({20, 30, 0});
          },
          replaced(R"(x="200" y="-200")", R"(x="20" y="30")")},
+        {[&] {
+             find("Q")->SetPosition(canvas->ToWorld({20, 30, 0}));
+         },
+         replaced(R"(x="200" y="-200")", R"(x="20" y="30")")},
+        {[&] { find("Q")->SetRotation(Euler(0, 0, 30)); }, replaced(R"(scale="1.5")", R"(scale="1.5" rot="30")")},
+        {[&] {
+             RT("P").SetAnchoredPosition({30, -20});
+         },
+         replaced(R"(size="200 100")", R"(size="200 100" x="30" y="-20")")},
     };
     // Where each image is on the screen; the first one may have moved into Q.
     const auto places = [this] {
@@ -531,6 +543,111 @@ TEST_F(DrawingTest, KeptSizesAndMatricesFollowEveryChange)
         Show(expected);
         Frame::Step();
         EXPECT_EQ(read, places()) << expected;
+        EXPECT_EQ(changed, DescribeAfresh()) << expected;
+    }
+}
+
+// What a group or a fitter does to a rectangle moves what lies on it, also when the draw comes before the frame's
+// layout; and a gather for touches, which visits only what leads to a graphic that takes hits, leaves the next draw
+// as right as a draw would.
+TEST_F(DrawingTest, KeptMatricesFollowGroupsFittersAndGathersForTouches)
+{
+    const auto tree = [](const std::string& row, const std::string& fitter, const std::string& box) {
+        return R"(<Row name="R" expand="true" )" + (row.empty() ? R"(size="300 50" spacing="10")" : row) +
+               R"(><Image size="40"/><Image size="40"><Image anchor="top-right" size="10" color="#f00"/></Image></Row>
+                  <Rect name="F" size="100 50" y="200" with="Aspect" )" +
+               fitter + R"(><Image anchor="top" size="10" color="#0f0"/></Rect>
+                  <Rect name="B" size="100" y="-200" )" +
+               box + R"(><Image size="20" color="#00f"/>
+                    <Image size="30" x="40" hit="false"><Image size="5" hit="false"/></Image></Rect>)";
+    };
+    const auto find = [this](std::string_view path) { return canvas->Find(path); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { canvas->Find<RowGroup>("R")->SetSpacing(30); }, tree(R"(size="300 50" spacing="30")", "", "")},
+        {[&] {
+             RT("R").SetSizeDelta({400, 50});
+         },
+         tree(R"(size="400 50" spacing="10")", "", "")},
+        {[&] { canvas->Find<AspectFitter>("F")->SetAspectRatio(4); }, tree("", R"(ratio="4")", "")},
+        {[&] {
+             find("B")->SetLocalPosition({50, -150, 0});
+             DrawOrder touches(DrawOrder::Purpose::Touches);
+         },
+         tree("", "", R"(x="50" y="-150")")},
+    };
+    for (const bool laidOut : {true, false}) {
+        for (const auto& [change, expected] : cases) {
+            Show(tree("", "", ""));
+            Frame::Step();
+            window.BuildDrawList();
+            change();
+            if (laidOut)
+                Frame::Step();
+            const std::string changed = Describe(window.BuildDrawList());
+            Show(expected);
+            Frame::Step();
+            EXPECT_EQ(changed, DescribeAfresh()) << expected << laidOut;
+        }
+    }
+}
+
+// A pressed graphic sinks what lies on it, and no longer once it is let go.
+TEST_F(DrawingTest, WhatLiesOnAPressedButtonSinksWithItAndRisesAgain)
+{
+    Show(R"(<Image name="B" size="100 60" lip="10" with="Button"><Image size="10" color="#f00"/></Image>)");
+    const auto red = [this] {
+        Frame::Step();
+        std::vector<Vec2> corners;
+        for (const DrawList::Batch& batch : window.BuildDrawList().Batches()) {
+            for (const DrawList::Vertex& vertex : batch.vertices) {
+                if (vertex.color == std::array<std::uint8_t, 4>{255, 0, 0, 255})
+                    corners.push_back(vertex.position);
+            }
+        }
+        return corners;
+    };
+    const std::vector<Vec2> risen = red();
+    Input::Press(Pixel({0, 0}));
+    const std::vector<Vec2> sunk = red();
+    ASSERT_EQ(sunk.size(), risen.size());
+    EXPECT_NE(sunk, risen);
+    Input::Release(Pixel({0, 0}));
+    EXPECT_EQ(red(), risen);
+}
+
+// Outermost canvases and renderers in the world start from the camera and from the nodes above them.
+TEST_F(DrawingTest, WhatStandsInTheWorldFollowsTheCameraAndWhatHoldsIt)
+{
+    const auto world = [](const std::string& camera, const std::string& holder) {
+        return R"(<Node><Camera name="Eye" pos="0 0 -20" )" + camera + R"(/><Node name="Holder" )" + holder +
+               R"(><Canvas size="100" scale="0.05"><Image size="40" color="#f00"><Image size="10" x="15"/></Image>
+               </Canvas><Sprite sprite="Kit/circle" color="#00f" pos="2 0 0"/></Node></Node>)";
+    };
+    Ref<Node> root;
+    const auto find = [&](std::string_view path) { return root->Find(path); };
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] {
+             find("Eye")->SetLocalPosition({1, 0.5f, -18});
+         },
+         world(R"(pos="1 0.5 -18")", "")},
+        {[&] { find("Eye")->SetLocalRotation(Euler(0, 0, 10)); }, world(R"(rot="0 0 10")", "")},
+        {[&] {
+             find("Holder")->SetLocalPosition({-1, 2, 0});
+         },
+         world("", R"(pos="-1 2 0")")},
+        {[&] { find("Holder")->SetLocalScale(Vec3(2)); }, world("", R"(scale="2")")},
+    };
+    for (const auto& [change, expected] : cases) {
+        Show("");
+        root = Resources::Instantiate(world("", ""));
+        Frame::Step();
+        window.BuildDrawList();
+        change();
+        Frame::Step();
+        const std::string changed = Describe(window.BuildDrawList());
+        Show("");
+        root = Resources::Instantiate(expected);
+        Frame::Step();
         EXPECT_EQ(changed, DescribeAfresh()) << expected;
     }
 }
