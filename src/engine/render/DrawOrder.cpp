@@ -37,6 +37,11 @@ bool SameBits(float one, float other)
     return std::bit_cast<std::uint32_t>(one) == std::bit_cast<std::uint32_t>(other);
 }
 
+bool SameBits(const Vec4& one, const Vec4& other)
+{
+    return std::memcmp(&one, &other, sizeof(Vec4)) == 0;
+}
+
 /// Shared by the gathers of all orders, which place alike.
 std::uint64_t NewPlacing()
 {
@@ -67,6 +72,7 @@ void DrawOrder::Gather()
     const Ref<Camera> camera = Camera::Main();
     const DrawOutline& outline = DrawOutline::Current(camera != nullptr);
     mHanded.resize(outline.StepCount());
+    mSunk.resize(outline.StepCount());
     mMasks.resize(outline.StepCount());
     mLayerBases.resize(outline.LayerCount());
     const Mat4 world = camera ? camera->WorldToScreenMatrix() : Mat4(1);
@@ -116,26 +122,25 @@ void DrawOrder::MarkWhatTakesHits(const DrawOutline& outline)
 
 void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world)
 {
-    Handed base{};
+    Handed base;
     if (shape.baseStep >= 0) {
         base = mHanded[group.firstStep + shape.baseStep];
     } else if (shape.baseLayer >= 0) {
         base = mLayerBases[group.firstLayer + shape.baseLayer];
     } else {
-        base = {shape.onScreen ? Canvas::WorldToScreenMatrix() : world, 0, &mScreen};
+        Mat4 start = shape.onScreen ? Canvas::WorldToScreenMatrix() : world;
         if (const Node* parent = shape.owner->GetNode().ParentNode())
-            base.toScreen *= parent->WorldMatrix();
-        if (group.start.id == 0 || !SameBits(group.start.toScreen, base.toScreen)) {
-            group.start.toScreen = base.toScreen;
+            start *= parent->WorldMatrix();
+        if (group.start.id == 0 || !SameBits(group.start.toScreen, start)) {
+            group.start.toScreen = start;
             group.start.id = NewPlacing();
         }
-        base.placing = group.start.id;
+        base = {&group.start.toScreen, group.start.id, &mScreen};
     }
-    const Mat4 toScreen = base.toScreen * shape.owner->GetNode().LocalMatrix();
     Layer& layer = mLayers.emplace_back(Layer{shape.owner, shape.onScreen});
-    layer.depth = std::isfinite(toScreen[3].w) ? toScreen[3].w : 0;
     layer.begin = mItems.size();
     layer.found = shape.found;
+    const Node& node = shape.owner->GetNode();
     if (shape.isCanvas) {
         base.clip = &mScreen;
         base.clipId = 0;
@@ -147,10 +152,20 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
                 Visit(step, group.placed[index], group.firstStep + index,
                       step.parent >= 0 ? mHanded[group.firstStep + step.parent] : start);
         }
-    } else if (mPurpose == Purpose::Drawing) {
-        mItems.push_back({nullptr, shape.owner, {Projection(toScreen), base.clip}, false});
+        // The first step is the canvas's own node, placed from the same start.
+        const bool placedFirst =
+            shape.first < shape.end && Visits(group.steps[shape.first], group.firstStep + shape.first);
+        layer.depth =
+            placedFirst ? group.placed[shape.first].toScreen[3].w : (*base.toScreen * node.LocalMatrix())[3].w;
+    } else {
+        const Mat4 toScreen = *base.toScreen * node.LocalMatrix();
+        layer.depth = toScreen[3].w;
+        if (mPurpose == Purpose::Drawing)
+            mItems.push_back({nullptr, shape.owner, {Projection(toScreen), base.clip}, false});
     }
-    mLayers.back().end = mItems.size();
+    if (!std::isfinite(layer.depth))
+        layer.depth = 0;
+    layer.end = mItems.size();
 }
 
 void DrawOrder::Visit(const DrawOutline::Step& shape, DrawOutline::Placed& placed, std::size_t slot,
@@ -160,63 +175,64 @@ void DrawOrder::Visit(const DrawOutline::Step& shape, DrawOutline::Placed& place
     const std::uint64_t moves = shape.node->Moves();
     bool moved = placed.id == 0 || placed.from != inherited.placing || placed.moves != moves;
     if (moved) {
-        placed.toScreen = inherited.toScreen * shape.node->LocalMatrix();
+        placed.toScreen = *inherited.toScreen * shape.node->LocalMatrix();
+        placed.projection = Projection(placed.toScreen);
         placed.from = inherited.placing;
         placed.moves = moves;
     }
     Handed& handed = mHanded[slot];
-    handed.toScreen = placed.toScreen;
-    handed.clip = inherited.clip;
-    handed.clipId = inherited.clipId;
-    handed.alpha = inherited.alpha;
-    handed.hasRaycaster = inherited.hasRaycaster || shape.addsRaycaster;
-    handed.blocksRaycasts = inherited.blocksRaycasts;
+    handed = inherited;
+    handed.toScreen = &placed.toScreen;
+    handed.hasRaycaster |= shape.addsRaycaster;
     if (shape.group) {
         handed.alpha *= shape.group->alpha;
         handed.blocksRaycasts &= shape.group->blocksRaycasts;
     }
 
-    const bool drawing = mPurpose == Purpose::Drawing;
     const bool takesHits =
         shape.graphic && handed.hasRaycaster && handed.blocksRaycasts && shape.graphic->RaycastTarget();
-    const bool needsProjection = drawing || takesHits || shape.mask;
-    const Projection projection = needsProjection ? Projection(handed.toScreen) : Projection();
-    if (drawing) {
-        PaintState state{projection, handed.clip, Color().WithAlpha(handed.alpha)};
+    if (mPurpose == Purpose::Drawing) {
+        Item item{shape.graphic, nullptr, {placed.projection, handed.clip, Color().WithAlpha(handed.alpha)}, takesHits};
         if (shape.control)
-            ShowControlState(*shape.control, state);
+            ShowControlState(*shape.control, item.state);
         if (shape.graphic)
-            mItems.push_back({shape.graphic, nullptr, state, takesHits});
+            mItems.push_back(item);
         if (shape.renderer)
-            mItems.push_back({nullptr, shape.renderer, state, false});
+            mItems.push_back({nullptr, shape.renderer, item.state, false});
     } else if (takesHits) {
-        mItems.push_back({shape.graphic, nullptr, {projection, handed.clip}, true});
+        mItems.push_back({shape.graphic, nullptr, {placed.projection, handed.clip}, true});
     }
     // A mask clips where its node is placed; a pressed graphic sinks only what is on it.
     if (shape.mask)
-        Clip(*shape.mask, projection, mMasks[slot], handed);
+        Clip(*shape.mask, placed, mMasks[slot], handed);
     if (shape.graphic) {
         const float sink = shape.graphic->Sink();
-        handed.toScreen[3] -= handed.toScreen[1] * sink;
         moved |= !SameBits(std::exchange(placed.sink, sink), sink);
+        // Taking nothing away can still turn a zero's sign.
+        const Vec4 sunk = placed.toScreen[3] - placed.toScreen[1] * sink;
+        if (!SameBits(sunk, placed.toScreen[3])) {
+            Mat4& own = mSunk[slot] = placed.toScreen;
+            own[3] = sunk;
+            handed.toScreen = &own;
+        }
     }
     if (moved)
         placed.id = NewPlacing();
     handed.placing = placed.id;
 }
 
-void DrawOrder::Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed)
+void DrawOrder::Clip(const Mask& mask, const DrawOutline::Placed& placed, MaskClip& kept, Handed& handed)
 {
     // A clip is worked out from these alone, and most masks stay where they are from one gather to the next.
-    const Mat4& placed = handed.toScreen;
     const Rect rect = mask.RT().GetRect();
-    if (kept.outer != handed.clipId || kept.rect != rect || kept.radius != mask.radius || kept.placed != placed) {
+    if (kept.outer != handed.clipId || kept.rect != rect || kept.radius != mask.radius ||
+        kept.placed != placed.toScreen) {
         kept.region = *handed.clip;
-        kept.region.Intersect(rect, mask.radius, projection);
+        kept.region.Intersect(rect, mask.radius, placed.projection);
         kept.outer = handed.clipId;
         kept.rect = rect;
         kept.radius = mask.radius;
-        kept.placed = placed;
+        kept.placed = placed.toScreen;
         kept.id = ++mClipsMade;
     }
     handed.clip = &kept.region;

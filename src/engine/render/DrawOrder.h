@@ -51,12 +51,12 @@ private:
         std::size_t found = 0;
     };
 
-    /// What a node hands down to its children.
+    /// What a node hands down to its children. The matrix lies with the outline's placings, or in mSunk.
     struct Handed {
-        Mat4 toScreen;
+        const Mat4* toScreen = nullptr;
         /// Tells apart the matrices that gathers hand down, as DrawOutline::Placed does.
         std::uint64_t placing = 0;
-        const Region* clip;
+        const Region* clip = nullptr;
         /// Tells apart the clips made in this order's gathers; the screen's is 0.
         std::uint64_t clipId = 0;
         float alpha = 1;
@@ -83,8 +83,8 @@ private:
     void MarkWhatTakesHits(const DrawOutline& outline);
     void GatherLayer(const DrawOutline::Group& group, const DrawOutline::Layer& shape, const Mat4& world);
     void Visit(const DrawOutline::Step& shape, DrawOutline::Placed& placed, std::size_t slot, const Handed& inherited);
-    /// Narrows the clip that is handed down to what the mask, placed as `handed` says, lets through.
-    void Clip(const Mask& mask, const Projection& projection, MaskClip& kept, Handed& handed);
+    /// Narrows the clip that is handed down to what the mask, placed as `placed` says, lets through.
+    void Clip(const Mask& mask, const DrawOutline::Placed& placed, MaskClip& kept, Handed& handed);
     void PaintLayers(Painter& painter, bool onScreen) const;
 
     Purpose mPurpose;
@@ -93,6 +93,8 @@ private:
     /// What each step of the outline, and each canvas layer before its first step, hands down in this gather.
     std::vector<Handed> mHanded;
     std::vector<Handed> mLayerBases;
+    /// What a pressed graphic hands down, by step.
+    std::vector<Mat4> mSunk;
     std::vector<MaskClip> mMasks;
     /// For touches, by step and by layer, as MarkWhatTakesHits left them.
     std::vector<std::uint8_t> mStepsTakingHits;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/Projection.h"
 #include "engine/render/Renderer.h"
 
 #include <cstdint>
@@ -72,6 +73,7 @@ public:
     /// be worked out again.
     struct Placed {
         Mat4 toScreen{1};
+        Projection projection;
         /// The placing that the parent handed down, and the node's count of moves.
         std::uint64_t from = 0;
         std::uint64_t moves = 0;
