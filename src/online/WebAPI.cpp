@@ -37,7 +37,8 @@ void WebAPI::Update()
         Contained([&] { finished->Update(); });
     }
 
-    if (mRequests.empty() && !mRequestsQueue.empty()) {
+    // A check-in that waits for its save on disk is already under way: what is queued after it must not overtake it.
+    if (RequestCount() == 0 && !mRequestsQueue.empty()) {
         Start(std::move(mRequestsQueue.front()));
         mRequestsQueue.pop_front();
     }

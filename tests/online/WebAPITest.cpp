@@ -181,6 +181,28 @@ TEST_F(WebAPITest, ACheckinGoesOutOnlyOnceTheGoldThatItCarriesIsOnDisk)
     }
 }
 
+TEST_F(WebAPITest, NothingQueuedOvertakesACheckinThatWaitsForItsSave)
+{
+    StartBattle();
+    WebAPI& api = *WebAPI::self;
+    for (int round = 1; round <= 3; ++round) {
+        const double gold = round * 1e15;
+        Account().SetGold(gold);
+        api.UpdateGold(gold);
+        api.SendCheckin({});
+        api.CompleteMoment([](const WebRequest&) {}, round);
+        // At once, while the status save is most likely still being written.
+        api.Update();
+        const Lines sent = Sent();
+        const auto checkin =
+            std::ranges::find_if(sent, [](const std::string& line) { return line.starts_with("POST /user-checkin"); });
+        const auto moment = std::ranges::find(sent, "GET /complete-moment/" + std::to_string(round));
+        ASSERT_NE(checkin, sent.end()) << round;
+        ASSERT_NE(moment, sent.end()) << round;
+        EXPECT_LT(checkin, moment) << round;
+    }
+}
+
 TEST_F(WebAPITest, RepliesAreReadLeniently)
 {
     StartWithoutBattle();
