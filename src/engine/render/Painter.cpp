@@ -117,7 +117,7 @@ PaintKey& PaintKey::operator<<(const Region& region)
 
 PaintKey& PaintKey::AddSprite(const Sprite* sprite)
 {
-    Append(&sprite, sizeof sprite);
+    *this << sprite;
     if (!sprite)
         return *this;
     const Texture* texture = sprite->texture.get();

@@ -4,6 +4,7 @@
 #include "engine/render/Projection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 
@@ -31,8 +32,13 @@ public:
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_pointer_v<T> || kFloats<T>) PaintKey&
     operator<<(const T& value)
     {
-        static_assert(!kFloats<T> || sizeof(T) % sizeof(float) == 0);
-        Append(&value, sizeof value);
+        if constexpr (std::is_pointer_v<T>) {
+            const auto address = std::bit_cast<std::uintptr_t>(value);
+            Append(&address, sizeof address);
+        } else {
+            static_assert(!kFloats<T> || sizeof(T) % sizeof(float) == 0);
+            Append(&value, sizeof value);
+        }
         return *this;
     }
     PaintKey& operator<<(const Projection& projection);

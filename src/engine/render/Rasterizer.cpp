@@ -199,8 +199,10 @@ bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
 /// Tells most shapes apart by their number of corners and triangles and their first corner.
 std::uint64_t KeyOf(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
 {
-    std::array<std::uint32_t, 5> first{};
-    std::memcpy(first.data(), &batch.vertices[shape.firstVertex], sizeof(first));
+    const DrawList::Vertex& corner = batch.vertices[shape.firstVertex];
+    const std::array first{std::bit_cast<std::uint32_t>(corner.position.x),
+                           std::bit_cast<std::uint32_t>(corner.position.y), std::bit_cast<std::uint32_t>(corner.color),
+                           std::bit_cast<std::uint32_t>(corner.uv.x), std::bit_cast<std::uint32_t>(corner.uv.y)};
     std::uint64_t key = corners * 0x9e3779b97f4a7c15ULL ^ shape.indexCount;
     for (const std::uint32_t word : first)
         key = (key ^ word) * 0x100000001b3ULL;

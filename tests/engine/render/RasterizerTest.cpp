@@ -505,8 +505,10 @@ TEST(Rasterizer, KeepsForEachBatchNoMoreRoomThanItsOwnTrianglesTake)
         // One large batch and many small ones, which all change in every draw. Of two pages, over one another, they
         // cannot share batches.
         const Vec2 at(float(step % 7), 100);
-        for (int square = 0; square < 400; ++square)
-            list.Add(brushes[0], Quad(at + Vec2(float(square % 20), float(square / 20)), at + Vec2(300, 300)), kQuad);
+        for (int square = 0; square < 400; ++square) {
+            const int row = square / 20;
+            list.Add(brushes[0], Quad(at + Vec2(float(square % 20), float(row)), at + Vec2(300, 300)), kQuad);
+        }
         for (int small = 1; small < 16; ++small)
             list.Add(brushes[small % 2], Quad(at + Vec2(float(small), 0), at + Vec2(200, 200)), kQuad);
         return list;
