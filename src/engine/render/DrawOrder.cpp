@@ -8,7 +8,6 @@
 #include "engine/widgets/Layout.h"
 
 #include <bit>
-#include <cstring>
 #include <tuple>
 
 namespace engine {
@@ -27,11 +26,6 @@ void ShowControlState(const Control& control, PaintState& state)
 }
 
 /// Equal to the bit, so that what was worked out from one is what the other would give.
-bool SameBits(const Mat4& one, const Mat4& other)
-{
-    return std::memcmp(&one, &other, sizeof(Mat4)) == 0;
-}
-
 bool SameBits(float one, float other)
 {
     return std::bit_cast<std::uint32_t>(one) == std::bit_cast<std::uint32_t>(other);
@@ -39,7 +33,16 @@ bool SameBits(float one, float other)
 
 bool SameBits(const Vec4& one, const Vec4& other)
 {
-    return std::memcmp(&one, &other, sizeof(Vec4)) == 0;
+    return SameBits(one.x, other.x) && SameBits(one.y, other.y) && SameBits(one.z, other.z) && SameBits(one.w, other.w);
+}
+
+bool SameBits(const Mat4& one, const Mat4& other)
+{
+    for (int column = 0; column < 4; ++column) {
+        if (!SameBits(one[column], other[column]))
+            return false;
+    }
+    return true;
 }
 
 /// Shared by the gathers of all orders, which place alike.
