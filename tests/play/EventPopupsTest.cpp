@@ -223,7 +223,8 @@ TEST_F(EventPopups, ALanternPrizeIsCollectedOnceItsHeroesAndTotalAreThereAndStay
         const auto require = [](bool holds, const std::string& what) {
             if (!holds) {
                 std::cerr << "not so: " << what << '\n';
-                std::exit(1);
+                // At once: the game's servers still run, and a normal exit would take statics from under them.
+                std::_Exit(1);
             }
         };
         require(Text("Rewards/Reward0/InProgress/Total") == "700/600", Text("Rewards/Reward0/InProgress/Total"));
@@ -233,6 +234,8 @@ TEST_F(EventPopups, ALanternPrizeIsCollectedOnceItsHeroesAndTotalAreThereAndStay
         Shot("NightOfLanterns_collect");
         Buy("Rewards/Reward0/Collect/CollectBut");
         require(Shown("Rewards/Reward0/Complete") && !Shown("Rewards/Reward0/Collect"), "the first prize is collected");
+        // The game quits as a player would close it, servers first, before the statics go.
+        game.reset();
         std::exit(0);
     };
     EXPECT_EXIT(collect(), testing::ExitedWithCode(0), "");
