@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 namespace {
 
 using engine::Rasterizer;
@@ -44,7 +47,30 @@ int FirstDifferentRow(const Picture& a, const Picture& b)
     return ours == a.Bytes().end() ? -1 : static_cast<int>((ours - a.Bytes().begin()) / static_cast<long>(row));
 }
 
-class DrawChanges : public BattleTest {};
+class DrawChanges : public BattleTest {
+protected:
+    /// Three stretches of `period` frames of a fight, tapped on every other frame; in each, one of `screens` opens at
+    /// `opensAt` and closes at `closesAt`. `check` runs after every frame's step, until a check has failed.
+    void FightThroughScreens(const std::array<UIMan::kState, 3>& screens, int period, int opensAt, int closesAt,
+                             const std::function<void(int)>& check)
+    {
+        Start({.round = 99, .heroLevel = 30});
+        ClearPopups();
+        WaitForOpponent();
+        for (int frame = 0; frame < 3 * period && !HasFailure(); ++frame) {
+            if (frame % 2 == 0) {
+                game->Press(kOnEnemy + Vec2(frame * 3, 0));
+                game->Release(kOnEnemy + Vec2(frame * 3, 0));
+            }
+            if (frame % period == opensAt)
+                UIMan::self->SetOverlayState(screens[frame / period]);
+            if (frame % period == closesAt)
+                UIMan::self->SetOverlayState(UIMan::kState::None);
+            game->Step();
+            check(frame);
+        }
+    }
+};
 
 } // namespace
 
@@ -96,45 +122,21 @@ TEST_F(DrawChanges, EveryFrameIsThePictureDrawnWhole)
 // frame and mended where the scene changed, must be what a walk of the whole scene finds.
 TEST_F(DrawChanges, TheKeptOutlineIsWhatAWalkOfTheWholeSceneFinds)
 {
-    Start({.round = 99, .heroLevel = 30});
-    ClearPopups();
-    WaitForOpponent();
     const std::array screens{UIMan::kState::Barracks, UIMan::kState::Inventory, UIMan::kState::Shop};
-    for (int frame = 0; frame < 90 && !HasFailure(); ++frame) {
-        if (frame % 2 == 0) {
-            game->Press(kOnEnemy + Vec2(frame * 3, 0));
-            game->Release(kOnEnemy + Vec2(frame * 3, 0));
-        }
-        if (frame % 30 == 10)
-            UIMan::self->SetOverlayState(screens[frame / 30]);
-        if (frame % 30 == 20)
-            UIMan::self->SetOverlayState(UIMan::kState::None);
-        game->Step();
+    FightThroughScreens(screens, 30, 10, 20, [&](int frame) {
         EXPECT_TRUE(engine::DrawOutline::MatchesAFreshWalk()) << "frame " << frame;
         game->Window().BuildDrawList();
-    }
+    });
 }
 
 // Most of a fight's graphics look as they did the frame before, and hand the list what they painted then. Through
 // taps, numbers, sparks and screens that open and close, every list must be the very one that they paint afresh.
 TEST_F(DrawChanges, WhatGraphicsKeepIsWhatTheyPaintAfresh)
 {
-    Start({.round = 99, .heroLevel = 30});
-    ClearPopups();
-    WaitForOpponent();
     const std::array screens{UIMan::kState::Barracks, UIMan::kState::Shop, UIMan::kState::Social};
-    for (int frame = 0; frame < 96 && !HasFailure(); ++frame) {
-        if (frame % 2 == 0) {
-            game->Press(kOnEnemy + Vec2(frame * 3, 0));
-            game->Release(kOnEnemy + Vec2(frame * 3, 0));
-        }
-        if (frame % 32 == 8)
-            UIMan::self->SetOverlayState(screens[frame / 32]);
-        if (frame % 32 == 24)
-            UIMan::self->SetOverlayState(UIMan::kState::None);
-        game->Step();
+    FightThroughScreens(screens, 32, 8, 24, [&](int frame) {
         const std::string kept = engine::DrawnBytes(game->Window().BuildDrawList());
         EXPECT_TRUE(kept == engine::DrawnBytes(game->Window().BuildDrawList(engine::Painting::Afresh)))
             << "frame " << frame;
-    }
+    });
 }
