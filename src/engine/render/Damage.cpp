@@ -124,7 +124,7 @@ std::uint64_t Damage::HashOf(std::span<const DrawList::Vertex> vertices, std::sp
         const Vec2 count(texels);
         mSnapped.clear();
         for (const DrawList::Vertex& v : vertices) {
-            mSnapped.push_back({glm::round(origin + v.position * mScale),
+            mSnapped.push_back({glm::round(origin + Vec2(v.position) * mScale),
                                 glm::round(Vec2(Clamp01(v.uv.x), Clamp01(v.uv.y)) * count), v.color});
         }
         hash = BytesHash(std::span<const Snapped>(mSnapped));

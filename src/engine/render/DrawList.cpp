@@ -4,7 +4,8 @@ namespace engine {
 
 Vec4 BoxAround(std::span<const DrawList::Vertex> vertices)
 {
-    Vec4 box(vertices[0].position, vertices[0].position);
+    const Vec2 first = vertices[0].position;
+    Vec4 box(first, first);
     for (const DrawList::Vertex& vertex : vertices) {
         box.x = std::min(box.x, vertex.position.x);
         box.y = std::min(box.y, vertex.position.y);

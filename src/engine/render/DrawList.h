@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -32,12 +33,25 @@ struct Brush {
 /// A frame's triangles, gathered into as few draw calls as the order of overlapping things allows.
 class DrawList {
 public:
+    /// A Vec2's two floats, laid out as it lays them out, which copy as plain bytes: glm's zeroing constructors make
+    /// a Vec2 copy itself float by float, and every picture copies the corners of all kept shapes into the list.
+    struct Pair {
+        float x;
+        float y;
+
+        Pair() = default;
+        constexpr Pair(float x, float y) : x(x), y(y) {}
+        constexpr Pair(Vec2 v) : x(v.x), y(v.y) {}
+        constexpr operator Vec2() const { return {x, y}; }
+    };
+
     struct Vertex {
         /// In screen pixels from the top left.
-        Vec2 position;
+        Pair position;
         std::array<std::uint8_t, 4> color;
-        Vec2 uv;
+        Pair uv;
     };
+    static_assert(std::is_trivial_v<Vertex>, "shapes are copied into the list as bytes");
 
     /// The bounds of a batch that holds no shape, which overlap nothing.
     static inline const Vec4 kNoBounds{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),

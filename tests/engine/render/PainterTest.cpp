@@ -34,8 +34,8 @@ Painted PaintThrough(const Region& clip, const Rect& shape, float degrees = 0)
             painted.corners.push_back(Screen::FlipY(vertex.position));
         for (std::size_t i = 0; i + 2 < batch.indices.size(); i += 3) {
             const Vec2 a = batch.vertices.at(batch.indices[i]).position;
-            const Vec2 ab = batch.vertices.at(batch.indices[i + 1]).position - a;
-            const Vec2 ac = batch.vertices.at(batch.indices[i + 2]).position - a;
+            const Vec2 ab = Vec2(batch.vertices.at(batch.indices[i + 1]).position) - a;
+            const Vec2 ac = Vec2(batch.vertices.at(batch.indices[i + 2]).position) - a;
             painted.area += std::abs(ab.x * ac.y - ab.y * ac.x) / 2;
         }
     }
@@ -178,8 +178,8 @@ TEST(Painter, GivesEachPolygonOfABatchTrianglesOfItsOwnCorners)
         ASSERT_NE(shape, std::end(shapes)) << i;
         EXPECT_EQ(corner(1).color, corner(0).color) << i;
         EXPECT_EQ(corner(2).color, corner(0).color) << i;
-        const Vec2 ab = corner(1).position - corner(0).position;
-        const Vec2 ac = corner(2).position - corner(0).position;
+        const Vec2 ab = Vec2(corner(1).position) - Vec2(corner(0).position);
+        const Vec2 ac = Vec2(corner(2).position) - Vec2(corner(0).position);
         painted[shape - std::begin(shapes)] += std::abs(ab.x * ac.y - ab.y * ac.x) / 2;
     }
     for (std::size_t i = 0; i < std::size(shapes); ++i)
