@@ -554,7 +554,7 @@ TEST_F(DrawingTest, KeptMatricesFollowGroupsFittersAndGathersForTouches)
 {
     const auto tree = [](const std::string& row, const std::string& fitter, const std::string& box) {
         return R"(<Row name="R" expand="true" )" + (row.empty() ? R"(size="300 50" spacing="10")" : row) +
-               R"(><Image size="40"/><Image size="40"><Image anchor="top-right" size="10" color="#f00"/></Image></Row>
+               R"(><Image size="40"/><Image size="40" color="#ff0"><Image anchor="top-right" size="10" color="#f00"/></Image></Row>
                   <Rect name="F" size="100 50" y="200" with="Aspect" )" +
                fitter + R"(><Image anchor="top" size="10" color="#0f0"/></Rect>
                   <Rect name="B" size="100" y="-200" )" +
@@ -564,6 +564,10 @@ TEST_F(DrawingTest, KeptMatricesFollowGroupsFittersAndGathersForTouches)
     const auto find = [this](std::string_view path) { return canvas->Find(path); };
     const std::pair<std::function<void()>, std::string> cases[] = {
         {[&] { canvas->Find<RowGroup>("R")->SetSpacing(30); }, tree(R"(size="300 50" spacing="30")", "", "")},
+        {[&] {
+             canvas->Find<RowGroup>("R")->SetPadding({0, 0, 0, 20});
+         },
+         tree(R"(size="300 50" spacing="10" padding="0 0 0 20")", "", "")},
         {[&] {
              RT("R").SetSizeDelta({400, 50});
          },
