@@ -416,6 +416,8 @@ TEST_F(DrawingTest, WhatAGraphicKeepsIsWhatItPaintsAfreshAfterEachChange)
         ExpectKeptAsPaintedAfresh(what);
         Frame::Step();
         ExpectKeptAsPaintedAfresh(std::string(what) + ", a frame later");
+        // A finger held down would press whatever the next case shows there, or the next test.
+        Input::CancelTouches();
     }
 }
 
