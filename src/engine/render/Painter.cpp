@@ -130,6 +130,7 @@ PaintKey& PaintKey::AddSprite(const Sprite* sprite)
 void KeptPaint::Forget()
 {
     mKey.Clear();
+    mHeld = false;
     mShapes.clear();
     mVertices.clear();
     mIndices.clear();
@@ -181,7 +182,7 @@ PaintKey& Painter::Key()
 
 bool Painter::Reuse(const KeptPaint& kept)
 {
-    if (kept.mKey != mKey)
+    if (!kept.mHeld || kept.mKey != mKey)
         return false;
     Flush();
     std::size_t vertex = 0;
@@ -198,9 +199,11 @@ bool Painter::Reuse(const KeptPaint& kept)
 void Painter::StartKeeping(KeptPaint& kept)
 {
     Flush();
+    const bool steady = kept.mKey.Empty() || kept.mKey == mKey;
     kept.Forget();
     kept.mKey.swap(mKey);
-    mKeeping = &kept;
+    kept.mHeld = steady;
+    mKeeping = steady ? &kept : nullptr;
 }
 
 void Painter::StopKeeping()

@@ -47,6 +47,7 @@ public:
     PaintKey& AddSprite(const Sprite* sprite);
 
     void Clear() { mSize = 0; }
+    bool Empty() const { return mSize == 0; }
     bool operator==(const PaintKey& other) const
     {
         return mSize == other.mSize && std::memcmp(mBytes.data(), other.mBytes.data(), mSize) == 0;
@@ -74,7 +75,8 @@ private:
     std::size_t mSize = 0;
 };
 
-/// What a graphic painted last, and the key of what that painting read.
+/// The key of what a graphic's last painting read and, once that key has held still from one painting to the next,
+/// what it painted.
 class KeptPaint {
 public:
     /// Lets go of the shapes, and of the sprites that their brushes hold.
@@ -97,6 +99,9 @@ private:
     void Take(const Brush& brush, const DrawList::Batch& batch);
 
     PaintKey mKey;
+    /// Whether the shapes are what was painted under the key. A painting that reads other values than the one before
+    /// it mostly changes again at the next, as what moves or fades does, so its shapes are not worth the copy.
+    bool mHeld = false;
     std::vector<Shape> mShapes;
     std::vector<DrawList::Vertex> mVertices;
     /// Each counted from the first corner of its shape.
@@ -129,7 +134,7 @@ public:
     PaintKey& Key();
     /// Hands what was kept to the list, if it was painted under the very key that Key holds now.
     bool Reuse(const KeptPaint& kept);
-    /// Keeps what `paint` paints, under the key that Key holds.
+    /// Keeps the key that Key holds, and what `paint` paints under it unless the key differs from the one kept before.
     template <class Paint>
     void Keep(KeptPaint& kept, Paint&& paint)
     {
