@@ -157,35 +157,56 @@ void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& ar
                      std::span<const int> indices, std::span<const Copy> copies, std::uint64_t draw,
                      const SDL_Rect* clip)
 {
+    // Making a stretch leaves the page blended as it found it.
+    SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(&page, &blendMode);
+    // The page's triangles drawn after a copy take its tint, as they would have. It is given to the page only before
+    // they are drawn and at the end, rather than at every copy.
+    std::optional<SDL_Color> tint;
+    const auto tintPage = [&] {
+        if (tint) {
+            SDL_SetTextureColorMod(&page, tint->r, tint->g, tint->b);
+            SDL_SetTextureAlphaMod(&page, tint->a);
+            tint.reset();
+        }
+    };
     std::size_t pending = 0;
     const auto drawPending = [&](std::size_t end) {
         if (end > pending) {
+            tintPage();
             SDL_RenderGeometry(mRenderer, &page, vertices.data(), static_cast<int>(vertices.size()),
                                indices.data() + pending, static_cast<int>(end - pending));
         }
     };
     for (const Copy& copy : copies) {
         const bool isCut = clip && !Contains(*clip, copy.target);
-        SDL_Texture* stretch = Find(page, art, copy.source, copy.target, draw, isCut);
-        if (!stretch)
+        Entry* found = Find(page, art, copy.source, copy.target, draw, isCut);
+        if (!found)
             continue;
         drawPending(copy.second - 3);
         pending = copy.second + 3;
-        // Drawn later, the texture's other triangles take the tint of this copy, as they would have.
-        SDL_SetTextureColorMod(&page, copy.color.r, copy.color.g, copy.color.b);
-        SDL_SetTextureAlphaMod(&page, copy.color.a);
-        SDL_BlendMode blendMode = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(&page, &blendMode);
-        SDL_SetTextureBlendMode(stretch, blendMode);
-        SDL_SetTextureColorMod(stretch, copy.color.r, copy.color.g, copy.color.b);
-        SDL_SetTextureAlphaMod(stretch, copy.color.a);
-        SDL_RenderCopyF(mRenderer, stretch, nullptr, &copy.place);
+        tint = copy.color;
+        found->Show(blendMode, copy.color);
+        SDL_RenderCopyF(mRenderer, found->stretch.get(), nullptr, &copy.place);
     }
     drawPending(indices.size());
+    tintPage();
 }
 
-SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                             const SDL_Rect& target, std::uint64_t draw, bool needed)
+void Stretches::Entry::Show(SDL_BlendMode blendMode, const SDL_Color& color)
+{
+    SDL_Texture* texture = stretch.get();
+    if (!look || look->blendMode != blendMode)
+        SDL_SetTextureBlendMode(texture, blendMode);
+    if (!look || look->color.r != color.r || look->color.g != color.g || look->color.b != color.b)
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    if (!look || look->color.a != color.a)
+        SDL_SetTextureAlphaMod(texture, color.a);
+    look = Look{blendMode, color};
+}
+
+Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
+                                  const SDL_Rect& target, std::uint64_t draw, bool needed)
 {
     const Key key{art.get(), source, target.w, target.h};
     auto [entry, isNew] = mEntries.try_emplace(key);
@@ -199,7 +220,7 @@ SDL_Texture* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Text
         mBytes += BytesOf(found.stretch.get());
     }
     found.lastDraw = draw;
-    return found.stretch.get();
+    return found.stretch ? &found : nullptr;
 }
 
 TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width, int height)

@@ -4,6 +4,7 @@
 #include "engine/render/Sdl.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -79,17 +80,27 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& key) const;
     };
+    /// How a stretch is blended and tinted, as it was last set on it.
+    struct Look {
+        SDL_BlendMode blendMode;
+        SDL_Color color;
+    };
     struct Entry {
         std::weak_ptr<const Texture> art;
         TexturePtr stretch;
         std::uint64_t lastDraw;
+        /// None until the stretch is first drawn.
+        std::optional<Look> look;
+
+        /// Blends and tints the stretch so, telling SDL only what differs from what it was told last.
+        void Show(SDL_BlendMode blendMode, const SDL_Color& color);
     };
     using Map = std::unordered_map<Key, Entry, KeyHash>;
 
-    /// The stretch for the key: a kept one, or one made now if it is `needed`, or if the last draw or this one asked
-    /// for it before and it fits in the budget.
-    SDL_Texture* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                      const SDL_Rect& target, std::uint64_t draw, bool needed);
+    /// The entry for the key, with a kept stretch, or one made now if it is `needed`, or if the last draw or this one
+    /// asked for it before and it fits in the budget; none without a stretch.
+    Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
+                const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
     Map::iterator Erase(Map::iterator entry);
     /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last

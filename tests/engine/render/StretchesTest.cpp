@@ -34,6 +34,15 @@ public:
 
     const Stretches& Kept() const { return mStretches; }
 
+    /// The tint that the page is left with, which its next triangles take.
+    std::array<Uint8, 4> PageTint() const
+    {
+        std::array<Uint8, 4> tint{};
+        SDL_GetTextureColorMod(mPage.get(), &tint[0], &tint[1], &tint[2]);
+        SDL_GetTextureAlphaMod(mPage.get(), &tint[3]);
+        return tint;
+    }
+
 private:
     SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
@@ -112,6 +121,103 @@ TEST(Stretches, GoByWhenTheyWereLastDrawnRatherThanWhenTheyWereMade)
     overBudget.Draw({});
     EXPECT_EQ(overBudget.Kept().Count(), 2u);
     EXPECT_EQ(overBudget.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(70));
+}
+
+/// Copies of a whole page in colours, in a row, drawn from stretches as far as the budget allows. After the second one
+/// comes a lone triangle of the page, and after them all a lone triangle of the page added on: both take the tint of
+/// the copy before them.
+class Tinted {
+public:
+    explicit Tinted(std::size_t budget) : mStretches(*mRenderer, budget)
+    {
+        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
+        for (std::size_t texel = 0; texel < texels.size(); ++texel)
+            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x010305u);
+        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
+        // As the rasterizer's pages are, so that SDL stretches a copy apart before it blends it, as from a stretch.
+        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
+    }
+
+    /// The picture that one draw leaves.
+    std::vector<std::uint8_t> Draw(std::span<const SDL_Color> colors)
+    {
+        mStretches.Trim(++mDraw);
+        SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer.get());
+        std::vector<SDL_Vertex> corners;
+        std::vector<int> indices;
+        const auto add = [&](std::initializer_list<SDL_Vertex> shape, std::initializer_list<int> triangles) {
+            const int first = static_cast<int>(corners.size());
+            corners.insert(corners.end(), shape);
+            for (const int corner : triangles)
+                indices.push_back(first + corner);
+        };
+        constexpr SDL_Color kWhite{255, 255, 255, 255};
+        constexpr SDL_Color kGreen{90, 255, 90, 255};
+        const auto triangle = [&](float x) {
+            add({{{x, 60}, kWhite, {0, 0}}, {{x + 30, 70}, kGreen, {1, 0}}, {{x + 5, 95}, kWhite, {0, 1}}}, {0, 1, 2});
+        };
+        for (std::size_t copy = 0; copy < colors.size(); ++copy) {
+            const float x = 2 + 24 * static_cast<float>(copy);
+            const SDL_Color& color = colors[copy];
+            add({{{x, 2}, color, {0, 0}},
+                 {{x + 21, 2}, color, {1, 0}},
+                 {{x + 21, 23}, color, {1, 1}},
+                 {{x, 23}, color, {0, 1}}},
+                {0, 1, 2, 0, 2, 3});
+            if (copy == 1)
+                triangle(10);
+        }
+        SDL_SetTextureBlendMode(mPage.get(), SDL_BLENDMODE_BLEND);
+        mStretches.Draw(*mPage, mArt, corners, indices, mDraw, nullptr);
+        corners.clear();
+        indices.clear();
+        triangle(60);
+        SDL_SetTextureBlendMode(mPage.get(), SDL_BLENDMODE_ADD);
+        SDL_RenderGeometry(mRenderer.get(), mPage.get(), corners.data(), static_cast<int>(corners.size()),
+                           indices.data(), static_cast<int>(indices.size()));
+        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
+        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
+    }
+
+    const Stretches& Kept() const { return mStretches; }
+
+    /// The tint that the page is left with, which its next triangles take.
+    std::array<Uint8, 4> PageTint() const
+    {
+        std::array<Uint8, 4> tint{};
+        SDL_GetTextureColorMod(mPage.get(), &tint[0], &tint[1], &tint[2]);
+        SDL_GetTextureAlphaMod(mPage.get(), &tint[3]);
+        return tint;
+    }
+
+private:
+    SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
+    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
+    TexturePtr mPage{SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       kPageSide, kPageSide)};
+    std::shared_ptr<const Texture> mArt = std::make_shared<const Texture>();
+    Stretches mStretches;
+    std::uint64_t mDraw = 0;
+};
+
+TEST(Stretches, AreTintedForEachCopyAndLeaveThePageTintedAsSdlDoes)
+{
+    // Colours that differ in their alpha alone, in their red, green and blue alone, and in all of them.
+    constexpr SDL_Color kPlain{255, 255, 255, 255};
+    constexpr SDL_Color kFaint{255, 255, 255, 120};
+    constexpr SDL_Color kRust{200, 90, 40, 255};
+    constexpr SDL_Color kMist{90, 200, 240, 60};
+    const std::vector<std::vector<SDL_Color>> draws{
+        {kPlain, kFaint, kPlain, kRust}, {kRust, kPlain, kFaint, kFaint}, {kFaint, kMist, kRust, kPlain}, {kMist}};
+    Tinted bySdl(0);
+    Tinted kept(std::size_t{1} << 20U);
+    for (std::size_t draw = 0; draw < draws.size(); ++draw) {
+        EXPECT_EQ(kept.Draw(draws[draw]), bySdl.Draw(draws[draw])) << "draw " << draw + 1;
+        EXPECT_EQ(kept.PageTint(), bySdl.PageTint()) << "draw " << draw + 1;
+    }
+    EXPECT_EQ(bySdl.Kept().Count(), 0u);
+    EXPECT_EQ(kept.Kept().Count(), 1u);
 }
 
 } // namespace
