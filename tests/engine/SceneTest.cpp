@@ -85,6 +85,11 @@ struct Marked {
 struct MarkedProbe : Probe, Marked {};
 REGISTER_COMPONENT(MarkedProbe);
 
+/// Many classes of component, every other one also Marked, so that the places kept of them must share their slots.
+template <int N>
+struct Numbered : std::conditional_t<N % 2 == 0, MarkedProbe, Probe> {
+};
+
 struct Unwinding {
     const char* word;
     ~Unwinding() { sTrace += word; }
@@ -179,6 +184,36 @@ TEST(Scene, FindsEachNodesOwnComponentByAnyOfItsClasses)
         EXPECT_FALSE(root->Find("C")->Get<MarkedProbe>());
         EXPECT_FALSE(root->Peek<Probe>());
     }
+}
+
+TEST(Scene, FindsAComponentsOwnClassesAmongManyClasses)
+{
+    std::vector<Ref<Node>> nodes;
+    [&]<int... N>(std::integer_sequence<int, N...>)
+    {
+        (nodes.push_back(Node::Create(std::to_string(N))), ...);
+        (nodes[N]->Add<Numbered<N>>(), ...);
+    }
+    (std::make_integer_sequence<int, 80>());
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        if (auto* marked = nodes[n]->Peek<Marked>())
+            marked->mark = static_cast<int>(n);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            SCOPED_TRACE(n);
+            const Marked* marked = nodes[n]->Peek<Marked>();
+            ASSERT_EQ(marked != nullptr, n % 2 == 0);
+            if (marked)
+                EXPECT_EQ(marked->mark, static_cast<int>(n));
+            EXPECT_EQ(nodes[n]->Peek<MarkedProbe>() != nullptr, n % 2 == 0);
+            EXPECT_TRUE(nodes[n]->Peek<Probe>());
+        }
+    }
+    for (const Ref<Node>& node : nodes)
+        node->Destroy();
+    Frame::Step();
+    TakeTrace();
 }
 
 TEST(Scene, ReparentingKeepsWorldOrLocalValues)

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+#include <array>
 #include <climits>
 #include <span>
 #include <string>
@@ -237,24 +238,35 @@ namespace detail {
 
 /// The component as a T, or null. The answer depends only on the component's class, and the scene asks it of the
 /// same few classes all the time, while a dynamic_cast walks the whole tree of bases on every call; so the place of
-/// the T within each class is found once.
+/// the T within each class is found once, and the places last asked for are kept in a few slots by the class's
+/// address, which ask neither a hash's division nor a comparison of names.
 template <class T>
 T* As(Component& component)
 {
     constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    struct Slot {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = kNotOne;
+    };
     const std::type_info& type = typeid(component);
     if constexpr (std::is_base_of_v<Component, T>) {
-        if (type == typeid(T))
+        // Equal classes whose type_info objects lie apart, as across libraries, are left to the lookup below.
+        if (&type == &typeid(T))
             return static_cast<T*>(&component);
     }
-    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    thread_local std::array<Slot, 32> recent;
     auto* const start = reinterpret_cast<char*>(&component);
-    auto [known, isNew] = offsets.try_emplace(&type, kNotOne);
-    if (isNew) {
-        if (T* match = dynamic_cast<T*>(&component))
-            known->second = reinterpret_cast<char*>(match) - start;
+    Slot& slot = recent[(reinterpret_cast<std::uintptr_t>(&type) / alignof(std::type_info)) % recent.size()];
+    if (slot.type != &type) {
+        thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+        auto [known, isNew] = offsets.try_emplace(&type, kNotOne);
+        if (isNew) {
+            if (T* match = dynamic_cast<T*>(&component))
+                known->second = reinterpret_cast<char*>(match) - start;
+        }
+        slot = {&type, known->second};
     }
-    return known->second == kNotOne ? nullptr : reinterpret_cast<T*>(start + known->second);
+    return slot.offset == kNotOne ? nullptr : reinterpret_cast<T*>(start + slot.offset);
 }
 
 } // namespace detail
