@@ -14,15 +14,26 @@ namespace {
 /// steps, so the order is gathered anew only once one has run. It keeps its memory from frame to frame.
 std::optional<DrawOrder> gOrder;
 bool gOrderIsCurrent = false;
+/// What the current order found last, and where: a press and its release in one frame mostly lie at one point.
+struct Hit {
+    Vec2 position;
+    Ref<Node> over;
+};
+std::optional<Hit> gLastHit;
 
 Ref<Node> HitTestInFrame(Vec2 position)
 {
-    if (!gOrder)
-        gOrder.emplace(DrawOrder::Purpose::Touches);
-    else if (!gOrderIsCurrent)
-        gOrder->Gather();
-    gOrderIsCurrent = true;
-    return gOrder->HitTest(position);
+    if (!gOrderIsCurrent) {
+        if (!gOrder)
+            gOrder.emplace(DrawOrder::Purpose::Touches);
+        else
+            gOrder->Gather();
+        gOrderIsCurrent = true;
+        gLastHit.reset();
+    }
+    if (!gLastHit || gLastHit->position != position)
+        gLastHit = {position, gOrder->HitTest(position)};
+    return gLastHit->over;
 }
 
 /// The nearest node, from `node` upwards, that has a running handler of this kind.
@@ -173,6 +184,7 @@ void Dispatch()
         gFingers[step.fingerId].Take(step);
     // What the order points to may be gone by the next frame.
     gOrderIsCurrent = false;
+    gLastHit.reset();
 }
 
 [[maybe_unused]] const bool kJoinsFrame = (Frame::sOnInput.Add(&Dispatch), true);

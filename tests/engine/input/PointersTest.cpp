@@ -143,6 +143,19 @@ TEST_F(PointersTest, EachTouchMeetsTheSceneAsItStandsAtThatTouch)
     }
 }
 
+TEST_F(PointersTest, TouchesOfOneFrameEachMeetWhatLiesUnderThem)
+{
+    Show(R"(<Image name="A" size="50" x="-100"/>)");
+    Input::Press(Pixel({-100, 0}), 0);
+    Input::Press(Pixel({100, 0}), 1);
+    Input::Release(Pixel({-100, 0}), 0);
+    Input::Press(Pixel({-100, 0}), 2);
+    Frame::Step();
+    EXPECT_TRUE(Pointers::IsOverUI(0));
+    EXPECT_FALSE(Pointers::IsOverUI(1));
+    EXPECT_TRUE(Pointers::IsOverUI(2));
+}
+
 TEST_F(PointersTest, EventsComeInOrderAndBubble)
 {
     const struct {
