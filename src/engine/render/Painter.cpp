@@ -82,6 +82,23 @@ std::uint64_t Fingerprint(std::span<const Painter::Point> polygon)
     return print;
 }
 
+/// Which of a rectangle's corners, counted from the bottom left, a quad's point is: starting at the top left mostly
+/// spares Emit from turning the polygon.
+constexpr std::size_t CornerAt(std::size_t point)
+{
+    return (point + 3) % 4;
+}
+
+/// A quad's points, still without their colours.
+std::array<Painter::Point, 4> QuadOf(const std::array<Vec2, 4>& corners, const Rect& uv)
+{
+    const std::array<Vec2, 4> uvs = CornersOf(uv);
+    std::array<Painter::Point, 4> quad;
+    for (std::size_t i = 0; i < 4; ++i)
+        quad[i] = {corners[CornerAt(i)], uvs[3 - CornerAt(i)], {}};
+    return quad;
+}
+
 bool SamePolygon(std::span<const Painter::Point> one, std::span<const Painter::Point> other)
 {
     static_assert(sizeof(Painter::Point) == 8 * sizeof(float), "a point is compared as its bytes");
@@ -264,21 +281,42 @@ void Painter::Turned(const Brush& brush, Vec2 centre, Vec2 size, float degrees, 
 
 void Painter::Glyph(char32_t code, Vec2 pen, float fontSize, bool outline, const Corners& colors)
 {
+    if (const auto quad = PlaceGlyph(code, pen, fontSize, outline))
+        PaintGlyph(*quad, colors);
+}
+
+int Painter::GlyphRasterSize(float fontSize)
+{
     // A text's glyphs share a size, which is worked out once.
     if (fontSize != mGlyphFontSize) {
         const float texelsPerUnit = mState.projection.PixelsPerUnit() * mDensity;
         mGlyphFontSize = fontSize;
         mGlyphRasterSize = GlyphAtlas::RasterSize(fontSize * texelsPerUnit);
     }
-    const auto& glyph = mList.Glyphs().Find(code, mGlyphRasterSize, outline);
+    return mGlyphRasterSize;
+}
+
+std::optional<Painter::GlyphQuad> Painter::PlaceGlyph(char32_t code, Vec2 pen, float fontSize, bool outline)
+{
+    const auto& glyph = mList.Glyphs().Find(code, GlyphRasterSize(fontSize), outline);
     if (glyph.area.width == 0)
-        return;
+        return std::nullopt;
     const Rect area{pen.x + glyph.area.x * fontSize, pen.y + glyph.area.y * fontSize, glyph.area.width * fontSize,
                     glyph.area.height * fontSize};
-    Quad({Brush::Kind::Glyphs}, CornersOf(area), glyph.uv, colors);
+    return QuadOf(CornersOf(area), glyph.uv);
+}
+
+void Painter::PaintGlyph(GlyphQuad quad, const Corners& colors)
+{
+    Quad({Brush::Kind::Glyphs}, quad, colors);
 }
 
 void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors)
+{
+    Quad(brush, QuadOf(corners, uv), colors);
+}
+
+void Painter::Quad(const Brush& brush, std::array<Point, 4> quad, const Corners& colors)
 {
     if (colors[0].a <= 0 && colors[2].a <= 0)
         return;
@@ -286,13 +324,8 @@ void Painter::Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const
         Flush();
         mBrush = brush;
     }
-    const std::array<Vec2, 4> uvs = CornersOf(uv);
-    std::array<Point, 4> quad;
-    // Starting at the top left mostly spares Emit from turning the polygon.
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t corner = (i + 3) % 4;
-        quad[i] = {corners[corner], uvs[3 - corner], colors[corner]};
-    }
+    for (std::size_t i = 0; i < 4; ++i)
+        quad[i].color = colors[CornerAt(i)];
     if (mCut.Edges().empty()) {
         if (!ToScreen(quad))
             return;

@@ -166,11 +166,28 @@ public:
         Vec2 uv;
         Color color;
     };
+    /// A glyph's corners in the node's own space, in the order in which they go to the screen.
+    using GlyphQuad = std::array<Point, 4>;
+
+    /// Whether what is painted now is kept for the next picture, which it is not for a graphic whose painting has
+    /// just changed.
+    bool IsKeeping() const { return mKeeping != nullptr; }
+    /// The size of the glyphs that Glyph finds for a font size, under this node's projection and the density.
+    int GlyphRasterSize(float fontSize);
+    /// Tells the atlas of the glyphs since its last clear apart from every other: while it stays, so does every
+    /// glyph found in it.
+    std::uint64_t GlyphStamp() const { return mList.Glyphs().Stamp(); }
+    /// Where Glyph paints a glyph, still without colours; nothing for a blank.
+    std::optional<GlyphQuad> PlaceGlyph(char32_t code, Vec2 pen, float fontSize, bool outline);
+    /// Paints a glyph that PlaceGlyph placed, as Glyph does.
+    void PaintGlyph(GlyphQuad quad, const Corners& colors);
 
 private:
     void StartKeeping(KeptPaint& kept);
     void StopKeeping();
     void Quad(const Brush& brush, const std::array<Vec2, 4>& corners, const Rect& uv, const Corners& colors);
+    /// Paints corners that Quad has set out, in these colours.
+    void Quad(const Brush& brush, std::array<Point, 4> quad, const Corners& colors);
     /// Keeps what lies inside a region of the polygon; false when nothing is left.
     bool Clip(const Region& region);
     /// Clip, or what it made of the very same polygon before, if the region still knows.

@@ -6,6 +6,7 @@
 #include "engine/text/TextLayout.h"
 
 #include <array>
+#include <bit>
 
 namespace engine {
 namespace {
@@ -58,6 +59,31 @@ struct Text::Cache {
     std::uint64_t laidOut = 0;
     /// The last size measured along each axis, and in which box: layout asks for it again and again.
     std::array<std::optional<std::pair<TextBox, float>>, 2> preferred;
+};
+
+/// A text's glyphs in its own space, and what they were placed for: its layout, the characters shown, its place and
+/// outline, and the size and the atlas of the glyphs.
+struct Text::Placed {
+    struct For {
+        std::uint64_t laidOut = 0;
+        std::size_t count = 0;
+        /// The origin's bits, since a place of -0 is not one of 0.
+        std::array<std::uint32_t, 2> origin{};
+        bool outline = false;
+        int rasterSize = 0;
+        std::uint64_t stamp = 0;
+
+        bool operator==(const For&) const = default;
+    };
+    struct Glyph {
+        Painter::GlyphQuad quad;
+        /// Its character's.
+        std::size_t index;
+        bool outline;
+    };
+
+    For placedFor;
+    std::vector<Glyph> glyphs;
 };
 
 Text::Text() : Graphic(false), mOutlineColor(kInk) {}
@@ -206,39 +232,82 @@ std::optional<std::string> Text::LinkAt(Vec2 screenPoint) const
     return std::nullopt;
 }
 
+void Text::PaintGlyphs(Painter& painter, const TextLayout& layout, std::size_t count)
+{
+    const Cache& cache = Parsed();
+    const Vec2 origin = Origin();
+    const float alpha = GetColor().a;
+    // All outlines come first, so that none covers its neighbour's face.
+    const auto eachGlyph = [&](auto paint) {
+        for (const bool outline : {true, false}) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const RichChar& c = cache.rich.chars[i];
+                if (c.code != ' ' && c.code != '\n' && !c.sprite && (!outline || mOutline))
+                    paint(c, i, outline, origin + layout.places[i].pen);
+            }
+        }
+    };
+    const auto colorsOf = [&](const RichChar& c, bool outline) {
+        const Color color = c.color ? *c.color * Color().WithAlpha(alpha) : GetColor();
+        // Outlines overlap and so would fade more slowly than faces do.
+        return outline ? Shaded(mOutlineColor.WithAlpha(mOutlineColor.a * color.a * color.a), {})
+                       : Shaded(color, mGradient);
+    };
+
+    const Placed::For placedFor{cache.laidOut,
+                                count,
+                                {std::bit_cast<std::uint32_t>(origin.x), std::bit_cast<std::uint32_t>(origin.y)},
+                                mOutline,
+                                painter.GlyphRasterSize(layout.fontSize),
+                                painter.GlyphStamp()};
+    const bool placed = mPlaced && mPlaced->placedFor == placedFor;
+    // A text whose look or place has just changed mostly changes again, as a rising figure does, and keeps where its
+    // glyphs went for the next painting; what holds still keeps what it painted instead.
+    if (!painter.Keeps() || (!placed && painter.IsKeeping())) {
+        if (painter.Keeps())
+            mPlaced.reset();
+        eachGlyph([&](const RichChar& c, std::size_t /*index*/, bool outline, Vec2 pen) {
+            painter.Glyph(c.code, pen, layout.fontSize, outline, colorsOf(c, outline));
+        });
+        return;
+    }
+    if (!placed) {
+        if (!mPlaced)
+            mPlaced = std::make_unique<Placed>();
+        mPlaced->placedFor = placedFor;
+        mPlaced->glyphs.clear();
+        eachGlyph([&](const RichChar& c, std::size_t index, bool outline, Vec2 pen) {
+            if (const auto quad = painter.PlaceGlyph(c.code, pen, layout.fontSize, outline))
+                mPlaced->glyphs.push_back({*quad, index, outline});
+        });
+    }
+    for (const Placed::Glyph& glyph : mPlaced->glyphs)
+        painter.PaintGlyph(glyph.quad, colorsOf(cache.rich.chars[glyph.index], glyph.outline));
+}
+
 void Text::Draw(Painter& painter)
 {
     const TextLayout& layout = Layout();
     const Cache& cache = Parsed();
     const std::size_t count = std::min<std::size_t>(layout.places.size(), std::max(mMaxVisible, 0));
+    PaintGlyphs(painter, layout, count);
+    if (cache.sprites.empty())
+        return;
+
     const Vec2 origin = Origin();
     const float alpha = GetColor().a;
-    const auto eachChar = [&](auto paint) {
-        for (std::size_t i = 0; i < count; ++i) {
-            if (const RichChar& c = cache.rich.chars[i]; c.code != ' ' && c.code != '\n')
-                paint(c, origin + layout.places[i].pen, c.color ? *c.color * Color().WithAlpha(alpha) : GetColor());
-        }
-    };
-
-    // All outlines come first, so that none covers its neighbour's face.
-    for (const bool outline : {true, false}) {
-        eachChar([&](const RichChar& c, Vec2 pen, Color color) {
-            if (c.sprite || (outline && !mOutline))
-                return;
-            // Outlines overlap and so would fade more slowly than faces do.
-            const Color ink = mOutlineColor.WithAlpha(mOutlineColor.a * color.a * color.a);
-            painter.Glyph(c.code, pen, layout.fontSize, outline, outline ? Shaded(ink, {}) : Shaded(color, mGradient));
-        });
-    }
-
     auto sprite = cache.sprites.begin();
     const float side = TextLayout::kSpriteSize * layout.fontSize;
-    eachChar([&](const RichChar& c, Vec2 pen, Color) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const RichChar& c = cache.rich.chars[i];
+        if (c.code == ' ' || c.code == '\n')
+            continue;
         if (const SpritePtr shown = c.sprite ? *sprite++ : nullptr) {
+            const Vec2 pen = origin + layout.places[i].pen;
             const Rect area{pen.x, pen.y + (Font::kCapHeight * layout.fontSize - side) / 2, side, side};
             painter.Whole({Brush::Kind::Page, shown}, area, Color().WithAlpha(alpha));
         }
-    });
+    }
 }
 
 bool Text::KeyOf(PaintKey& key) const

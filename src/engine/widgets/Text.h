@@ -66,8 +66,11 @@ protected:
 
 private:
     struct Cache;
+    struct Placed;
 
     Cache& Parsed() const;
+    /// Paints the glyphs of the layout's first `count` characters.
+    void PaintGlyphs(Painter& painter, const TextLayout& layout, std::size_t count);
     /// What the text shows, or nothing while its localizer has none to give.
     std::optional<std::string> Shown() const;
     void Invalidate();
@@ -89,6 +92,8 @@ private:
     std::optional<TextGradient> mGradient;
     int mMaxVisible = std::numeric_limits<int>::max();
     mutable std::unique_ptr<Cache> mCache;
+    /// Where the glyphs went in the text's own space, while the text keeps changing its look or its place.
+    std::unique_ptr<Placed> mPlaced;
 };
 
 } // namespace engine

@@ -421,6 +421,74 @@ TEST_F(DrawingTest, WhatAGraphicKeepsIsWhatItPaintsAfreshAfterEachChange)
     }
 }
 
+// A text that moves in every picture, as a rising figure does, keeps where its glyphs go in its own space and paints
+// them anew in its colours of the moment. Each change of what places them must show at once.
+TEST_F(DrawingTest, AMovingTextsGlyphsFollowEveryChange)
+{
+    const std::string start = R"(
+        <Rect name="Rising" size="10">
+          <Text name="Figure" text="Keep &lt;color=#f80&gt;12&lt;/color&gt;" size="300 80" fontSize="40"/>
+        </Rect>)";
+    const auto figure = [this] { return canvas->Find<Text>("Rising/Figure"); };
+    const std::pair<std::string_view, std::function<void()>> cases[] = {
+        {"nothing", [] {}},
+        {"text", [&] { figure()->SetText("Kept 13"); }},
+        {"characters shown", [&] { figure()->SetMaxVisibleCharacters(3); }},
+        {"pivot",
+         [&] {
+             RT("Rising/Figure").SetPivot({0, 0});
+         }},
+        {"outline", [&] { BindProperty(*canvas->Find("Rising/Figure"), "Text.outline")(false); }},
+        {"font size", [&] { figure()->SetFontSize(30); }},
+        {"glyph size", [&] { canvas->Find("Rising/Figure")->SetLocalScale(Vec3(0.6f)); }},
+        {"colour", [&] { figure()->SetColor(Color::Yellow()); }},
+        {"alpha", [&] { figure()->SetAlpha(0.4f); }},
+        {"faded out", [&] { figure()->SetAlpha(0); }},
+        {"outline colour", [&] { figure()->SetOutlineColor(Color::Red()); }},
+        {"gradient", [&] { figure()->SetGradient(TextGradient{.topLeft = Color::Green()}); }},
+    };
+    for (const auto& [what, change] : cases) {
+        Show(start);
+        float height = 0;
+        const auto rise = [&] {
+            canvas->Find("Rising")->SetLocalPosition({0, height += 3, 0});
+            Frame::Step();
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            rise();
+            ExpectKeptAsPaintedAfresh(std::string(what) + ", rising before");
+        }
+        change();
+        rise();
+        ExpectKeptAsPaintedAfresh(what);
+        rise();
+        ExpectKeptAsPaintedAfresh(std::string(what) + ", a frame later");
+        for (int frame = 0; frame < 2; ++frame) {
+            Frame::Step();
+            ExpectKeptAsPaintedAfresh(std::string(what) + ", held still");
+        }
+    }
+}
+
+// Where a text's glyphs lie on an atlas holds for that atlas only.
+TEST_F(DrawingTest, GlyphsPlacedOnOneAtlasAreNotWhereAnotherHoldsThem)
+{
+    Show(R"(<Text text="Others" size="300 80" fontSize="40"/>)");
+    Frame::Step();
+    DrawList other;
+    DrawOrder().Paint(other, 1);
+    Show(R"(<Text text="Keep 12" size="300 80" fontSize="40"/>)");
+    Frame::Step();
+    const DrawOrder order;
+    DrawList list;
+    for (DrawList* painted : {&list, &other, &list, &other}) {
+        order.Paint(*painted, 1);
+        const std::string kept = DrawnBytes(*painted);
+        order.Paint(*painted, 1, Painting::Afresh);
+        EXPECT_TRUE(kept == DrawnBytes(*painted));
+    }
+}
+
 // Glyphs are made for the density that the painter is given, and what was painted for another does not serve it.
 TEST_F(DrawingTest, WhatWasKeptAtOneDensityIsNotWhatAnotherPaints)
 {
