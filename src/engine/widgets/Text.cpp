@@ -247,11 +247,15 @@ void Text::PaintGlyphs(Painter& painter, const TextLayout& layout, std::size_t c
             }
         }
     };
-    const auto colorsOf = [&](const RichChar& c, bool outline) {
-        const Color color = c.color ? *c.color * Color().WithAlpha(alpha) : GetColor();
+    const auto shade = [&](Color color, bool outline) {
         // Outlines overlap and so would fade more slowly than faces do.
         return outline ? Shaded(mOutlineColor.WithAlpha(mOutlineColor.a * color.a * color.a), {})
                        : Shaded(color, mGradient);
+    };
+    // Most characters take the text's own colour, whose corners are worked out once.
+    const std::array<Painter::Corners, 2> plain{shade(GetColor(), false), shade(GetColor(), true)};
+    const auto colorsOf = [&](const RichChar& c, bool outline) {
+        return c.color ? shade(*c.color * Color().WithAlpha(alpha), outline) : plain.at(outline ? 1 : 0);
     };
 
     const Placed::For placedFor{cache.laidOut,

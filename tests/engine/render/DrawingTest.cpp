@@ -779,21 +779,25 @@ TEST_F(DrawingTest, AGlyphsCornersTakeTheTextsColourAndItsGradientIfAny)
     // Grey below, white above, on the face only.
     const TextGradient gradient{.bottomLeft = {0.5f, 0.5f, 0.5f, 1}, .bottomRight = {0.5f, 0.5f, 0.5f, 1}};
     const std::pair<std::optional<TextGradient>, std::set<Bytes>> cases[] = {
-        {std::nullopt, {face, ink}},
-        {gradient, {face, {128, 0, 0, 255}, ink}},
+        {std::nullopt, {face}},
+        {gradient, {face, {128, 0, 0, 255}}},
     };
-    for (const auto& [shading, expected] : cases) {
+    for (const auto& [shading, faces] : cases) {
         Show(R"(<Text text="Ho" size="300 100" color="#f00" outlineColor="#00f"/>)");
         canvas->GetInChildren<Text>()->SetGradient(shading);
         Frame::Step();
-        std::set<Bytes> corners;
+        // The colours of each glyph's corners, the outlines first.
+        std::vector<std::set<Bytes>> glyphs;
         for (const DrawList::Batch& batch : window.BuildDrawList().Batches()) {
-            if (batch.brush.kind == Brush::Kind::Glyphs) {
-                for (const DrawList::Vertex& vertex : batch.vertices)
-                    corners.insert(vertex.color);
+            if (batch.brush.kind != Brush::Kind::Glyphs)
+                continue;
+            for (std::size_t i = 0; i + 4 <= batch.vertices.size(); i += 4) {
+                const auto corners = std::span(batch.vertices).subspan(i, 4);
+                glyphs.push_back({corners[0].color, corners[1].color, corners[2].color, corners[3].color});
             }
         }
-        EXPECT_EQ(corners, expected) << shading.has_value();
+        const std::set<Bytes> outline{ink};
+        EXPECT_EQ(glyphs, (std::vector{outline, outline, faces, faces})) << shading.has_value();
     }
 }
 
