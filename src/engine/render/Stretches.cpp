@@ -209,10 +209,18 @@ Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const
                                   const SDL_Rect& target, std::uint64_t draw, bool needed)
 {
     const Key key{art.get(), source, target.w, target.h};
-    auto [entry, isNew] = mEntries.try_emplace(key);
-    Entry& found = entry->second;
-    if (isNew)
-        found.art = art;
+    if (2 * (mEntries.size() + 1) > mSlots.size())
+        Index(std::max<std::size_t>(64, 2 * mSlots.size()));
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t slot = SlotOf(key);
+    while (mSlots[slot] != 0 && !(mEntries[mSlots[slot] - 1].key == key))
+        slot = (slot + 1) & mask;
+    const bool isNew = mSlots[slot] == 0;
+    if (isNew) {
+        mEntries.push_back({key, art, nullptr, 0, std::nullopt});
+        mSlots[slot] = static_cast<std::uint32_t>(mEntries.size());
+    }
+    Entry& found = mEntries[mSlots[slot] - 1];
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
     if (!found.stretch && (needed || (again && Fits(page, target)))) {
@@ -259,22 +267,53 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
 std::size_t Stretches::Count() const
 {
     return static_cast<std::size_t>(
-        std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
+        std::ranges::count_if(mEntries, [](const Entry& entry) { return entry.stretch != nullptr; }));
 }
 
-Stretches::Map::iterator Stretches::Erase(Map::iterator entry)
+template <class LetGo>
+void Stretches::EraseIf(LetGo letGo)
 {
-    mBytes -= BytesOf(entry->second.stretch.get());
-    return mEntries.erase(entry);
+    std::size_t kept = 0;
+    for (std::size_t place = 0; place < mEntries.size(); ++place) {
+        Entry& entry = mEntries[place];
+        if (letGo(entry, place)) {
+            mBytes -= BytesOf(entry.stretch.get());
+            continue;
+        }
+        if (kept != place)
+            mEntries[kept] = std::move(entry);
+        ++kept;
+    }
+    mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(kept), mEntries.end());
+    if (!mSlots.empty())
+        Index(mSlots.size());
+}
+
+void Stretches::Index(std::size_t slots)
+{
+    mSlots.assign(slots, 0);
+    const std::size_t mask = slots - 1;
+    for (std::size_t place = 0; place < mEntries.size(); ++place) {
+        std::size_t slot = SlotOf(mEntries[place].key);
+        while (mSlots[slot] != 0)
+            slot = (slot + 1) & mask;
+        mSlots[slot] = static_cast<std::uint32_t>(place + 1);
+    }
+}
+
+std::size_t Stretches::SlotOf(const Key& key) const
+{
+    // The hash's high bits, well mixed, for a table whose size is a power of two.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(KeyHash()(key)) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(mixed >> 32U) & (mSlots.size() - 1);
 }
 
 void Stretches::Trim(std::uint64_t draw)
 {
-    for (auto entry = mEntries.begin(); entry != mEntries.end();) {
-        const Entry& kept = entry->second;
-        const std::uint64_t keptFor = kept.stretch ? kKeptDraws : 1;
-        entry = kept.art.expired() || kept.lastDraw + keptFor < draw ? Erase(entry) : std::next(entry);
-    }
+    EraseIf([&](const Entry& entry, std::size_t) {
+        const std::uint64_t keptFor = entry.stretch ? kKeptDraws : 1;
+        return entry.art.expired() || entry.lastDraw + keptFor < draw;
+    });
     KeepToBudget(draw);
 }
 
@@ -282,11 +321,15 @@ void Stretches::KeepToBudget(std::uint64_t draw)
 {
     if (mBytes <= mBudget)
         return;
-    for (const Map::iterator& entry : DrawnBefore(draw > 0 ? draw - 1 : 0)) {
-        if (mBytes <= mBudget)
+    std::vector<bool> letGo(mEntries.size());
+    std::size_t bytes = mBytes;
+    for (const std::size_t place : DrawnBefore(draw > 0 ? draw - 1 : 0)) {
+        if (bytes <= mBudget)
             break;
-        Erase(entry);
+        bytes -= BytesOf(mEntries[place].stretch.get());
+        letGo[place] = true;
     }
+    EraseIf([&](const Entry&, std::size_t place) { return letGo[place]; });
 }
 
 bool Stretches::Fits(SDL_Texture& page, const SDL_Rect& target) const
@@ -297,14 +340,14 @@ bool Stretches::Fits(SDL_Texture& page, const SDL_Rect& target) const
     return mBytes + bytes <= mBudget;
 }
 
-std::vector<Stretches::Map::iterator> Stretches::DrawnBefore(std::uint64_t draw)
+std::vector<std::size_t> Stretches::DrawnBefore(std::uint64_t draw) const
 {
-    std::vector<Map::iterator> drawn;
-    for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
-        if (entry->second.stretch && entry->second.lastDraw < draw)
-            drawn.push_back(entry);
+    std::vector<std::size_t> drawn;
+    for (std::size_t place = 0; place < mEntries.size(); ++place) {
+        if (mEntries[place].stretch && mEntries[place].lastDraw < draw)
+            drawn.push_back(place);
     }
-    std::ranges::sort(drawn, {}, [](const Map::iterator& entry) { return entry->second.lastDraw; });
+    std::ranges::sort(drawn, {}, [&](std::size_t place) { return mEntries[place].lastDraw; });
     return drawn;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 namespace engine {
@@ -14,10 +15,11 @@ class Squares {
 public:
     explicit Squares(std::size_t budget) : mStretches(*mRenderer, budget) {}
 
-    /// One draw, of a square of each side, into the clip if there is one.
-    void Draw(std::initializer_list<int> sides, const SDL_Rect* clip = nullptr)
+    /// One draw, of a square of each side, into the clip if there is one; or a part of the last one.
+    void Draw(std::initializer_list<int> sides, const SDL_Rect* clip = nullptr, bool isNew = true)
     {
-        mStretches.Trim(++mDraw);
+        if (isNew)
+            mStretches.Trim(++mDraw);
         SDL_RenderSetClipRect(mRenderer.get(), clip);
         for (const int side : sides) {
             const auto s = static_cast<float>(side);
@@ -121,6 +123,38 @@ TEST(Stretches, GoByWhenTheyWereLastDrawnRatherThanWhenTheyWereMade)
     overBudget.Draw({});
     EXPECT_EQ(overBudget.Kept().Count(), 2u);
     EXPECT_EQ(overBudget.Kept().Bytes(), BytesOfSquare(40) + BytesOfSquare(70));
+}
+
+TEST(Stretches, OfManySizesAreFoundAgainAfterOthersWereLetGo)
+{
+    std::vector<int> sides(150);
+    std::iota(sides.begin(), sides.end(), 20);
+    std::vector<int> odd;
+    std::ranges::copy_if(sides, std::back_inserter(odd), [](int side) { return side % 2 != 0; });
+    const auto bytesOf = [](const std::vector<int>& of) {
+        std::size_t bytes = 0;
+        for (const int side : of)
+            bytes += BytesOfSquare(side);
+        return bytes;
+    };
+    Squares squares(bytesOf(sides));
+    const auto draw = [&](const std::vector<int>& of) {
+        squares.Draw({});
+        for (const int side : of)
+            squares.Draw({side}, nullptr, false);
+    };
+    draw(sides);
+    draw(sides);
+    ASSERT_EQ(squares.Kept().Count(), sides.size());
+    // The even ones run out of time, and the odd ones, drawn on, are found among the rest.
+    for (std::uint64_t times = 0; times <= Stretches::kKeptDraws; ++times)
+        draw(odd);
+    ASSERT_EQ(squares.Kept().Count(), odd.size());
+    EXPECT_EQ(squares.Kept().Bytes(), bytesOf(odd));
+    draw(sides);
+    draw(sides);
+    EXPECT_EQ(squares.Kept().Count(), sides.size());
+    EXPECT_EQ(squares.Kept().Bytes(), bytesOf(sides));
 }
 
 /// Copies of a whole page in colours, in a row, drawn from stretches as far as the budget allows. After the second one
