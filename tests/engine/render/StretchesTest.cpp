@@ -10,10 +10,36 @@ namespace {
 
 constexpr int kPageSide = 16;
 
-/// Stretches of a whole page, drawn as squares into a small picture.
-class Squares {
+/// A small picture, a page of it and the stretches made of the page.
+class PageStretches {
 public:
-    explicit Squares(std::size_t budget) : mStretches(*mRenderer, budget) {}
+    const Stretches& Kept() const { return mStretches; }
+
+    /// The tint that the page is left with, which its next triangles take.
+    std::array<Uint8, 4> PageTint() const
+    {
+        std::array<Uint8, 4> tint{};
+        SDL_GetTextureColorMod(mPage.get(), &tint[0], &tint[1], &tint[2]);
+        SDL_GetTextureAlphaMod(mPage.get(), &tint[3]);
+        return tint;
+    }
+
+protected:
+    explicit PageStretches(std::size_t budget) : mStretches(*mRenderer, budget) {}
+
+    SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
+    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
+    TexturePtr mPage{SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                       kPageSide, kPageSide)};
+    std::shared_ptr<const Texture> mArt = std::make_shared<const Texture>();
+    Stretches mStretches;
+    std::uint64_t mDraw = 0;
+};
+
+/// Stretches of a whole page, drawn as squares into a small picture.
+class Squares : public PageStretches {
+public:
+    explicit Squares(std::size_t budget) : PageStretches(budget) {}
 
     /// One draw, of a square of each side, into the clip if there is one; or a part of the last one.
     void Draw(std::initializer_list<int> sides, const SDL_Rect* clip = nullptr, bool isNew = true)
@@ -33,26 +59,6 @@ public:
         }
         SDL_RenderSetClipRect(mRenderer.get(), nullptr);
     }
-
-    const Stretches& Kept() const { return mStretches; }
-
-    /// The tint that the page is left with, which its next triangles take.
-    std::array<Uint8, 4> PageTint() const
-    {
-        std::array<Uint8, 4> tint{};
-        SDL_GetTextureColorMod(mPage.get(), &tint[0], &tint[1], &tint[2]);
-        SDL_GetTextureAlphaMod(mPage.get(), &tint[3]);
-        return tint;
-    }
-
-private:
-    SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
-    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
-    TexturePtr mPage{SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       kPageSide, kPageSide)};
-    std::shared_ptr<const Texture> mArt = std::make_shared<const Texture>();
-    Stretches mStretches;
-    std::uint64_t mDraw = 0;
 };
 
 constexpr std::size_t BytesOfSquare(int side)
@@ -160,9 +166,9 @@ TEST(Stretches, OfManySizesAreFoundAgainAfterOthersWereLetGo)
 /// Copies of a whole page in colours, in a row, drawn from stretches as far as the budget allows. After the second one
 /// comes a lone triangle of the page, and after them all a lone triangle of the page added on: both take the tint of
 /// the copy before them.
-class Tinted {
+class Tinted : public PageStretches {
 public:
-    explicit Tinted(std::size_t budget) : mStretches(*mRenderer, budget)
+    explicit Tinted(std::size_t budget) : PageStretches(budget)
     {
         std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
         for (std::size_t texel = 0; texel < texels.size(); ++texel)
@@ -213,26 +219,6 @@ public:
         const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
         return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
     }
-
-    const Stretches& Kept() const { return mStretches; }
-
-    /// The tint that the page is left with, which its next triangles take.
-    std::array<Uint8, 4> PageTint() const
-    {
-        std::array<Uint8, 4> tint{};
-        SDL_GetTextureColorMod(mPage.get(), &tint[0], &tint[1], &tint[2]);
-        SDL_GetTextureAlphaMod(mPage.get(), &tint[3]);
-        return tint;
-    }
-
-private:
-    SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
-    SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
-    TexturePtr mPage{SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                       kPageSide, kPageSide)};
-    std::shared_ptr<const Texture> mArt = std::make_shared<const Texture>();
-    Stretches mStretches;
-    std::uint64_t mDraw = 0;
 };
 
 TEST(Stretches, AreTintedForEachCopyAndLeaveThePageTintedAsSdlDoes)
