@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,6 +31,7 @@ GlyphsAhead::GlyphsAhead()
     pthread_atfork([] { Get().mMutex.lock(); }, [] { Get().mMutex.unlock(); },
                    [] {
                        Get().mOrphaned = true;
+                       Get().mWorking = false;
                        Get().mMutex.unlock();
                    });
 }
@@ -58,6 +60,12 @@ bool GlyphsAhead::Holds(char32_t code, int pixels, bool outline)
     return mMade.contains(KeyOf(code, pixels, outline));
 }
 
+bool GlyphsAhead::Working()
+{
+    const std::scoped_lock lock(mMutex);
+    return mWorking;
+}
+
 void GlyphsAhead::Prepare(int pixels, bool outline)
 {
     const std::scoped_lock lock(mMutex);
@@ -65,32 +73,52 @@ void GlyphsAhead::Prepare(int pixels, bool outline)
         return;
     for (const char32_t code : kCommon)
         mWanted.push_back(KeyOf(code, pixels, outline));
+    // Registered after the font library's own handlers, which the callers' faces have set up, so it runs before them.
+    if (!std::exchange(mStopsAtExit, true))
+        std::atexit([] { Get().StopAtExit(); });
     if (!std::exchange(mWorking, true))
         std::thread([this] { Work(); }).detach();
 }
 
+void GlyphsAhead::StopAtExit()
+{
+    std::unique_lock lock(mMutex);
+    mOrphaned = true;
+    mStopped.wait(lock, [this] { return !mWorking; });
+}
+
 void GlyphsAhead::Work()
 {
+    bool opened = true;
     try {
-        FontFaces faces;
-        std::unique_lock lock(mMutex);
-        while (!mWanted.empty()) {
-            const std::uint64_t key = mWanted.front();
-            mWanted.pop_front();
-            if (mTaken.contains(key))
-                continue;
-            lock.unlock();
-            GlyphBitmap bitmap = faces.Rasterize(static_cast<char32_t>(key >> 32u),
-                                                 static_cast<int>(key & 0xffffffffu) >> 1, (key & 1u) != 0);
-            lock.lock();
-            if (!mTaken.contains(key))
-                mMade.emplace(key, std::move(bitmap));
-        }
-        // The faces close as the worker ends, while a new one can already be starting.
-        mWorking = false;
+        MakeWanted();
     } catch (const std::exception& error) {
         // The main thread then makes every glyph itself.
         Log::Warning(std::string("Glyphs are not made ahead: ") + error.what());
+        opened = false;
+    }
+    // The faces are closed by now, and a new worker can start.
+    const std::scoped_lock lock(mMutex);
+    mWorking = false;
+    mOrphaned = mOrphaned || !opened;
+    mStopped.notify_all();
+}
+
+void GlyphsAhead::MakeWanted()
+{
+    FontFaces faces;
+    std::unique_lock lock(mMutex);
+    while (!mWanted.empty() && !mOrphaned) {
+        const std::uint64_t key = mWanted.front();
+        mWanted.pop_front();
+        if (mTaken.contains(key))
+            continue;
+        lock.unlock();
+        GlyphBitmap bitmap = faces.Rasterize(static_cast<char32_t>(key >> 32u),
+                                             static_cast<int>(key & 0xffffffffu) >> 1, (key & 1u) != 0);
+        lock.lock();
+        if (!mTaken.contains(key))
+            mMade.emplace(key, std::move(bitmap));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/text/Font.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -24,24 +25,32 @@ public:
     std::optional<GlyphBitmap> Take(char32_t code, int pixels, bool outline);
     /// Whether the glyph is made and waiting to be taken.
     bool Holds(char32_t code, int pixels, bool outline);
-    /// Has the common characters made at this size and outline, the first time that it is asked.
+    /// Whether a worker is making glyphs or about to.
+    bool Working();
+    /// Has the common characters made at this size and outline, the first time that it is asked. Once this thread has
+    /// opened faces: a process that ends then waits for the worker before the font library's state goes.
     void Prepare(int pixels, bool outline);
 
 private:
     GlyphsAhead();
-    /// Makes what is wanted until nothing is.
+    /// Makes what is wanted until nothing is, or the process ends.
     void Work();
+    void MakeWanted();
+    /// Waits while a worker closes its faces: the font library's shared state goes as the process ends.
+    void StopAtExit();
     static std::uint64_t KeyOf(char32_t code, int pixels, bool outline);
 
     std::mutex mMutex;
+    std::condition_variable mStopped;
     std::deque<std::uint64_t> mWanted;
     std::unordered_map<std::uint64_t, GlyphBitmap> mMade;
     std::unordered_set<std::uint64_t> mTaken;
     std::unordered_set<std::uint64_t> mPrepared;
     /// Whether a worker runs, which then makes all that is wanted.
     bool mWorking = false;
-    /// In a forked child, which has no worker.
+    /// Once the process ends, or in a forked child, or once a worker could not open its faces: no worker starts.
     bool mOrphaned = false;
+    bool mStopsAtExit = false;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <tuple>
@@ -16,6 +17,8 @@ namespace {
 TEST(GlyphsAheadTest, TheWorkerMakesTheGlyphsThatAFaceOfThisThreadMakes)
 {
     constexpr int kPixels = 38;
+    // As the game does, the worker is asked for once this thread has opened its faces.
+    FontFaces faces;
     GlyphsAhead& ahead = GlyphsAhead::Get();
     ahead.Prepare(kPixels, true);
     // The common characters are made in order, and the underscore is the last of them.
@@ -26,7 +29,6 @@ TEST(GlyphsAheadTest, TheWorkerMakesTheGlyphsThatAFaceOfThisThreadMakes)
     }
     EXPECT_FALSE(ahead.Holds(U'_', kPixels, false)) << "a size is made only with the outline that was asked for";
 
-    FontFaces faces;
     for (const char32_t code : std::u32string_view(U"0aZ%")) {
         const std::optional<GlyphBitmap> made = ahead.Take(code, kPixels, true);
         ASSERT_TRUE(made.has_value());
@@ -62,6 +64,28 @@ TEST(GlyphsAheadTest, GlyphsDrawnWhileTheWorkerMakesThemComeWhole)
             << static_cast<int>(kDrawn[i]);
         EXPECT_FALSE(ahead.Holds(kDrawn[i], kPixels, false)) << "a glyph drawn is not made ahead as well";
     }
+}
+
+// The worker is done with its faces before the process ends, which takes the font library's shared state away.
+TEST(GlyphsAheadTest, AProcessThatEndsWhileTheWorkerMakesGlyphsWaitsForItToStop)
+{
+    // The child starts afresh, with no worker of the parent's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kPixels = 61;
+    EXPECT_EXIT(
+        {
+            // Runs last, after everything that registers as the glyphs are made.
+            std::atexit([] { std::_Exit(GlyphsAhead::Get().Working() ? 1 : 0); });
+            Font::MakeAhead(kPixels, true);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!GlyphsAhead::Get().Holds(U'0', kPixels, true)) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    std::_Exit(2);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
