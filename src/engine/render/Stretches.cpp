@@ -122,7 +122,9 @@ std::size_t Stretches::KeyHash::operator()(const Key& key) const
     std::size_t hash = std::hash<const Texture*>()(key.art);
     for (const int part : {key.source.x, key.source.y, key.source.w, key.source.h, key.width, key.height})
         hash = hash * 31 + std::hash<int>()(part);
-    return hash;
+    // The map finds a key's bucket by the hash's low bits: the high bits, well mixed, go there too.
+    const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(mixed ^ (mixed >> 32U));
 }
 
 void Stretches::FindCopies(std::span<const SDL_Vertex> vertices, std::span<const int> indices, glm::ivec2 texels,
@@ -208,19 +210,10 @@ void Stretches::Entry::Show(SDL_BlendMode blendMode, const SDL_Color& color)
 Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
                                   const SDL_Rect& target, std::uint64_t draw, bool needed)
 {
-    const Key key{art.get(), source, target.w, target.h};
-    if (2 * (mEntries.size() + 1) > mSlots.size())
-        Index(std::max<std::size_t>(64, 2 * mSlots.size()));
-    const std::size_t mask = mSlots.size() - 1;
-    std::size_t slot = SlotOf(key);
-    while (mSlots[slot] != 0 && !(mEntries[mSlots[slot] - 1].key == key))
-        slot = (slot + 1) & mask;
-    const bool isNew = mSlots[slot] == 0;
-    if (isNew) {
-        mEntries.push_back({key, art, nullptr, 0, std::nullopt});
-        mSlots[slot] = static_cast<std::uint32_t>(mEntries.size());
-    }
-    Entry& found = mEntries[mSlots[slot] - 1];
+    auto [place, isNew] = mEntries.try_emplace(Key{art.get(), source, target.w, target.h});
+    Entry& found = place.value();
+    if (isNew)
+        found.art = art;
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
     if (!found.stretch && (needed || (again && Fits(page, target)))) {
@@ -267,50 +260,26 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
 std::size_t Stretches::Count() const
 {
     return static_cast<std::size_t>(
-        std::ranges::count_if(mEntries, [](const Entry& entry) { return entry.stretch != nullptr; }));
+        std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
+}
+
+Stretches::Entries::iterator Stretches::Erase(Entries::const_iterator entry)
+{
+    mBytes -= BytesOf(entry->second.stretch.get());
+    // The last entry takes its place, so that none of the others moves.
+    return mEntries.unordered_erase(entry);
 }
 
 template <class LetGo>
 void Stretches::EraseIf(LetGo letGo)
 {
-    std::size_t kept = 0;
-    for (std::size_t place = 0; place < mEntries.size(); ++place) {
-        Entry& entry = mEntries[place];
-        if (letGo(entry, place)) {
-            mBytes -= BytesOf(entry.stretch.get());
-            continue;
-        }
-        if (kept != place)
-            mEntries[kept] = std::move(entry);
-        ++kept;
-    }
-    mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(kept), mEntries.end());
-    if (!mSlots.empty())
-        Index(mSlots.size());
-}
-
-void Stretches::Index(std::size_t slots)
-{
-    mSlots.assign(slots, 0);
-    const std::size_t mask = slots - 1;
-    for (std::size_t place = 0; place < mEntries.size(); ++place) {
-        std::size_t slot = SlotOf(mEntries[place].key);
-        while (mSlots[slot] != 0)
-            slot = (slot + 1) & mask;
-        mSlots[slot] = static_cast<std::uint32_t>(place + 1);
-    }
-}
-
-std::size_t Stretches::SlotOf(const Key& key) const
-{
-    // The hash's high bits, well mixed, for a table whose size is a power of two.
-    const std::uint64_t mixed = static_cast<std::uint64_t>(KeyHash()(key)) * 0x9e3779b97f4a7c15ULL;
-    return static_cast<std::size_t>(mixed >> 32U) & (mSlots.size() - 1);
+    for (auto entry = mEntries.begin(); entry != mEntries.end();)
+        entry = letGo(entry->second) ? Erase(entry) : std::next(entry);
 }
 
 void Stretches::Trim(std::uint64_t draw)
 {
-    EraseIf([&](const Entry& entry, std::size_t) {
+    EraseIf([&](const Entry& entry) {
         const std::uint64_t keptFor = entry.stretch ? kKeptDraws : 1;
         return entry.art.expired() || entry.lastDraw + keptFor < draw;
     });
@@ -321,15 +290,16 @@ void Stretches::KeepToBudget(std::uint64_t draw)
 {
     if (mBytes <= mBudget)
         return;
-    std::vector<bool> letGo(mEntries.size());
+    std::vector<Key> letGo;
     std::size_t bytes = mBytes;
-    for (const std::size_t place : DrawnBefore(draw > 0 ? draw - 1 : 0)) {
+    for (const Entries::const_iterator entry : DrawnBefore(draw > 0 ? draw - 1 : 0)) {
         if (bytes <= mBudget)
             break;
-        bytes -= BytesOf(mEntries[place].stretch.get());
-        letGo[place] = true;
+        bytes -= BytesOf(entry->second.stretch.get());
+        letGo.push_back(entry->first);
     }
-    EraseIf([&](const Entry&, std::size_t place) { return letGo[place]; });
+    for (const Key& key : letGo)
+        Erase(mEntries.find(key));
 }
 
 bool Stretches::Fits(SDL_Texture& page, const SDL_Rect& target) const
@@ -340,14 +310,14 @@ bool Stretches::Fits(SDL_Texture& page, const SDL_Rect& target) const
     return mBytes + bytes <= mBudget;
 }
 
-std::vector<std::size_t> Stretches::DrawnBefore(std::uint64_t draw) const
+std::vector<Stretches::Entries::const_iterator> Stretches::DrawnBefore(std::uint64_t draw) const
 {
-    std::vector<std::size_t> drawn;
-    for (std::size_t place = 0; place < mEntries.size(); ++place) {
-        if (mEntries[place].stretch && mEntries[place].lastDraw < draw)
-            drawn.push_back(place);
+    std::vector<Entries::const_iterator> drawn;
+    for (auto entry = mEntries.begin(); entry != mEntries.end(); ++entry) {
+        if (entry->second.stretch && entry->second.lastDraw < draw)
+            drawn.push_back(entry);
     }
-    std::ranges::sort(drawn, {}, [&](std::size_t place) { return mEntries[place].lastDraw; });
+    std::ranges::sort(drawn, {}, [](const Entries::const_iterator& entry) { return entry->second.lastDraw; });
     return drawn;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <tsl/ordered_map.h>
 #include <vector>
 
 namespace engine {
@@ -85,7 +86,6 @@ private:
         SDL_Color color;
     };
     struct Entry {
-        Key key;
         std::weak_ptr<const Texture> art;
         TexturePtr stretch;
         std::uint64_t lastDraw = 0;
@@ -95,34 +95,33 @@ private:
         /// Blends and tints the stretch so, telling SDL only what differs from what it was told last.
         void Show(SDL_BlendMode blendMode, const SDL_Color& color);
     };
+    /// Side by side, so that a draw's look-ups and a trim's walk find them in few places of memory: a draw copies
+    /// hundreds of rectangles, and memory that SDL has streamed through since the last draw holds none of them.
+    using Entries = tsl::ordered_map<Key, Entry, KeyHash, std::equal_to<Key>, std::allocator<std::pair<Key, Entry>>,
+                                     std::vector<std::pair<Key, Entry>>>;
 
     /// The entry for the key, with a kept stretch, or one made now if it is `needed`, or if the last draw or this one
     /// asked for it before and it fits in the budget; none without a stretch.
     Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
                 const SDL_Rect& target, std::uint64_t draw, bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
-    /// Lets go of the entries for which `letGo` is true, given each one and its place.
+    /// Lets go of the entry, and tells which one takes its place.
+    Entries::iterator Erase(Entries::const_iterator entry);
+    /// Lets go of the entries for which `letGo` is true.
     template <class LetGo>
     void EraseIf(LetGo letGo);
-    /// Finds every entry's slot anew, in a table of this many slots.
-    void Index(std::size_t slots);
-    std::size_t SlotOf(const Key& key) const;
     /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last
     /// draw before `draw`.
     void KeepToBudget(std::uint64_t draw);
     /// Whether a stretch of the page at the target's size fits in the budget beside those kept.
     bool Fits(SDL_Texture& page, const SDL_Rect& target) const;
-    /// The places of the entries with stretches that no draw since `draw` has used, those drawn longest ago first.
-    std::vector<std::size_t> DrawnBefore(std::uint64_t draw) const;
+    /// The entries with stretches that no draw since `draw` has used, those drawn longest ago first.
+    std::vector<Entries::const_iterator> DrawnBefore(std::uint64_t draw) const;
 
     SDL_Renderer* mRenderer;
     std::size_t mBudget;
     std::size_t mBytes = 0;
-    /// Side by side, so that a draw's look-ups and a trim's walk find them in few places of memory: a draw copies
-    /// hundreds of rectangles, and memory that SDL has streamed through since the last draw holds none of them.
-    std::vector<Entry> mEntries;
-    /// The places of the entries by their keys' hashes, each one past its place, 0 for none; at most half full.
-    std::vector<std::uint32_t> mSlots;
+    Entries mEntries;
     /// Kept for its memory.
     std::vector<Copy> mCopies;
 };
