@@ -31,6 +31,7 @@
 #include "online/MessageClient.h"
 #include "online/WebAPI.h"
 #include "online/wire/Session.h"
+#include "platform/HugePages.h"
 #include "platform/Preferences.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Device.h"
@@ -75,6 +76,25 @@ void InitValues()
         holder->MakePersistent();
         holder->Get<Values>()->Init();
     }
+}
+
+/// The root's, from its start to its end.
+struct {
+    const Game* root = nullptr;
+    std::unique_ptr<platform::huge_pages::Adviser> adviser;
+} gHugePages;
+
+/// Most of the game's memory is in place a moment after its fight screen has opened: advised then, on a thread of its
+/// own, it costs neither a frame nor the start. Each time the fight screen opens again, what was mapped since is added.
+void AdviseHugePagesWithTheFightScreen(Game& root)
+{
+    using namespace std::chrono_literals;
+    gHugePages.root = &root;
+    gHugePages.adviser = std::make_unique<platform::huge_pages::Adviser>(2s);
+    UIMan::sOnPanelChange.Add(&root, [](UIMan&, UIMan::kState screen, float) {
+        if (screen == UIMan::kState::Game)
+            gHugePages.adviser->Request();
+    });
 }
 
 /// A game server has no screens, and so no loading screen to start a login.
@@ -127,6 +147,8 @@ void Game::OnStart()
 
 void Game::OnDestroy()
 {
+    if (gHugePages.root == this)
+        gHugePages = {};
     if (FileMan::self)
         FileMan::self->BundlePackDownloadComplete.Remove(&Game::OnBundlePackDownloaded);
 }
@@ -146,6 +168,7 @@ void Game::BecomeRoot()
     Application::sOnFocus.Add(this, &Game::OnApplicationFocus);
     Application::sOnPause.Add(this, &Game::OnApplicationPause);
     Application::sOnQuit.Add(this, &Game::OnApplicationQuit);
+    AdviseHugePagesWithTheFightScreen(*this);
     Init();
 
     // Built now, so that it is ready before the first name is shown.

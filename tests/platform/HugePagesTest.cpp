@@ -1,0 +1,196 @@
+#include "platform/HugePages.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/mman.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace platform::huge_pages;
+using namespace std::chrono_literals;
+
+/// One mapping as smaps shows it, from its size, resident part and flags.
+struct Shown {
+    std::uintptr_t from;
+    std::size_t kilobytes;
+    std::string_view perms = "rw-p";
+    std::string_view path = "";
+    std::size_t residentKilobytes = kilobytes;
+    std::string_view flags = "rd wr mr mw me ac sd";
+    std::size_t hugeKilobytes = 0;
+    std::string_view inode = path.empty() || path.starts_with('[') ? "0" : "1835";
+
+    std::uintptr_t To() const { return from + kilobytes * 1024; }
+    std::string Text() const
+    {
+        std::ostringstream text;
+        text << std::hex << from << '-' << To() << std::dec << ' ' << perms << " 00000000 00:00 " << inode;
+        if (!path.empty())
+            text << "                          " << path;
+        text << "\nSize:           " << kilobytes
+             << " kB\nKernelPageSize:        4 kB\nRss:            " << residentKilobytes
+             << " kB\nAnonymous:      " << residentKilobytes << " kB\nAnonHugePages:  " << hugeKilobytes
+             << " kB\nTHPeligible:    1\nVmFlags: " << flags << " \n";
+        return text.str();
+    }
+};
+
+std::string Smaps(const std::vector<Shown>& mappings)
+{
+    std::string text;
+    for (const Shown& mapping : mappings)
+        text += mapping.Text();
+    return text;
+}
+
+constexpr std::uintptr_t kBase = 0x7f0000000000;
+constexpr std::size_t kMB = 1024;
+
+TEST(HugePages, AreChosenForTheHeapAndLargeMostlyResidentAnonymousMemoryOnly)
+{
+    const Shown heap{.from = 0x55d0c5a00000, .kilobytes = 40 * kMB, .path = "[heap]"};
+    const Shown surface{.from = kBase, .kilobytes = 4 * kMB, .residentKilobytes = 3 * kMB};
+    const Shown arena{.from = kBase + 0x4000000, .kilobytes = 6 * kMB};
+    const Shown arenaReserve{.from = arena.To(), .kilobytes = 58 * kMB, .perms = "---p", .residentKilobytes = 0};
+    // An arena that begins where the last one's reserve ends, which is no guard page.
+    const Shown nextArena{.from = arenaReserve.To(), .kilobytes = 3 * kMB};
+    const Shown guard{.from = kBase + 0x10000000, .kilobytes = 4, .perms = "---p", .residentKilobytes = 0};
+    const Shown threadStack{.from = guard.To(), .kilobytes = 8 * kMB};
+    const Shown advised{.from = kBase + 0x20000000, .kilobytes = 16 * kMB, .flags = "rd wr mr mw me ac sd hg"};
+    const Shown allHuge{
+        .from = kBase + 0x30000000, .kilobytes = 8 * kMB, .flags = "rd wr mr mw me ac sd hg", .hugeKilobytes = 7 * kMB};
+    const std::vector<Shown> leftAlone{
+        {.from = kBase + 0x40000000, .kilobytes = 2 * kMB - 4},                             // under a huge page
+        {.from = kBase + 0x41000000, .kilobytes = 64 * kMB, .residentKilobytes = 20 * kMB}, // sparse
+        {.from = kBase + 0x46000000, .kilobytes = 8 * kMB, .perms = "rw-s", .path = "/memfd:pictures (deleted)"},
+        {.from = kBase + 0x47000000, .kilobytes = 8 * kMB, .path = "/usr/lib/x86_64-linux-gnu/libLLVM-15.so.1"},
+        {.from = kBase + 0x48000000, .kilobytes = 8 * kMB, .perms = "r--p"},
+        {.from = kBase + 0x49000000, .kilobytes = 8 * kMB, .perms = "rwxp"},
+        {.from = kBase + 0x4a000000, .kilobytes = 8 * kMB, .flags = "rd wr mr mw me ac sd nh"},
+        {.from = 0x7ffc00000000, .kilobytes = 8 * kMB, .path = "[stack]", .flags = "rd wr mr mw me gd ac"},
+        {.from = 0x7ffd00000000, .kilobytes = 8 * kMB, .flags = "rd wr mr mw me gd ac"}, // grows down
+    };
+    std::vector<Shown> all{heap, surface, arena, arenaReserve, nextArena, guard, threadStack, advised, allHuge};
+    all.insert(all.end(), leftAlone.begin(), leftAlone.end());
+
+    const auto range = [](const Shown& shown, bool advise, bool collapse) {
+        return Range{.from = shown.from, .to = shown.To(), .advise = advise, .collapse = collapse};
+    };
+    EXPECT_THAT(Choose(Smaps(all)), testing::ElementsAre(range(heap, true, true), range(surface, true, true),
+                                                         range(arena, true, true), range(nextArena, true, true),
+                                                         range(advised, false, true), range(allHuge, false, false)));
+}
+
+TEST(HugePages, ChooseNothingFromWhatIsNoMemoryMap)
+{
+    for (const std::string_view text : {"", "\n\n", "Rss: 4 kB\n", "zz-10 rw-p 0 00:00 0\n",
+                                        "7f0000600000-7f0000000000 rw-p 00000000 00:00 0\nRss: 6144 kB\n",
+                                        "7f0000000000-7f0000600000 rw-p\nRss: 6144 kB\n"})
+        EXPECT_THAT(Choose(text), testing::IsEmpty()) << text;
+}
+
+/// The flags that smaps shows for the mapping that begins at `from`.
+std::string FlagsAt(const void* from)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::ostringstream start;
+    start << std::hex << reinterpret_cast<std::uintptr_t>(from) << '-';
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.find(' ') != std::string::npos && line.find(':') > line.find(' '))
+            inside = line.starts_with(start.str());
+        else if (inside && line.starts_with("VmFlags:"))
+            return line.substr(8) + " ";
+    }
+    return "(no such mapping)";
+}
+
+/// Resident anonymous memory of its own mapping, which the kernel cannot merge with a neighbour.
+class Block {
+public:
+    explicit Block(std::size_t bytes, int advice = 0) : mBytes(bytes)
+    {
+        mStart = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        EXPECT_NE(mStart, MAP_FAILED);
+        if (advice != 0)
+            madvise(mStart, bytes, advice);
+        std::fill_n(static_cast<char*>(mStart), bytes, char{1});
+        // A read-only page on each side tells this mapping from its neighbours, and is not taken for a stack's guard.
+        mprotect(mStart, 4096, PROT_READ);
+        mprotect(static_cast<char*>(mStart) + bytes - 4096, 4096, PROT_READ);
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { munmap(mStart, mBytes); }
+
+    char* Inner() const { return static_cast<char*>(mStart) + 4096; }
+
+private:
+    void* mStart = nullptr;
+    std::size_t mBytes = 0;
+};
+
+/// Whether this kernel takes advice for huge pages at all.
+bool KernelHasHugePages()
+{
+    const Block probe(4 * kHugePage);
+    return madvise(probe.Inner(), kHugePage, MADV_HUGEPAGE) == 0;
+}
+
+TEST(HugePages, AreAdvisedWhereChosenAndNotWhereSmallOnesWereAskedFor)
+{
+    if (!KernelHasHugePages())
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    const Block chosen(12 * kHugePage);
+    const Block keptSmall(12 * kHugePage, MADV_NOHUGEPAGE);
+    ASSERT_THAT(FlagsAt(chosen.Inner()), testing::Not(testing::HasSubstr(" hg ")));
+
+    const Advice advice = AdviseNow();
+    EXPECT_THAT(FlagsAt(chosen.Inner()), testing::HasSubstr(" hg "));
+    EXPECT_THAT(FlagsAt(keptSmall.Inner()),
+                testing::AllOf(testing::HasSubstr(" nh "), testing::Not(testing::HasSubstr(" hg "))));
+    EXPECT_GE(advice.advised, 12 * kHugePage - 2 * 4096);
+    EXPECT_LE(advice.collapsed, advice.advised);
+
+    // Advised once, a range is not advised again.
+    for (const Range& range : Choose([] {
+             std::ifstream smaps("/proc/self/smaps");
+             std::ostringstream text;
+             text << smaps.rdbuf();
+             return text.str();
+         }())) {
+        if (range.from == reinterpret_cast<std::uintptr_t>(chosen.Inner()))
+            EXPECT_FALSE(range.advise);
+    }
+}
+
+TEST(HugePages, AreAdvisedOnTheAdvisersThreadAfterItWaitedForTheScreenToSettle)
+{
+    if (!KernelHasHugePages())
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    const Block block(12 * kHugePage);
+    Adviser adviser(0ms);
+    adviser.Request();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (adviser.Passes() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(adviser.Passes(), 1);
+    EXPECT_THAT(FlagsAt(block.Inner()), testing::HasSubstr(" hg "));
+}
+
+TEST(HugePages, AnAdviserThatIsLetGoWhileItWaitsAdvisesNothing)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const Block block(12 * kHugePage);
+    {
+        Adviser adviser(1h);
+        adviser.Request();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+    EXPECT_THAT(FlagsAt(block.Inner()), testing::Not(testing::HasSubstr(" hg ")));
+}
+
+} // namespace
