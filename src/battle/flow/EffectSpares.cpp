@@ -50,9 +50,9 @@ void RestoreComponent(Component& copy, const Component& original)
 {
     if (typeid(copy) != typeid(original))
         return;
-    if (auto* renderer = engine::detail::As<Renderer>(copy))
+    if (auto* renderer = engine::As<Renderer>(copy))
         renderer->SetSortingOrder(static_cast<const Renderer&>(original).SortingOrder());
-    if (auto* system = engine::detail::As<ParticleSystem>(copy)) {
+    if (auto* system = engine::As<ParticleSystem>(copy)) {
         const auto& authored = static_cast<const ParticleSystem&>(original);
         system->SetLoop(authored.Loop());
         system->SetStartSize(authored.StartSize());

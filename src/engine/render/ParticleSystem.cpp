@@ -47,7 +47,7 @@ template <class Visit>
 bool AnyBelow(const Node& node, const Visit& visit)
 {
     for (const auto& component : node.Components()) {
-        if (auto* system = detail::As<ParticleSystem>(*component); system && visit(*system))
+        if (auto* system = As<ParticleSystem>(*component); system && visit(*system))
             return true;
     }
     return std::ranges::any_of(node.ChildNodes(),

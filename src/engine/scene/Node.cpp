@@ -297,7 +297,7 @@ Component& Node::Attach(std::unique_ptr<Component> component)
     }
     TreeChanges::Note(*this);
     component->mNode = this;
-    if (auto* driver = detail::As<TransformDriver>(*component)) {
+    if (auto* driver = As<TransformDriver>(*component)) {
         mDriver = driver;
         ++TransformDriver::sChanges;
         ++mMoves;
@@ -319,7 +319,7 @@ Component& Node::Add(std::unique_ptr<Component> component)
 void Node::Remove(Component& component)
 {
     TreeChanges::Note(*this);
-    if (detail::As<TransformDriver>(component) == mDriver) {
+    if (As<TransformDriver>(component) == mDriver) {
         mDriver = nullptr;
         ++TransformDriver::sChanges;
         ++mMoves;

@@ -234,12 +234,10 @@ inline void TransformDriver::Moved(Node& node)
     ++node.mMoves;
 }
 
-namespace detail {
-
-/// The component as a T, or null. The answer depends only on the component's class, and the scene asks it of the
-/// same few classes all the time, while a dynamic_cast walks the whole tree of bases on every call; so the place of
-/// the T within each class is found once, and the places last asked for are kept in a few slots by the class's
-/// address, which ask neither a hash's division nor a comparison of names.
+/// The component as a T, or null, as Node's look-ups find their components. The answer depends only on the
+/// component's class, and the scene asks it of the same few classes all the time, while a dynamic_cast walks the whole
+/// tree of bases on every call; so the place of the T within each class is found once, and the places last asked for
+/// are kept in a few slots by the class's address, which ask neither a hash's division nor a comparison of names.
 template <class T>
 T* As(Component& component)
 {
@@ -269,13 +267,11 @@ T* As(Component& component)
     return slot.offset == kNotOne ? nullptr : reinterpret_cast<T*>(start + slot.offset);
 }
 
-} // namespace detail
-
 template <class T>
 T* Node::Peek() const
 {
     for (const auto& component : mComponents) {
-        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
+        if (auto* match = As<std::remove_const_t<T>>(*component))
             return match;
     }
     return nullptr;
@@ -304,7 +300,7 @@ std::vector<Ref<T>> Node::GetAll() const
 {
     std::vector<Ref<T>> found;
     for (const auto& component : mComponents) {
-        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
+        if (auto* match = As<std::remove_const_t<T>>(*component))
             found.emplace_back(match);
     }
     return found;
@@ -314,7 +310,7 @@ template <class T>
 void Node::Collect(std::vector<Ref<T>>& found, bool includeInactive) const
 {
     for (const auto& component : mComponents) {
-        if (auto* match = detail::As<std::remove_const_t<T>>(*component))
+        if (auto* match = As<std::remove_const_t<T>>(*component))
             found.emplace_back(match);
     }
     for (const auto& child : mChildren) {
