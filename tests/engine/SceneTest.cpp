@@ -184,6 +184,8 @@ TEST(Scene, FindsEachNodesOwnComponentByAnyOfItsClasses)
         EXPECT_FALSE(root->Find("C")->Get<MarkedProbe>());
         EXPECT_FALSE(root->Peek<Probe>());
     }
+    root->Destroy();
+    TakeTrace();
 }
 
 TEST(Scene, FindsAComponentsOwnClassesAmongManyClasses)
@@ -241,6 +243,9 @@ TEST(Scene, LoadsNextFrameAndKeepsPersistentRoots)
     EXPECT_TRUE(kept && !old && load->done);
     EXPECT_EQ(Scenes::ActivePosition(), 1);
     EXPECT_EQ(TakeTrace(), "new.create new.enable new.start new.update ");
+    // The scene and the persistent root would live on into the tests that follow.
+    Frame::DestroyScene();
+    TakeTrace();
 }
 
 TEST(Routine, NestsAndUnwindsHoweverItIsStopped)

@@ -49,6 +49,8 @@ TEST(Preferences, AKillDuringASaveLeavesAWholeFileThatOnlyItsOwnerCanRead)
 TEST(Preferences, AnUnreadableFileIsSetAside)
 {
     ASSERT_TRUE(ReplaceFile(Folders::Home() / "preferences.json", "{\"Music\": 2"));
+    // As the next start would: what an earlier test read of the file is not what it holds now.
+    Preferences::Reload();
     EXPECT_EQ(Preferences::GetInt("Music", 7), 7);
     Preferences::SetInt("Music", 1);
     Preferences::Save();

@@ -15,7 +15,12 @@ namespace engine {
 class WidgetTest : public testing::Test {
 protected:
     void SetUp() override { Resources::Mount(Resources::ContentFolder() / "packaged.zip"); }
-    void TearDown() override { Frame::DestroyScene(); }
+    /// A finger that a test leaves down would press the next one's widgets.
+    void TearDown() override
+    {
+        Input::CancelTouches();
+        Frame::DestroyScene();
+    }
 
     /// Replaces what was shown before.
     void Show(const std::string& widgets)
