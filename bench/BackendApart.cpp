@@ -40,7 +40,11 @@ void HandOnClock()
         std::int64_t ticks = clock;
         Time::SetUtcNow({ticks});
         {
-            backend::Backend servers({home / "backend", engine::Resources::ContentFolder() / "server"});
+            // The resident players hold still: living by the wall clock, they would speak, come online and earn
+            // points at moments that depend on the machine's load, and the screens would show it.
+            backend::Backend servers({.folder = home / "backend",
+                                      .content = engine::Resources::ContentFolder() / "server",
+                                      .residentsOnTheirOwn = false});
             if (arrange)
                 arrange(servers);
             servers.WriteClientSettings(home);

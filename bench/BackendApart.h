@@ -15,7 +15,8 @@ class Backend;
 /// Made before anything has started a thread; at most one at a time.
 class BackendApart {
 public:
-    /// Serves the home as the driver's own backend would, from `now` on; `arrange` runs before the first client comes.
+    /// Serves the home as the driver's own backend would, but with its resident players still, from `now` on; `arrange`
+    /// runs before the first client comes.
     BackendApart(const std::filesystem::path& home, engine::DateTime now,
                  const std::function<void(backend::Backend&)>& arrange = {});
     BackendApart(const BackendApart&) = delete;
