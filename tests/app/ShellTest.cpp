@@ -27,8 +27,13 @@ using namespace Quorvane::States;
 using testing::ElementsAre;
 namespace Preferences = platform::Preferences;
 
-using Shell = UIFixture;
 std::vector<std::string> gCalls;
+
+/// Each test notes its calls afresh.
+class Shell : public UIFixture {
+protected:
+    Shell() { gCalls.clear(); }
+};
 
 struct Noted : Operation {
     explicit Noted(std::string label) : name(std::move(label)) {}
@@ -197,7 +202,8 @@ TEST_F(Shell, SoundSettingsAreNormalisedAndHoldAgainstSnapshots)
 TEST_F(Shell, WithoutAMixerOrSourcesTheGameIsSilentAndUnharmed)
 {
     AudioManager& audio = *AudioManager::self;
-    audio.m_MainMixer = nullptr;
+    // The manager is the game's one asset, which the tests that follow find as they expect it.
+    const auto mixer = std::exchange(audio.m_MainMixer, nullptr);
     audio.Init();
     audio.LoadSettings(false);
     audio.TransitionToSnapshot("Boss");
@@ -210,6 +216,7 @@ TEST_F(Shell, WithoutAMixerOrSourcesTheGameIsSilentAndUnharmed)
     Run(1);
     EXPECT_FALSE(AudioManager::MusicSource());
     EXPECT_FALSE(banner->bannerDefaultS);
+    audio.m_MainMixer = mixer;
 }
 
 TEST_F(Shell, EveryMusicFadeEndsAtFullVolumeWhateverIsMissing)
