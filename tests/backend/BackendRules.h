@@ -57,13 +57,17 @@ class BackendRules : public testing::Test {
 protected:
     BackendRules()
     {
-        Time::SetUtcNow(Time::UtcNow().Date().AddHours(12));
+        Time::SetUtcNow(clockBefore.Date().AddHours(12));
         realm.push = [this](std::uint32_t, Message message) { pushed.push_back(message.ReadByte()); };
         api.OnNewAccount([this](Visit& visit) {
             if (!newPlayer)
                 PastTheTutorial(visit.account);
         });
     }
+
+    /// A test may move the clock anywhere, even before the protocols' time base, and those that follow in the process
+    /// find it as it was.
+    ~BackendRules() override { Time::SetUtcNow(clockBefore); }
 
     /// The device whose account Stored, Ask and Accepts mean.
     static constexpr const char* kDevice = "device";
@@ -117,6 +121,7 @@ protected:
 
     int Scalar(std::string_view sql) { return static_cast<int>(realm.design.ExecuteScalar(sql)); }
 
+    const engine::DateTime clockBefore = Time::UtcNow();
     TempFolder folder;
     Realm realm{folder.Path(), Content()};
     Api api{realm};

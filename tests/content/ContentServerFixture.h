@@ -8,6 +8,7 @@
 #include "platform/Folders.h"
 #include "platform/Http.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "tests/support/Support.h"
 
 #include <gmock/gmock.h>
@@ -38,6 +39,9 @@ protected:
     {
         server.emplace(backend::Options{mFolder / "backend", mFolder / "content"});
         server->WriteClientSettings(platform::Folders::Home());
+        // Read again: the settings that the process read first lead to a server that an earlier test stopped.
+        platform::Settings::Current() =
+            platform::Settings::Load(platform::Folders::Home() / platform::Settings::kFileName);
     }
 
     std::filesystem::path Served(const std::string& name) const
