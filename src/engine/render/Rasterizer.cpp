@@ -8,7 +8,9 @@
 #include <SDL_image.h>
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -66,8 +68,9 @@ SDL_Vertex Midpoint(const SDL_Vertex& a, const SDL_Vertex& b)
         {(a.tex_coord.x + b.tex_coord.x) / 2, (a.tex_coord.y + b.tex_coord.y) / 2}};
 }
 
-/// Halving by the length of a side alone makes neighbours agree on the side that they share.
-void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std::vector<int>& indices)
+/// The side of a triangle that is cut in halves if it is too long: the first of the longest, as with equal lengths
+/// the corners' order tells which side goes in halves.
+std::size_t LongestSide(const std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, float& length)
 {
     std::array<float, 3> sides{};
     for (std::size_t i = 0; i < sides.size(); ++i) {
@@ -75,9 +78,17 @@ void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std
         const SDL_FPoint b = vertices[corners[(i + 1) % 3]].position;
         sides[i] = glm::length(Vec2(a.x - b.x, a.y - b.y));
     }
-    // The first of the longest, as with equal lengths the corners' order tells which side goes in halves.
     const auto longest = static_cast<std::size_t>(std::ranges::max_element(sides) - sides.begin());
-    if (sides[longest] <= Damage::kLongestSoftwareSide) {
+    length = sides[longest];
+    return longest;
+}
+
+/// Halving by the length of a side alone makes neighbours agree on the side that they share.
+void AddSplit(std::vector<SDL_Vertex>& vertices, std::array<int, 3> corners, std::vector<int>& indices)
+{
+    float length = 0;
+    const std::size_t longest = LongestSide(vertices, corners, length);
+    if (length <= Damage::kLongestSoftwareSide) {
         indices.insert(indices.end(), corners.begin(), corners.end());
         return;
     }
@@ -132,6 +143,23 @@ void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int>
         }
         indices = indices.subspan(isRectangle ? 6 : 3);
     }
+}
+
+/// Whether SplitLargeTriangles would leave all of the triangles as they are.
+bool SplitsNone(const std::vector<SDL_Vertex>& vertices, std::span<const int> indices)
+{
+    while (!indices.empty()) {
+        if (StartsWithUprightRectangle(vertices, indices)) {
+            indices = indices.subspan(6);
+            continue;
+        }
+        float length = 0;
+        LongestSide(vertices, {indices[0], indices[1], indices[2]}, length);
+        if (!(length <= Damage::kLongestSoftwareSide))
+            return false;
+        indices = indices.subspan(3);
+    }
+    return true;
 }
 
 /// The software renderer paints a rectangle plain white when it spans no texel, as a bar's barely begun middle does.
@@ -196,6 +224,14 @@ bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
     return !batch.shapes.empty() && nextIndex == batch.indices.size() && ends.back() == batch.vertices.size();
 }
 
+std::uint64_t Mix(const DrawList::Shape& shape, std::size_t corners, std::span<const std::uint32_t> words)
+{
+    std::uint64_t key = corners * 0x9e3779b97f4a7c15ULL ^ shape.indexCount;
+    for (const std::uint32_t word : words)
+        key = (key ^ word) * 0x100000001b3ULL;
+    return key ^ key >> 29U;
+}
+
 /// Tells most shapes apart by their number of corners and triangles and their first corner.
 std::uint64_t KeyOf(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
 {
@@ -203,10 +239,68 @@ std::uint64_t KeyOf(const DrawList::Batch& batch, const DrawList::Shape& shape, 
     const std::array first{std::bit_cast<std::uint32_t>(corner.position.x),
                            std::bit_cast<std::uint32_t>(corner.position.y), std::bit_cast<std::uint32_t>(corner.color),
                            std::bit_cast<std::uint32_t>(corner.uv.x), std::bit_cast<std::uint32_t>(corner.uv.y)};
-    std::uint64_t key = corners * 0x9e3779b97f4a7c15ULL ^ shape.indexCount;
-    for (const std::uint32_t word : first)
-        key = (key ^ word) * 0x100000001b3ULL;
-    return key ^ key >> 29U;
+    return Mix(shape, corners, first);
+}
+
+/// As KeyOf, by what stays of the first corner when a shape moves or changes its colours.
+std::uint64_t FormOf(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
+{
+    const DrawList::Vertex& corner = batch.vertices[shape.firstVertex];
+    return Mix(shape, corners,
+               std::array{std::bit_cast<std::uint32_t>(corner.uv.x), std::bit_cast<std::uint32_t>(corner.uv.y)});
+}
+
+/// Whether the corners of equal colours were those of equal colours before: which triangles SDL copies as rectangles
+/// depends on that, not on the colours themselves.
+bool RecoloredAlike(std::span<const DrawList::Vertex> was, std::span<const DrawList::Vertex> now)
+{
+    std::array<std::pair<std::uint32_t, std::uint32_t>, 4> seen{};
+    std::size_t count = 0;
+    for (std::size_t corner = 0; corner < now.size(); ++corner) {
+        const auto before = std::bit_cast<std::uint32_t>(was[corner].color);
+        const auto after = std::bit_cast<std::uint32_t>(now[corner].color);
+        const auto end = seen.begin() + static_cast<std::ptrdiff_t>(count);
+        // Each colour of before stands for one of now, and the other way round.
+        const auto* const pair =
+            std::find_if(seen.begin(), end, [&](const auto& p) { return p.first == before || p.second == after; });
+        if (pair != end) {
+            if (pair->first != before || pair->second != after)
+                return false;
+        } else if (count == seen.size()) {
+            return false;
+        } else {
+            seen[count++] = {before, after};
+        }
+    }
+    return true;
+}
+
+bool SameTexturePlaces(std::span<const DrawList::Vertex> was, std::span<const DrawList::Vertex> now)
+{
+    return std::ranges::equal(was, now, [](const DrawList::Vertex& a, const DrawList::Vertex& b) {
+        return std::bit_cast<std::uint64_t>(a.uv) == std::bit_cast<std::uint64_t>(b.uv);
+    });
+}
+
+/// By how many whole pixels corners placed now have moved from where they were made before, if all by as many.
+std::optional<SDL_FPoint> OffsetOf(std::span<const SDL_Vertex> made, std::span<const SDL_Vertex> placed)
+{
+    // Sums of whole pixels within these bounds are exact. A corner that comes to 0, which may be -0, is made anew.
+    constexpr float kFar = 1 << 16;
+    const auto near = [](float place) { return std::fabs(place) < kFar; };
+    std::optional<SDL_FPoint> offset;
+    for (std::size_t corner = 0; corner < placed.size(); ++corner) {
+        const SDL_FPoint was = made[corner].position;
+        const SDL_FPoint now{RoundHalfAway(placed[corner].position.x), RoundHalfAway(placed[corner].position.y)};
+        if (!near(was.x) || !near(was.y) || !near(now.x) || !near(now.y) || now.x == 0 || now.y == 0)
+            return std::nullopt;
+        const SDL_FPoint moved{now.x - was.x, now.y - was.y};
+        if (!offset)
+            offset = moved;
+        else if (moved.x != offset->x || moved.y != offset->y)
+            return std::nullopt;
+    }
+    return offset;
 }
 
 } // namespace
@@ -447,13 +541,20 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
     for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
         const DrawList::Shape& source = batch.shapes[shape];
         const std::size_t corners = mShapeEnds[shape] - source.firstVertex;
-        Converted::MadeShape& now =
-            made.shapes.emplace_back(Converted::MadeShape{source, corners, made.vertices.size(), 0, made.indices.size(),
-                                                          0, made.copies.size(), 0, KeyOf(batch, source, corners)});
-        if (const Converted::MadeShape* before = FindShape(batch, converted, now))
+        Converted::MadeShape& now = made.shapes.emplace_back(
+            Converted::MadeShape{source, corners, made.vertices.size(), 0, made.indices.size(), 0, made.copies.size(),
+                                 0, KeyOf(batch, source, corners), FormOf(batch, source, corners)});
+        if (const Converted::MadeShape* before = FindShape(batch, converted, now)) {
             CopyShape(converted, *before, now, made);
-        else
-            MakeShape(batch, converted, now, made);
+        } else {
+            std::ranges::transform(std::span(batch.vertices).subspan(source.firstVertex, corners),
+                                   made.vertices.begin() + static_cast<std::ptrdiff_t>(source.firstVertex),
+                                   Placement(converted.area));
+            if (const Converted::MadeShape* moved = FindMoved(batch, converted, now, made))
+                MoveShape(converted, *moved, now, made);
+            else
+                MakeShape(batch, converted, now, made);
+        }
         now.midpointCount = made.vertices.size() - now.firstMidpoint;
         now.madeCount = made.indices.size() - now.firstMade;
         now.copyCount = made.copies.size() - now.firstCopy;
@@ -470,13 +571,19 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
 void Rasterizer::IndexShapes(const Converted& converted)
 {
     const std::vector<Converted::MadeShape>& shapes = converted.shapes;
-    mShapeTable.assign(std::bit_ceil(shapes.size() * 2 + 1), 0);
-    const std::size_t mask = mShapeTable.size() - 1;
-    for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
-        std::size_t slot = shapes[shape].key & mask;
-        while (mShapeTable[slot] != 0)
+    const std::size_t size = std::bit_ceil(shapes.size() * 2 + 1);
+    mShapeTable.assign(size, 0);
+    mFormTable.assign(size, 0);
+    const std::size_t mask = size - 1;
+    const auto put = [mask](std::vector<std::uint32_t>& table, std::uint64_t key, std::size_t shape) {
+        std::size_t slot = key & mask;
+        while (table[slot] != 0)
             slot = (slot + 1) & mask;
-        mShapeTable[slot] = static_cast<std::uint32_t>(shape + 1);
+        table[slot] = static_cast<std::uint32_t>(shape + 1);
+    };
+    for (std::size_t shape = 0; shape < shapes.size(); ++shape) {
+        put(mShapeTable, shapes[shape].key, shape);
+        put(mFormTable, shapes[shape].form, shape);
     }
 }
 
@@ -492,6 +599,51 @@ const Rasterizer::Converted::MadeShape* Rasterizer::FindShape(const DrawList::Ba
     return nullptr;
 }
 
+const Rasterizer::Converted::MadeShape* Rasterizer::FindMoved(const DrawList::Batch& batch, const Converted& converted,
+                                                              const Converted::MadeShape& now, const Spare& made) const
+{
+    // Of shapes alike in all but their places and colours, one of the first few is nearly always the one.
+    constexpr int kTries = 4;
+    const std::size_t mask = mFormTable.size() - 1;
+    int tries = 0;
+    for (std::size_t slot = now.form & mask; mFormTable[slot] != 0 && tries < kTries; slot = (slot + 1) & mask) {
+        const Converted::MadeShape& before = converted.shapes[mFormTable[slot] - 1];
+        if (before.form != now.form)
+            continue;
+        ++tries;
+        if (converted.IsMovedInto(before, batch, now,
+                                  std::span(made.vertices).subspan(now.source.firstVertex, now.corners))) {
+            // Where the corners are, rounded, tells apart every triangle that SDL is given whole or in halves, but
+            // not how long a side of another triangle is before it is rounded.
+            const auto triangles = std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount);
+            return SplitsNone(made.vertices, triangles) ? &before : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool Rasterizer::Converted::IsMovedInto(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now,
+                                        std::span<const SDL_Vertex> placed) const
+{
+    // Most shapes that are not moved by whole pixels are told by their second corner already.
+    if (before.corners != now.corners || before.source.indexCount != now.source.indexCount ||
+        before.midpointCount != 0 ||
+        !OffsetOf(std::span(vertices).subspan(before.source.firstVertex, now.corners), placed))
+        return false;
+    const auto was = std::span(madeFrom).subspan(before.source.firstVertex, now.corners);
+    const auto is = std::span(batch.vertices).subspan(now.source.firstVertex, now.corners);
+    return SameTexturePlaces(was, is) && RecoloredAlike(was, is) && HasShiftedIndices(before, batch, now);
+}
+
+bool Rasterizer::Converted::HasShiftedIndices(const MadeShape& before, const DrawList::Batch& batch,
+                                              const MadeShape& now) const
+{
+    const auto was = std::span(madeFromIndices).subspan(before.source.firstIndex, before.source.indexCount);
+    const auto is = std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount);
+    const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
+    return std::ranges::equal(was, is, [shift](int a, int b) { return a + shift == b; });
+}
+
 bool Rasterizer::Converted::IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch,
                                        const MadeShape& now) const
 {
@@ -499,18 +651,51 @@ bool Rasterizer::Converted::IsMadeFrom(const MadeShape& before, const DrawList::
         std::memcmp(&madeFrom[before.source.firstVertex], &batch.vertices[now.source.firstVertex],
                     now.corners * sizeof(DrawList::Vertex)) != 0)
         return false;
-    const auto was = std::span(madeFromIndices).subspan(before.source.firstIndex, before.source.indexCount);
-    const auto is = std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount);
-    const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
-    return std::ranges::equal(was, is, [shift](int a, int b) { return a + shift == b; });
+    return HasShiftedIndices(before, batch, now);
 }
 
 void Rasterizer::CopyShape(const Converted& converted, const Converted::MadeShape& before,
                            const Converted::MadeShape& now, Spare& made)
 {
-    const auto from = converted.vertices.begin();
-    std::copy_n(from + static_cast<std::ptrdiff_t>(before.source.firstVertex), now.corners,
+    std::copy_n(converted.vertices.begin() + static_cast<std::ptrdiff_t>(before.source.firstVertex), now.corners,
                 made.vertices.begin() + static_cast<std::ptrdiff_t>(now.source.firstVertex));
+    CopyTriangles(converted, before, now, made);
+    for (Stretches::Copy copy : std::span(converted.copies).subspan(before.firstCopy, before.copyCount)) {
+        copy.second = copy.second - before.firstMade + now.firstMade;
+        made.copies.push_back(copy);
+    }
+}
+
+void Rasterizer::MoveShape(const Converted& converted, const Converted::MadeShape& before,
+                           const Converted::MadeShape& now, Spare& made)
+{
+    const auto was = std::span(converted.vertices).subspan(before.source.firstVertex, now.corners);
+    const auto placed = std::span(made.vertices).subspan(now.source.firstVertex, now.corners);
+    for (std::size_t corner = 0; corner < placed.size(); ++corner) {
+        SDL_Vertex& v = placed[corner];
+        v.position = {RoundHalfAway(v.position.x), RoundHalfAway(v.position.y)};
+        // Snapped, and widened where a rectangle spans no texel, alike wherever it is.
+        v.tex_coord = was[corner].tex_coord;
+    }
+    CopyTriangles(converted, before, now, made);
+    const SDL_FPoint offset{placed[0].position.x - was[0].position.x, placed[0].position.y - was[0].position.y};
+    const int x = static_cast<int>(offset.x);
+    const int y = static_cast<int>(offset.y);
+    for (Stretches::Copy copy : std::span(converted.copies).subspan(before.firstCopy, before.copyCount)) {
+        copy.second = copy.second - before.firstMade + now.firstMade;
+        copy.target.x += x;
+        copy.target.y += y;
+        copy.place.x += offset.x;
+        copy.place.y += offset.y;
+        copy.color = made.vertices[made.indices[copy.second]].color;
+        made.copies.push_back(copy);
+    }
+}
+
+void Rasterizer::CopyTriangles(const Converted& converted, const Converted::MadeShape& before,
+                               const Converted::MadeShape& now, Spare& made)
+{
+    const auto from = converted.vertices.begin();
     made.vertices.insert(made.vertices.end(), from + static_cast<std::ptrdiff_t>(before.firstMidpoint),
                          from + static_cast<std::ptrdiff_t>(before.firstMidpoint + before.midpointCount));
     const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
@@ -522,18 +707,11 @@ void Rasterizer::CopyShape(const Converted& converted, const Converted::MadeShap
         std::span(converted.triangleStarts).subspan(before.source.firstIndex / 3, now.source.indexCount / 3);
     for (const std::size_t start : starts)
         made.triangleStarts.push_back(start - before.firstMade + now.firstMade);
-    for (Stretches::Copy copy : std::span(converted.copies).subspan(before.firstCopy, before.copyCount)) {
-        copy.second = copy.second - before.firstMade + now.firstMade;
-        made.copies.push_back(copy);
-    }
 }
 
 void Rasterizer::MakeShape(const DrawList::Batch& batch, const Converted& converted, const Converted::MadeShape& now,
                            Spare& made)
 {
-    const auto corners = std::span(made.vertices).subspan(now.source.firstVertex, now.corners);
-    std::ranges::transform(std::span(batch.vertices).subspan(now.source.firstVertex, now.corners), corners.begin(),
-                           Placement(converted.area));
     SplitLargeTriangles(made.vertices, std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount),
                         made.indices, made.triangleStarts);
     const Vec2 texels(converted.texels.x, converted.texels.y);

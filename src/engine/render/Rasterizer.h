@@ -147,6 +147,8 @@ private:
             std::size_t firstCopy;
             std::size_t copyCount;
             std::uint64_t key;
+            /// Tells shapes apart by what stays when a shape only moves or changes its colours.
+            std::uint64_t form;
         };
 
         SDL_Texture* texture = nullptr;
@@ -174,6 +176,12 @@ private:
         bool IsMadeFrom(const DrawList::Batch& batch) const;
         /// Whether a shape made for the last draw had the very corners and triangles of one of the batch now.
         bool IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now) const;
+        /// Whether a shape made for the last draw, moved by whole pixels, gives the triangles of one now whose
+        /// corners are `placed`, unless the shape's sides that are not rounded have grown too long. It must be the
+        /// shape but for its places and colours, and the corners of equal colours then those of equal colours now.
+        bool IsMovedInto(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now,
+                         std::span<const SDL_Vertex> placed) const;
+        bool HasShiftedIndices(const MadeShape& before, const DrawList::Batch& batch, const MadeShape& now) const;
     };
 
     /// Draws what the batches from `first` to `end` draw into `clip`, or all of it without one; over the background
@@ -198,12 +206,23 @@ private:
     void MakeWhole(const DrawList::Batch& batch, Converted& converted) const;
     /// Shape by shape, taking the triangles of those made for the last draw that are as they were.
     void MakeByShapes(const DrawList::Batch& batch, Converted& converted);
-    /// Finds the shapes made for the last draw by their keys.
+    /// Finds the shapes made for the last draw by their keys and by their forms.
     void IndexShapes(const Converted& converted);
     const Converted::MadeShape* FindShape(const DrawList::Batch& batch, const Converted& converted,
                                           const Converted::MadeShape& now) const;
+    /// One made for the last draw whose triangles, moved by whole pixels and in the colours of the shape's now, are
+    /// those that the shape's corners, placed in `made`, make.
+    const Converted::MadeShape* FindMoved(const DrawList::Batch& batch, const Converted& converted,
+                                          const Converted::MadeShape& now, const Spare& made) const;
     static void CopyShape(const Converted& converted, const Converted::MadeShape& before,
                           const Converted::MadeShape& now, Spare& made);
+    /// The triangles of a shape made before, and its corners added where they were cut in halves.
+    static void CopyTriangles(const Converted& converted, const Converted::MadeShape& before,
+                              const Converted::MadeShape& now, Spare& made);
+    /// As CopyShape, with the corners placed in `made` and the copies moved to them.
+    static void MoveShape(const Converted& converted, const Converted::MadeShape& before,
+                          const Converted::MadeShape& now, Spare& made);
+    /// Makes the triangles of corners placed in `made`.
     static void MakeShape(const DrawList::Batch& batch, const Converted& converted, const Converted::MadeShape& now,
                           Spare& made);
 
@@ -234,6 +253,8 @@ private:
     std::vector<std::size_t> mShapeEnds;
     /// The shapes made for the last draw of the batch being converted, by key, each one past its place; 0 is none.
     std::vector<std::uint32_t> mShapeTable;
+    /// The same by form.
+    std::vector<std::uint32_t> mFormTable;
 };
 
 } // namespace engine

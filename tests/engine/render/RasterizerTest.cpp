@@ -494,6 +494,84 @@ TEST(Rasterizer, DrawsABatchWhoseShapesCameWentOrChangedAsOneThatDrewNothingBefo
     }
 }
 
+// A shape that has only moved by whole pixels, or changed its colours, as a rising and fading text does, is taken as it
+// was made, moved and recoloured; one whose corners came to pixels apart, or whose colours no longer match as they did,
+// is made again.
+TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBeforeWould)
+{
+    const TempFolder folder;
+    const Brush brush{Brush::Kind::Page, Gradient(folder)};
+    using Color = std::array<std::uint8_t, 4>;
+    struct Look {
+        std::string_view change;
+        /// Where a text of outlined glyphs, a fraction of a pixel wide, is, and its colours.
+        Vec2 at;
+        Color outline;
+        Color face;
+        /// The last corner's colour of a square that stays beside the text.
+        Color corner;
+        /// A triangle's first corners, apart by nearly as much as the software renderer draws whole.
+        float left;
+        float right;
+        bool withFirst;
+    };
+    constexpr Color kDark{20, 30, 40, 255};
+    constexpr Color kGold{250, 200, 60, 255};
+    constexpr Color kWhite{255, 255, 255, 255};
+    const std::vector<Look> looks{
+        {"first", {100.2f, 300.3f}, kDark, kGold, kWhite, 10.4f, 409.9f, true},
+        {"moved by whole pixels", {103.2f, 290.3f}, kDark, kGold, kWhite, 10.4f, 409.9f, true},
+        {"faded as it rises", {103.2f, 280.3f}, {20, 30, 40, 200}, {250, 200, 60, 200}, kWhite, 10.4f, 409.9f, true},
+        {"moved by a fraction", {103.5f, 279.9f}, {20, 30, 40, 200}, {250, 200, 60, 200}, kWhite, 10.4f, 409.9f, true},
+        {"of one colour", {103.5f, 269.9f}, kGold, kGold, kWhite, 10.4f, 409.9f, true},
+        {"of two again", {103.5f, 259.9f}, kDark, kGold, kWhite, 10.4f, 409.9f, true},
+        {"one corner of the square tinted", {103.5f, 259.9f}, kDark, kGold, {90, 255, 90, 255}, 10.4f, 409.9f, true},
+        {"the triangle's side long enough to be halved", {103.5f, 259.9f}, kDark, kGold, kWhite, 14.6f, 415.4f, true},
+        {"the shape before them gone", {103.5f, 249.9f}, kDark, kGold, kWhite, 14.6f, 415.4f, false},
+    };
+    Picture kept{ScreenSized()};
+    Picture changes{ScreenSized()};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.change);
+        const auto frame = [&] {
+            DrawList list;
+            if (look.withFirst)
+                list.Add(brush, Quad({400, 100}, {500, 180}), kQuad);
+            std::vector<DrawList::Vertex> text;
+            std::vector<int> indices;
+            for (int glyph = 0; glyph < 3; ++glyph) {
+                const Vec2 from = look.at + Vec2(float(glyph) * 41.3f, 0);
+                for (const bool face : {false, true}) {
+                    const Vec2 inset(face ? 3 : 0);
+                    auto corners =
+                        Quad(from + inset, from + Vec2(37.6f, 51.3f) - inset, face ? look.face : look.outline);
+                    for (DrawList::Vertex& corner : corners)
+                        corner.uv = Vec2(corner.uv) * 0.3f + Vec2(float(glyph) * 0.3f, face ? 0.5f : 0);
+                    for (const int index : kQuad)
+                        indices.push_back(index + static_cast<int>(text.size()));
+                    text.insert(text.end(), corners.begin(), corners.end());
+                }
+            }
+            list.Add(brush, text, indices);
+            auto square = Quad({100, 700}, {260, 860});
+            square[2].color = look.corner;
+            list.Add(brush, square, kQuad);
+            const std::array<DrawList::Vertex, 3> triangle{{{{look.left, 900}, kWhite, {0, 0}},
+                                                            {{look.right, 900}, {90, 20, 200, 255}, {1, 0.2f}},
+                                                            {{200 + look.left, 1000}, {200, 250, 30, 200}, {0.4f, 1}}}};
+            constexpr int kTriangle[] = {0, 1, 2};
+            list.Add(brush, triangle, kTriangle);
+            return list;
+        };
+        DrawList list = frame();
+        ASSERT_EQ(list.Batches().size(), 1u);
+        Picture fresh{ScreenSized()};
+        DrawList again = frame();
+        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+        changes.DrawChangesAsWhole(frame);
+    }
+}
+
 // Each batch keeps room for its own triangles alone, however often they change: a large one lends its room to no other.
 TEST(Rasterizer, KeepsForEachBatchNoMoreRoomThanItsOwnTrianglesTake)
 {
