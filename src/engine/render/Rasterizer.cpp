@@ -200,6 +200,17 @@ private:
     Vec2 mScale;
 };
 
+/// Gives `to` what `made` holds, and `made` room for the next. Swapped where that room is not much more than what it
+/// holds; swapped always, the room that the largest batch needs would pass to every batch in turn, so it is copied.
+template <class Item>
+void HandOver(std::vector<Item>& made, std::vector<Item>& to)
+{
+    if (made.capacity() <= 2 * made.size())
+        made.swap(to);
+    else
+        to.assign(made.begin(), made.end());
+}
+
 /// Where each shape's corners end; none unless the shapes hold all of the batch's triangles, in order, each of
 /// them made of the shape's own corners alone.
 bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
@@ -560,12 +571,11 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
         now.copyCount = made.copies.size() - now.firstCopy;
     }
     made.triangleStarts.push_back(made.indices.size());
-    // Copied rather than swapped: swapped, the room that the largest batch needs would pass to every batch in turn.
-    converted.vertices.assign(made.vertices.begin(), made.vertices.end());
-    converted.indices.assign(made.indices.begin(), made.indices.end());
-    converted.triangleStarts.assign(made.triangleStarts.begin(), made.triangleStarts.end());
-    converted.shapes.assign(made.shapes.begin(), made.shapes.end());
-    converted.copies.assign(made.copies.begin(), made.copies.end());
+    HandOver(made.vertices, converted.vertices);
+    HandOver(made.indices, converted.indices);
+    HandOver(made.triangleStarts, converted.triangleStarts);
+    HandOver(made.shapes, converted.shapes);
+    HandOver(made.copies, converted.copies);
 }
 
 void Rasterizer::IndexShapes(const Converted& converted)
