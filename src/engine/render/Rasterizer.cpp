@@ -500,14 +500,14 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     converted.area = area;
     if (!mSoftware || !ShapesEnd(batch, mShapeEnds)) {
         MakeWhole(batch, converted);
+        converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
+        converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
     } else {
         // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
         if (!drawnAlike)
             converted.shapes.clear();
         MakeByShapes(batch, converted);
     }
-    converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
-    converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
     return &converted;
 }
 
@@ -541,6 +541,8 @@ void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) c
 
 void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted)
 {
+    if (RemakeInPlace(batch, converted))
+        return;
     // What was made for the last batch is read from while the new one is made beside it.
     Spare& made = mSpare;
     made.vertices.resize(batch.vertices.size());
@@ -576,6 +578,101 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
     HandOver(made.triangleStarts, converted.triangleStarts);
     HandOver(made.shapes, converted.shapes);
     HandOver(made.copies, converted.copies);
+    converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
+    converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
+}
+
+bool Rasterizer::RemakeInPlace(const DrawList::Batch& batch, Converted& converted)
+{
+    const std::size_t corners = batch.vertices.size();
+    if (converted.shapes.size() != batch.shapes.size() || converted.madeFrom.size() != corners)
+        return false;
+    for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
+        const DrawList::Shape& was = converted.shapes[shape].source;
+        const DrawList::Shape& is = batch.shapes[shape];
+        if (was.firstVertex != is.firstVertex || was.firstIndex != is.firstIndex || was.indexCount != is.indexCount ||
+            converted.shapes[shape].corners != mShapeEnds[shape] - is.firstVertex)
+            return false;
+    }
+    // Each changed shape is placed and made on its own here, at the places of its corners and triangles in the batch,
+    // before it takes the place of what was made of it. A shape that comes out larger or smaller than it did stops
+    // this; those before it are then made, and are taken as they are.
+    Spare& made = mSpare;
+    made.vertices.resize(corners);
+    for (Converted::MadeShape& before : converted.shapes) {
+        const DrawList::Shape& source = before.source;
+        const Converted::MadeShape now{source,
+                                       before.corners,
+                                       corners,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       0,
+                                       KeyOf(batch, source, before.corners),
+                                       FormOf(batch, source, before.corners)};
+        if (converted.IsMadeFrom(before, batch, now))
+            continue;
+        made.vertices.resize(corners);
+        made.indices.clear();
+        made.triangleStarts.clear();
+        made.copies.clear();
+        std::ranges::transform(std::span(batch.vertices).subspan(source.firstVertex, now.corners),
+                               made.vertices.begin() + static_cast<std::ptrdiff_t>(source.firstVertex),
+                               Placement(converted.area));
+        const auto placed = std::span(made.vertices).subspan(source.firstVertex, now.corners);
+        if (converted.IsMovedInto(before, batch, now, placed) &&
+            SplitsNone(made.vertices, std::span(batch.indices).subspan(source.firstIndex, source.indexCount))) {
+            MoveInPlace(converted, before, placed);
+        } else {
+            MakeShape(batch, converted, now, made);
+            if (made.vertices.size() - corners != before.midpointCount || made.indices.size() != before.madeCount ||
+                made.copies.size() != before.copyCount)
+                return false;
+            PutInPlace(made, converted, before);
+        }
+        std::copy_n(batch.vertices.begin() + static_cast<std::ptrdiff_t>(source.firstVertex), now.corners,
+                    converted.madeFrom.begin() + static_cast<std::ptrdiff_t>(source.firstVertex));
+        std::copy_n(batch.indices.begin() + static_cast<std::ptrdiff_t>(source.firstIndex), source.indexCount,
+                    converted.madeFromIndices.begin() + static_cast<std::ptrdiff_t>(source.firstIndex));
+        before.key = now.key;
+        before.form = now.form;
+    }
+    return true;
+}
+
+void Rasterizer::MoveInPlace(Converted& converted, const Converted::MadeShape& before,
+                             std::span<const SDL_Vertex> placed)
+{
+    const auto corners = std::span(converted.vertices).subspan(before.source.firstVertex, before.corners);
+    const SDL_FPoint offset{RoundHalfAway(placed[0].position.x) - corners[0].position.x,
+                            RoundHalfAway(placed[0].position.y) - corners[0].position.y};
+    for (std::size_t corner = 0; corner < corners.size(); ++corner) {
+        const SDL_FPoint at = placed[corner].position;
+        corners[corner].position = {RoundHalfAway(at.x), RoundHalfAway(at.y)};
+        corners[corner].color = placed[corner].color;
+    }
+    MoveCopies(converted.vertices, converted.indices, offset,
+               std::span(converted.copies).subspan(before.firstCopy, before.copyCount));
+}
+
+void Rasterizer::PutInPlace(const Spare& made, Converted& converted, const Converted::MadeShape& before)
+{
+    const std::size_t corners = converted.madeFrom.size();
+    const auto at = [](auto& items, std::size_t first) { return items.begin() + static_cast<std::ptrdiff_t>(first); };
+    std::copy_n(at(made.vertices, before.source.firstVertex), before.corners,
+                at(converted.vertices, before.source.firstVertex));
+    std::copy_n(at(made.vertices, corners), before.midpointCount, at(converted.vertices, before.firstMidpoint));
+    const int midpointShift = static_cast<int>(before.firstMidpoint) - static_cast<int>(corners);
+    std::ranges::transform(made.indices, at(converted.indices, before.firstMade), [&](int index) {
+        return index < static_cast<int>(corners) ? index : index + midpointShift;
+    });
+    std::ranges::transform(made.triangleStarts, at(converted.triangleStarts, before.source.firstIndex / 3),
+                           [&](std::size_t start) { return start + before.firstMade; });
+    std::ranges::transform(made.copies, at(converted.copies, before.firstCopy), [&](Stretches::Copy copy) {
+        copy.second += before.firstMade;
+        return copy;
+    });
 }
 
 void Rasterizer::IndexShapes(const Converted& converted)
@@ -689,16 +786,24 @@ void Rasterizer::MoveShape(const Converted& converted, const Converted::MadeShap
     }
     CopyTriangles(converted, before, now, made);
     const SDL_FPoint offset{placed[0].position.x - was[0].position.x, placed[0].position.y - was[0].position.y};
-    const int x = static_cast<int>(offset.x);
-    const int y = static_cast<int>(offset.y);
     for (Stretches::Copy copy : std::span(converted.copies).subspan(before.firstCopy, before.copyCount)) {
         copy.second = copy.second - before.firstMade + now.firstMade;
+        made.copies.push_back(copy);
+    }
+    MoveCopies(made.vertices, made.indices, offset, std::span(made.copies).subspan(now.firstCopy));
+}
+
+void Rasterizer::MoveCopies(std::span<const SDL_Vertex> vertices, std::span<const int> indices, SDL_FPoint offset,
+                            std::span<Stretches::Copy> copies)
+{
+    const int x = static_cast<int>(offset.x);
+    const int y = static_cast<int>(offset.y);
+    for (Stretches::Copy& copy : copies) {
         copy.target.x += x;
         copy.target.y += y;
         copy.place.x += offset.x;
         copy.place.y += offset.y;
-        copy.color = made.vertices[made.indices[copy.second]].color;
-        made.copies.push_back(copy);
+        copy.color = vertices[indices[copy.second]].color;
     }
 }
 

@@ -204,8 +204,21 @@ private:
         std::vector<Stretches::Copy> copies;
     };
     void MakeWhole(const DrawList::Batch& batch, Converted& converted) const;
-    /// Shape by shape, taking the triangles of those made for the last draw that are as they were.
+    /// Shape by shape, taking the triangles of those made for the last draw that are as they were, and what they were
+    /// made from.
     void MakeByShapes(const DrawList::Batch& batch, Converted& converted);
+    /// The same where the batch's shapes have the places and sizes that they had, and where each of them comes out
+    /// as large as it did: it takes the place of what was made of it then, and one that is as it was stays. False,
+    /// with some of the shapes made, where they do not.
+    bool RemakeInPlace(const DrawList::Batch& batch, Converted& converted);
+    /// A shape that has moved by whole pixels or changed its colours alike, with its corners `placed` now.
+    static void MoveInPlace(Converted& converted, const Converted::MadeShape& before,
+                            std::span<const SDL_Vertex> placed);
+    /// What MakeShape made of a shape on its own, with its corners in their places, put in the place of `before`.
+    static void PutInPlace(const Spare& made, Converted& converted, const Converted::MadeShape& before);
+    /// Copies of triangles that have moved by whole pixels, in the colours of their corners now.
+    static void MoveCopies(std::span<const SDL_Vertex> vertices, std::span<const int> indices, SDL_FPoint offset,
+                           std::span<Stretches::Copy> copies);
     /// Finds the shapes made for the last draw by their keys and by their forms.
     void IndexShapes(const Converted& converted);
     const Converted::MadeShape* FindShape(const DrawList::Batch& batch, const Converted& converted,

@@ -525,8 +525,9 @@ TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBe
         {"moved by a fraction", {103.5f, 279.9f}, {20, 30, 40, 200}, {250, 200, 60, 200}, kWhite, 10.4f, 409.9f, true},
         {"of one colour", {103.5f, 269.9f}, kGold, kGold, kWhite, 10.4f, 409.9f, true},
         {"of two again", {103.5f, 259.9f}, kDark, kGold, kWhite, 10.4f, 409.9f, true},
-        {"one corner of the square tinted", {103.5f, 259.9f}, kDark, kGold, {90, 255, 90, 255}, 10.4f, 409.9f, true},
         {"the triangle's side long enough to be halved", {103.5f, 259.9f}, kDark, kGold, kWhite, 14.6f, 415.4f, true},
+        {"the halved triangle moved by a fraction", {103.5f, 259.9f}, kDark, kGold, kWhite, 15.1f, 415.9f, true},
+        {"one corner of the square tinted", {103.5f, 259.9f}, kDark, kGold, {90, 255, 90, 255}, 15.1f, 415.9f, true},
         {"the shape before them gone", {103.5f, 249.9f}, kDark, kGold, kWhite, 14.6f, 415.4f, false},
     };
     Picture kept{ScreenSized()};
@@ -556,6 +557,13 @@ TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBe
             auto square = Quad({100, 700}, {260, 860});
             square[2].color = look.corner;
             list.Add(brush, square, kQuad);
+            // Turned, with sides that are drawn in halves, before the triangle.
+            list.Add(brush,
+                     std::array<DrawList::Vertex, 4>{{{{360, 800}, kWhite, {0.5f, 0}},
+                                                      {{710, 1040}, kWhite, {1, 0.5f}},
+                                                      {{360, 1270}, kWhite, {0.5f, 1}},
+                                                      {{10, 1040}, kWhite, {0, 0.5f}}}},
+                     kQuad);
             const std::array<DrawList::Vertex, 3> triangle{{{{look.left, 900}, kWhite, {0, 0}},
                                                             {{look.right, 900}, {90, 20, 200, 255}, {1, 0.2f}},
                                                             {{200 + look.left, 1000}, {200, 250, 30, 200}, {0.4f, 1}}}};
