@@ -182,7 +182,7 @@ void Stretches::Draw(SDL_Texture& page, const std::shared_ptr<const Texture>& ar
     };
     for (const Copy& copy : copies) {
         const bool isCut = clip && !Contains(*clip, copy.target);
-        Entry* found = Find(page, art, copy.source, copy.target, draw, isCut);
+        Entry* found = Find(page, art, copy, draw, isCut);
         if (!found)
             continue;
         drawPending(copy.second - 3);
@@ -207,10 +207,18 @@ void Stretches::Entry::Show(SDL_BlendMode blendMode, const SDL_Color& color)
     look = Look{blendMode, color};
 }
 
-Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                                  const SDL_Rect& target, std::uint64_t draw, bool needed)
+Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const Copy& copy,
+                                  std::uint64_t draw, bool needed)
 {
-    auto [place, isNew] = mEntries.try_emplace(Key{art.get(), source, target.w, target.h});
+    const SDL_Rect& source = copy.source;
+    const SDL_Rect& target = copy.target;
+    const Key key{art.get(), source, target.w, target.h};
+    // Keys are found in one place only, so the entry where the copy was is its own if it has the copy's key.
+    auto place = copy.entry < mEntries.size() ? mEntries.nth(copy.entry) : mEntries.end();
+    bool isNew = false;
+    if (place == mEntries.end() || !(place->first == key))
+        std::tie(place, isNew) = mEntries.try_emplace(key);
+    copy.entry = static_cast<std::size_t>(place - mEntries.begin());
     Entry& found = place.value();
     if (isNew)
         found.art = art;

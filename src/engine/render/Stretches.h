@@ -4,6 +4,7 @@
 #include "engine/render/Sdl.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tsl/ordered_map.h>
@@ -43,7 +44,11 @@ public:
         SDL_FRect place;
         /// The colour of the second triangle's first corner, which tints the texture from then on.
         SDL_Color color;
+        /// Where its entry lay among the kept ones when it was last drawn: a copy that is kept from one draw to the
+        /// next mostly finds it there again, with no look-up.
+        mutable std::size_t entry = kNowhere;
     };
+    static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
     /// Adds the copies that SDL makes of the triangles, with their places past `offset`. Triangles that share no
     /// corner with those before them are paired alike wherever they are drawn, so that the copies of a few of them
@@ -100,10 +105,10 @@ private:
     using Entries = tsl::ordered_map<Key, Entry, KeyHash, std::equal_to<Key>, std::allocator<std::pair<Key, Entry>>,
                                      std::vector<std::pair<Key, Entry>>>;
 
-    /// The entry for the key, with a kept stretch, or one made now if it is `needed`, or if the last draw or this one
-    /// asked for it before and it fits in the budget; none without a stretch.
-    Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const SDL_Rect& source,
-                const SDL_Rect& target, std::uint64_t draw, bool needed);
+    /// The entry for the copy, with a kept stretch, or one made now if it is `needed`, or if the last draw or this one
+    /// asked for it before and it fits in the budget; none without a stretch. Tells the copy where its entry is.
+    Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const Copy& copy, std::uint64_t draw,
+                bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
     /// Lets go of the entry, and tells which one takes its place.
     Entries::iterator Erase(Entries::const_iterator entry);

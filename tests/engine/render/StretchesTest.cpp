@@ -240,5 +240,68 @@ TEST(Stretches, AreTintedForEachCopyAndLeaveThePageTintedAsSdlDoes)
     EXPECT_EQ(kept.Kept().Count(), 1u);
 }
 
+/// Squares of distinct texels, drawn from copies that are kept from one draw to the next, as the rasterizer keeps
+/// them with its batches.
+class KeptCopies : public PageStretches {
+public:
+    explicit KeptCopies(std::size_t budget) : PageStretches(budget)
+    {
+        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
+        for (std::size_t texel = 0; texel < texels.size(); ++texel)
+            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x030507u);
+        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
+        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
+        for (const auto& [x, side] : {std::pair(2.0f, 30.0f), std::pair(40.0f, 45.0f)}) {
+            Square& square = mSquares.emplace_back();
+            constexpr SDL_Color kWhite{255, 255, 255, 255};
+            square.corners = {{{{x, 2}, kWhite, {0, 0}},
+                               {{x + side, 2}, kWhite, {1, 0}},
+                               {{x + side, 2 + side}, kWhite, {1, 1}},
+                               {{x, 2 + side}, kWhite, {0, 1}}}};
+            Stretches::FindCopies(square.corners, kQuad, {kPageSide, kPageSide}, 0, square.copies);
+        }
+    }
+
+    /// The picture that one draw of the squares of these places leaves.
+    std::vector<std::uint8_t> Draw(std::initializer_list<std::size_t> squares)
+    {
+        mStretches.Trim(++mDraw);
+        SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer.get());
+        for (const std::size_t square : squares) {
+            mStretches.Draw(*mPage, mArt, mSquares[square].corners, kQuad, mSquares[square].copies, mDraw, nullptr);
+        }
+        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
+        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
+    }
+
+private:
+    static constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
+    struct Square {
+        std::array<SDL_Vertex, 4> corners;
+        std::vector<Stretches::Copy> copies;
+    };
+    std::vector<Square> mSquares;
+};
+
+TEST(Stretches, OfKeptCopiesAreFoundWhereverTheOthersLeftThem)
+{
+    KeptCopies bySdl(0);
+    KeptCopies kept(std::size_t{1} << 20U);
+    const auto drawBoth = [&](std::initializer_list<std::size_t> squares, const char* when) {
+        EXPECT_EQ(kept.Draw(squares), bySdl.Draw(squares)) << when;
+    };
+    drawBoth({0, 1}, "first");
+    drawBoth({0, 1}, "with both stretches");
+    ASSERT_EQ(kept.Kept().Count(), 2u);
+    // The first square's stretch runs out of time, and the second one's entry takes its place.
+    for (std::uint64_t times = 0; times <= Stretches::kKeptDraws; ++times)
+        drawBoth({1}, "with the second one alone");
+    ASSERT_EQ(kept.Kept().Count(), 1u);
+    drawBoth({0, 1}, "once the first one has gone");
+    drawBoth({0, 1}, "with the first one made again");
+    EXPECT_EQ(kept.Kept().Count(), 2u);
+}
+
 } // namespace
 } // namespace engine
