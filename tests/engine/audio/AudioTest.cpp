@@ -21,7 +21,12 @@ protected:
         Resources::Mount(Resources::ContentFolder() / "packaged.zip");
         source = Resources::Instantiate(R"(<AudioSource clip="Audio/Music/battle"/>)")->Get<AudioSource>();
     }
-    ~Audio() override { Frame::DestroyScene(); }
+    /// The time that a test moved the clock by is taken by a frame of its own, not by the next test's first one.
+    ~Audio() override
+    {
+        Frame::DestroyScene();
+        Frame::Step();
+    }
 
     Ref<AudioSource> source;
 };

@@ -52,7 +52,12 @@ REGISTER_COMPONENT(TestGraph);
 
 class GraphOwnerTest : public testing::Test {
 protected:
-    void TearDown() override { Frame::DestroyScene(); }
+    /// What the graph's actions note as they stop with it is no test's that follows.
+    void TearDown() override
+    {
+        Frame::DestroyScene();
+        gTrace.clear();
+    }
 
     static std::string Step(int frames = 1)
     {

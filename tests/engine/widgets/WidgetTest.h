@@ -15,11 +15,14 @@ namespace engine {
 class WidgetTest : public testing::Test {
 protected:
     void SetUp() override { Resources::Mount(Resources::ContentFolder() / "packaged.zip"); }
-    /// A finger that a test leaves down would press the next one's widgets.
+    /// A finger that a test leaves down, or a step of input that it leaves to the next frame, would reach the next
+    /// test's widgets: a frame takes in what waits, and another lifts every finger still down.
     void TearDown() override
     {
-        Input::CancelTouches();
         Frame::DestroyScene();
+        Frame::Step();
+        Input::CancelTouches();
+        Frame::Step();
     }
 
     /// Replaces what was shown before.
