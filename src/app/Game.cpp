@@ -85,12 +85,13 @@ struct {
 } gHugePages;
 
 /// Most of the game's memory is in place a moment after its fight screen has opened: advised then, on a thread of its
-/// own, it costs neither a frame nor the start. Each time the fight screen opens again, what was mapped since is added.
+/// own, it costs neither a frame nor the start. What is mapped later is added each time the fight screen opens again,
+/// and once a minute.
 void AdviseHugePagesWithTheFightScreen(Game& root)
 {
     using namespace std::chrono_literals;
     gHugePages.root = &root;
-    gHugePages.adviser = std::make_unique<platform::huge_pages::Adviser>(2s);
+    gHugePages.adviser = std::make_unique<platform::huge_pages::Adviser>(2s, 1min);
     UIMan::sOnPanelChange.Add(&root, [](UIMan&, UIMan::kState screen, float) {
         if (screen == UIMan::kState::Game)
             gHugePages.adviser->Request();

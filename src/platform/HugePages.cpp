@@ -198,7 +198,10 @@ Advice AdviseNow()
     return advice;
 }
 
-Adviser::Adviser(std::chrono::milliseconds settle) : mSettle(settle) {}
+Adviser::Adviser(std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period)
+    : mSettle(settle), mPeriod(period)
+{
+}
 
 // The worker's stop request wakes it from either wait.
 Adviser::~Adviser() = default;
@@ -221,7 +224,8 @@ int Adviser::Passes() const
 void Adviser::Serve(std::stop_token stop)
 {
     std::unique_lock lock(mMutex);
-    while (mWake.wait(lock, stop, [this] { return mRequested; })) {
+    const auto requested = [this] { return mRequested; };
+    while (mWake.wait(lock, stop, requested)) {
         // What the game builds just after asking, such as a screen's pictures, is advised with it.
         mWake.wait_for(lock, stop, mSettle, [] { return false; });
         if (stop.stop_requested())
@@ -231,6 +235,8 @@ void Adviser::Serve(std::stop_token stop)
         AdviseNow();
         lock.lock();
         ++mPasses;
+        if (mPeriod && !mWake.wait_for(lock, stop, *mPeriod, requested))
+            mRequested = !stop.stop_requested();
     }
 }
 

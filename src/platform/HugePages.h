@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -49,10 +50,11 @@ Advice AdviseNow();
 
 /// Runs AdviseNow on a thread of its own, a moment after it is asked, so that the frame that asks never waits for the
 /// kernel to copy pages. Requests that come while it waits are served by that pass, and those that come while it runs
-/// by one more.
+/// by one more. With a period, it advises again that long after each pass: the heap grows into mappings of its own,
+/// and large blocks come and go, which the kernel backs with small pages until they are advised.
 class Adviser {
 public:
-    explicit Adviser(std::chrono::milliseconds settle);
+    explicit Adviser(std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period = {});
     Adviser(const Adviser&) = delete;
     Adviser& operator=(const Adviser&) = delete;
     /// Waits for a pass that has begun.
@@ -66,6 +68,7 @@ private:
     void Serve(std::stop_token stop);
 
     const std::chrono::milliseconds mSettle;
+    const std::optional<std::chrono::milliseconds> mPeriod;
     mutable std::mutex mMutex;
     std::condition_variable_any mWake;
     bool mRequested = false;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -181,7 +182,24 @@ TEST(HugePages, AreAdvisedOnTheAdvisersThreadAfterItWaitedForTheScreenToSettle)
     EXPECT_THAT(FlagsAt(block.Inner()), testing::HasSubstr(" hg "));
 }
 
-TEST(HugePages, AnAdviserThatIsLetGoWhileItWaitsAdvisesNothing)
+TEST(HugePages, AnAdviserWithAPeriodAdvisesWhatWasMappedSinceItsLastPass)
+{
+    if (!KernelHasHugePages())
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    Adviser adviser(0ms, 10ms);
+    adviser.Request();
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (adviser.Passes() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const int passes = adviser.Passes();
+    const Block later(12 * kHugePage);
+    while (adviser.Passes() < passes + 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_GE(adviser.Passes(), passes + 2);
+    EXPECT_THAT(FlagsAt(later.Inner()), testing::HasSubstr(" hg "));
+}
+
+TEST(HugePages, AnAdviserThatIsLetGoWhileItWaitsAdvisesNothingMore)
 {
     const auto start = std::chrono::steady_clock::now();
     const Block block(12 * kHugePage);
@@ -191,6 +209,15 @@ TEST(HugePages, AnAdviserThatIsLetGoWhileItWaitsAdvisesNothing)
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     EXPECT_THAT(FlagsAt(block.Inner()), testing::Not(testing::HasSubstr(" hg ")));
+
+    // Let go between passes.
+    std::optional<Adviser> periodic(std::in_place, 0ms, 1h);
+    periodic->Request();
+    while (periodic->Passes() == 0 && std::chrono::steady_clock::now() < start + 60s)
+        std::this_thread::yield();
+    ASSERT_EQ(periodic->Passes(), 1);
+    periodic.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
 }
 
 } // namespace
