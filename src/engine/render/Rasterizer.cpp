@@ -869,7 +869,7 @@ void Rasterizer::DrawBatch(const DrawList::Batch& batch, const Converted& conver
         return;
     }
     const std::shared_ptr<const Texture>& art =
-        batch.brush.kind == Brush::Kind::Page ? batch.brush.sprite->texture : mGlyphsDrawn;
+        batch.brush.kind == Brush::Kind::Page ? batch.brush.sprite->texture : mGlyphPage;
     mStretches.Draw(*texture, art, vertices, indices, copies, mDraws, clip);
 }
 
@@ -998,13 +998,16 @@ void Rasterizer::UploadGlyphs(GlyphAtlas& glyphs)
     if (isNew)
         mGlyphs = Create(SDL_TEXTUREACCESS_STATIC, GlyphAtlas::kSide, glyphs.Height());
     const std::vector<GlyphAtlas::Upload> uploads = glyphs.TakeUploads();
-    // A new glyph may take the place of one that a kept stretch was made from. Made before the old one goes, the new
-    // one cannot have its address, which the stretches are found by.
+    // Made before the old ones go, the new stand-ins cannot have their addresses, which what was drawn is known by.
     if (!uploads.empty() || isNew)
         mGlyphsDrawn = std::make_shared<const Texture>();
+    if (isNew)
+        mGlyphPage = std::make_shared<const Texture>();
     for (const GlyphAtlas::Upload& upload : uploads) {
         const SDL_Rect place{upload.x, upload.y, upload.width, upload.height};
         SDL_UpdateTexture(mGlyphs.get(), &place, upload.argb.data(), upload.width * 4);
+        // A new glyph may take the place of one that a kept stretch was made from; the other stretches hold.
+        mStretches.LetGoOf(*mGlyphPage, place);
     }
 }
 

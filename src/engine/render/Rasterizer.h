@@ -252,8 +252,11 @@ private:
     TexturePtr mBackdropPicture;
     Damage mBackdropDamage;
     TexturePtr mGlyphs;
-    /// Stands for what the glyph texture holds, so that the stretches of its glyphs go when it changes.
+    /// Stands for what the glyph texture holds, so that what was drawn of its glyphs is drawn again when it changes.
     std::shared_ptr<const Texture> mGlyphsDrawn;
+    /// Stands for the glyph texture itself, whose stretches go when it is made anew, and those of a part of it when a
+    /// glyph is put there.
+    std::shared_ptr<const Texture> mGlyphPage;
     TexturePtr mOffscreen;
     /// For each batch of the list; kept for their memory. Growing the list moves their triangles rather than copying
     /// them, so that they stay where they were put.

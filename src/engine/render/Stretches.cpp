@@ -282,16 +282,23 @@ template <class LetGo>
 void Stretches::EraseIf(LetGo letGo)
 {
     for (auto entry = mEntries.begin(); entry != mEntries.end();)
-        entry = letGo(entry->second) ? Erase(entry) : std::next(entry);
+        entry = letGo(entry->first, entry->second) ? Erase(entry) : std::next(entry);
 }
 
 void Stretches::Trim(std::uint64_t draw)
 {
-    EraseIf([&](const Entry& entry) {
+    EraseIf([&](const Key&, const Entry& entry) {
         const std::uint64_t keptFor = entry.stretch ? kKeptDraws : 1;
         return entry.art.expired() || entry.lastDraw + keptFor < draw;
     });
     KeepToBudget(draw);
+}
+
+void Stretches::LetGoOf(const Texture& art, const SDL_Rect& area)
+{
+    // A stretch reads no texel beyond its source; one more on each side is for the rounding at its edges.
+    const SDL_Rect reach{area.x - 1, area.y - 1, area.w + 2, area.h + 2};
+    EraseIf([&](const Key& key, const Entry&) { return key.art == &art && SDL_HasIntersection(&key.source, &reach); });
 }
 
 void Stretches::KeepToBudget(std::uint64_t draw)

@@ -68,6 +68,9 @@ public:
     /// of those drawn longest ago beyond the budget.
     void Trim(std::uint64_t draw);
 
+    /// Lets go of the stretches made from texels of the art that lie in the area, which is drawn anew.
+    void LetGoOf(const Texture& art, const SDL_Rect& area);
+
     /// How many stretches are kept.
     std::size_t Count() const;
     /// What the kept stretches take.
@@ -112,7 +115,7 @@ private:
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
     /// Lets go of the entry, and tells which one takes its place.
     Entries::iterator Erase(Entries::const_iterator entry);
-    /// Lets go of the entries for which `letGo` is true.
+    /// Lets go of the entries for which `letGo` is true, given each one's key and entry.
     template <class LetGo>
     void EraseIf(LetGo letGo);
     /// Lets the stretches that have gone longest undrawn go until they fit in the budget, but not those of the last

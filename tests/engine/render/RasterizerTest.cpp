@@ -267,6 +267,15 @@ TEST(Rasterizer, KeepsStretchedGlyphsOnlyWhileTheGlyphTextureHoldsWhatTheyWereMa
     EXPECT_EQ(rasterizer.StretchCount(), 1u);
     EXPECT_EQ(draw(), bySdl);
 
+    // A glyph put elsewhere on the texture leaves the stretch as it was, though what draws it is gone for a while.
+    list.Clear();
+    list.Glyphs().Find(U'A', kSize, true);
+    draw();
+    draw();
+    EXPECT_EQ(rasterizer.StretchCount(), 1u);
+    addQuad(uv);
+    EXPECT_EQ(draw(), bySdl);
+
     // Another glyph where that one was, as after the atlas has filled up and been cleared: the first draw after the
     // change is SDL's own.
     list.Clear();
