@@ -17,6 +17,7 @@
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
 #include "platform/Http.h"
+#include "platform/Settings.h"
 #include "profile/UserData.h"
 #include "screens/meta/LoadPanel.h"
 
@@ -82,6 +83,9 @@ Driver::Driver(Options options)
         StartBackend();
     if (mOptions.arrange)
         mOptions.arrange(Backend());
+    // The game reads its settings once in a process, which may have read those of another home already.
+    if (const auto file = mHome / platform::Settings::kFileName; std::filesystem::exists(file))
+        platform::Settings::Current() = platform::Settings::Load(file);
     mWindow = std::make_unique<engine::Window>("Pelorin", engine::Window::Kind::Windowless);
     mApplication = std::make_unique<Application>();
     mApplication->Follow(*mWindow);
