@@ -211,8 +211,9 @@ void HandOver(std::vector<Item>& made, std::vector<Item>& to)
         to.assign(made.begin(), made.end());
 }
 
-/// Where each shape's corners end; none unless the shapes hold all of the batch's triangles, in order, each of
-/// them made of the shape's own corners alone.
+/// Where each shape's corners end; none unless the shapes hold all of the batch's triangles, in order. Whether each
+/// is made of its own corners alone is asked of those made anew, as one made of the corners and triangles of another
+/// shape of the last draw is.
 bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
 {
     ends.clear();
@@ -224,15 +225,18 @@ bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
         if (own.firstIndex != nextIndex || own.indexCount % 3 != 0 || end <= own.firstVertex ||
             (shape == 0 && own.firstVertex != 0) || own.firstIndex + own.indexCount > batch.indices.size())
             return false;
-        const auto indices = std::span(batch.indices).subspan(own.firstIndex, own.indexCount);
-        if (!std::ranges::all_of(indices, [&](int index) {
-                return index >= static_cast<int>(own.firstVertex) && index < static_cast<int>(end);
-            }))
-            return false;
         nextIndex = own.firstIndex + own.indexCount;
         ends.push_back(end);
     }
     return !batch.shapes.empty() && nextIndex == batch.indices.size() && ends.back() == batch.vertices.size();
+}
+
+/// Whether a shape's triangles are made of its own corners alone.
+bool UsesOwnCorners(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
+{
+    return std::ranges::all_of(std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount), [&](int index) {
+        return index >= static_cast<int>(shape.firstVertex) && index < static_cast<int>(shape.firstVertex + corners);
+    });
 }
 
 std::uint64_t Mix(const DrawList::Shape& shape, std::size_t corners, std::span<const std::uint32_t> words)
@@ -498,15 +502,13 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     converted.stretched = stretched;
     converted.texels = {texels.x, texels.y};
     converted.area = area;
-    if (!mSoftware || !ShapesEnd(batch, mShapeEnds)) {
+    // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
+    if (!drawnAlike)
+        converted.shapes.clear();
+    if (!mSoftware || !ShapesEnd(batch, mShapeEnds) || !MakeByShapes(batch, converted)) {
         MakeWhole(batch, converted);
         converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
         converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
-    } else {
-        // Triangles made for the same texture, at its size, into the same area are those of the same corners now.
-        if (!drawnAlike)
-            converted.shapes.clear();
-        MakeByShapes(batch, converted);
     }
     return &converted;
 }
@@ -539,10 +541,10 @@ void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) c
                               converted.copies);
 }
 
-void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted)
+bool Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted)
 {
     if (RemakeInPlace(batch, converted))
-        return;
+        return true;
     // What was made for the last batch is read from while the new one is made beside it.
     Spare& made = mSpare;
     made.vertices.resize(batch.vertices.size());
@@ -565,8 +567,10 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
                                    Placement(converted.area));
             if (const Converted::MadeShape* moved = FindMoved(batch, converted, now, made))
                 MoveShape(converted, *moved, now, made);
-            else
+            else if (UsesOwnCorners(batch, source, corners))
                 MakeShape(batch, converted, now, made);
+            else
+                return false;
         }
         now.midpointCount = made.vertices.size() - now.firstMidpoint;
         now.madeCount = made.indices.size() - now.firstMade;
@@ -580,6 +584,7 @@ void Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
     HandOver(made.copies, converted.copies);
     converted.madeFrom.assign(batch.vertices.begin(), batch.vertices.end());
     converted.madeFromIndices.assign(batch.indices.begin(), batch.indices.end());
+    return true;
 }
 
 bool Rasterizer::RemakeInPlace(const DrawList::Batch& batch, Converted& converted)
@@ -625,6 +630,8 @@ bool Rasterizer::RemakeInPlace(const DrawList::Batch& batch, Converted& converte
             SplitsNone(made.vertices, std::span(batch.indices).subspan(source.firstIndex, source.indexCount))) {
             MoveInPlace(converted, before, placed);
         } else {
+            if (!UsesOwnCorners(batch, source, now.corners))
+                return false;
             MakeShape(batch, converted, now, made);
             if (made.vertices.size() - corners != before.midpointCount || made.indices.size() != before.madeCount ||
                 made.copies.size() != before.copyCount)

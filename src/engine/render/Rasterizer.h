@@ -205,11 +205,11 @@ private:
     };
     void MakeWhole(const DrawList::Batch& batch, Converted& converted) const;
     /// Shape by shape, taking the triangles of those made for the last draw that are as they were, and what they were
-    /// made from.
-    void MakeByShapes(const DrawList::Batch& batch, Converted& converted);
+    /// made from; false, with the batch to be made whole, where a shape's triangles are not made of its own corners.
+    bool MakeByShapes(const DrawList::Batch& batch, Converted& converted);
     /// The same where the batch's shapes have the places and sizes that they had, and where each of them comes out
     /// as large as it did: it takes the place of what was made of it then, and one that is as it was stays. False,
-    /// with some of the shapes made, where they do not.
+    /// with some of the shapes made, where they do not, or where a shape is not made of its own corners.
     bool RemakeInPlace(const DrawList::Batch& batch, Converted& converted);
     /// A shape that has moved by whole pixels or changed its colours alike, with its corners `placed` now.
     static void MoveInPlace(Converted& converted, const Converted::MadeShape& before,

@@ -589,6 +589,35 @@ TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBe
     }
 }
 
+// A shape whose triangles are made of another's corners is not made on its own, nor taken as it was made when those
+// corners have changed under it.
+TEST(Rasterizer, DrawsABatchWhereAShapeTakesTheCornersOfAnotherAsOneThatDrewNothingBeforeWould)
+{
+    const TempFolder folder;
+    const Brush brush{Brush::Kind::Page, Gradient(folder)};
+    const std::vector<int> own(std::begin(kQuad), std::end(kQuad));
+    const std::vector<int> before{-4, -3, -2, -4, -2, -1};
+    const std::vector<std::pair<float, const std::vector<int>*>> looks{
+        {100, &own}, {100, &before}, {130.4f, &before}, {170.7f, &before}, {170.7f, &own}};
+    Picture kept{ScreenSized()};
+    for (const auto& look : looks) {
+        const float x = look.first;
+        const std::vector<int>& indices = *look.second;
+        SCOPED_TRACE(testing::Message() << x << (&indices == &own ? ", its own corners" : ", the corners before"));
+        const auto frame = [&] {
+            DrawList list;
+            list.Add(brush, Quad({x, 200}, {x + 300.6f, 500.2f}), kQuad);
+            list.Add(brush, Quad({50, 100}, {600, 700}), indices);
+            return list;
+        };
+        DrawList list = frame();
+        ASSERT_EQ(list.Batches().size(), 1u);
+        Picture fresh{ScreenSized()};
+        DrawList again = frame();
+        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+    }
+}
+
 // Each batch keeps room for its own triangles alone, however often they change: a large one lends its room to no other.
 TEST(Rasterizer, KeepsForEachBatchNoMoreRoomThanItsOwnTrianglesTake)
 {
