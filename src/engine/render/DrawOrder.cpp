@@ -81,7 +81,8 @@ void DrawOrder::Gather()
     const Mat4 world = camera ? camera->WorldToScreenMatrix() : Mat4(1);
     if (mPurpose == Purpose::Touches)
         MarkWhatTakesHits(outline);
-    for (const DrawOutline::Group& group : outline.Groups()) {
+    for (const auto& held : outline.Groups()) {
+        const DrawOutline::Group& group = *held;
         for (const DrawOutline::Layer& layer : group.layers) {
             if (Visits(layer, group.firstLayer + (&layer - group.layers.data())))
                 GatherLayer(group, layer, world);
@@ -110,7 +111,8 @@ void DrawOrder::MarkWhatTakesHits(const DrawOutline& outline)
     // without one needs none either.
     mStepsTakingHits.assign(outline.StepCount(), 0);
     mLayersTakingHits.assign(outline.LayerCount(), 0);
-    for (const DrawOutline::Group& group : outline.Groups()) {
+    for (const auto& held : outline.Groups()) {
+        const DrawOutline::Group& group = *held;
         const std::span steps = std::span(mStepsTakingHits).subspan(group.firstStep, group.steps.size());
         const std::span layers = std::span(mLayersTakingHits).subspan(group.firstLayer, group.layers.size());
         DrawOutline::SpreadMarks(

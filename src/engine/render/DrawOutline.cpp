@@ -247,11 +247,11 @@ bool DrawOutline::MatchesAFreshWalk()
     const DrawOutline& kept = Current(hasMainCamera);
     DrawOutline fresh;
     fresh.mHadMainCamera = hasMainCamera;
-    fresh.Regroup({}, {});
+    fresh.Regroup({});
     fresh.Number();
-    return std::ranges::equal(kept.mGroups, fresh.mGroups, [](const Group& one, const Group& other) {
-        return one.layers == other.layers && one.steps == other.steps && one.canvases == other.canvases &&
-               one.firstStep == other.firstStep && one.firstLayer == other.firstLayer;
+    return std::ranges::equal(kept.mGroups, fresh.mGroups, [](const auto& one, const auto& other) {
+        return one->layers == other->layers && one->steps == other->steps && one->canvases == other->canvases &&
+               one->firstStep == other->firstStep && one->firstLayer == other->firstLayer;
     });
 }
 
@@ -260,13 +260,14 @@ bool DrawOutline::IsCurrent(bool hasMainCamera) const
     // The count comes first: while it stands, none of the canvases can be gone.
     return mMade && mChanges == TreeChanges::Count() && mHadMainCamera == hasMainCamera &&
            std::ranges::all_of(mScreens, [](const auto& seen) { return seen.first->IsScreen() == seen.second; }) &&
-           std::ranges::all_of(mGroups, KeepsItsFlags);
+           std::ranges::all_of(mGroups, [](const auto& group) { return KeepsItsFlags(*group); });
 }
 
 void DrawOutline::Update(bool hasMainCamera)
 {
     // A group in whose tree no change was noted still has all of its canvases.
-    const auto kept = [](const Group& group) {
+    const auto kept = [](const std::unique_ptr<Group>& held) {
+        const Group& group = *held;
         if (group.firstWatch == kUnwatched)
             return Kept::Whole;
         for (std::size_t layer = 0; layer < group.layers.size(); ++layer) {
@@ -280,12 +281,13 @@ void DrawOutline::Update(bool hasMainCamera)
     if (mMade && mHadMainCamera == hasMainCamera)
         std::ranges::transform(mGroups, keeps.begin(), kept);
     mHadMainCamera = hasMainCamera;
-    Regroup(std::move(mGroups), keeps);
+    Regroup(keeps);
     Number();
 
     // Only the trees of canvases are walked.
     std::vector<const Node*> watched;
-    for (Group& group : mGroups) {
+    for (const auto& held : mGroups) {
+        Group& group = *held;
         const bool isCanvas = group.layers.front().isCanvas;
         group.firstWatch = isCanvas ? watched.size() : kUnwatched;
         if (isCanvas) {
@@ -298,9 +300,10 @@ void DrawOutline::Update(bool hasMainCamera)
     mMade = true;
 }
 
-void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
+void DrawOutline::Regroup(const std::vector<Kept>& kept)
 {
-    mGroups.clear();
+    // The groups that are taken over move as pointers: a group's own memory stays where it was.
+    std::vector<std::unique_ptr<Group>> old = std::exchange(mGroups, std::move(mSpare));
     mGroups.reserve(old.size() + 1);
     mScreens.clear();
     std::vector<bool> taken(old.size());
@@ -309,7 +312,7 @@ void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
     const auto matches = [&](std::size_t group, const Renderer* owner, bool isCanvas, bool onScreen) {
         if (taken[group] || kept[group] == Kept::Nothing)
             return false;
-        const Layer& outermost = old[group].layers.front();
+        const Layer& outermost = old[group]->layers.front();
         return outermost.owner == owner && outermost.isCanvas == isCanvas && outermost.onScreen == onScreen;
     };
     for (Renderer* renderer : Renderer::All()) {
@@ -327,16 +330,18 @@ void DrawOutline::Regroup(std::vector<Group> old, const std::vector<Kept>& kept)
                 same = group;
         }
         if (same == old.size()) {
-            mGroups.push_back(Walk(renderer, onScreen, nullptr));
+            mGroups.push_back(std::make_unique<Group>(Walk(renderer, onScreen, nullptr)));
             continue;
         }
         taken[same] = true;
         next = same + 1;
-        if (kept[same] == Kept::Whole)
-            mGroups.push_back(std::move(old[same]));
-        else
-            mGroups.push_back(Walk(renderer, onScreen, &old[same]));
+        if (kept[same] != Kept::Whole)
+            *old[same] = Walk(renderer, onScreen, old[same].get());
+        mGroups.push_back(std::move(old[same]));
     }
+    // What is left of the old groups is gone; the vector's memory serves the next regroup.
+    old.clear();
+    mSpare = std::move(old);
 }
 
 void DrawOutline::Number()
@@ -344,7 +349,8 @@ void DrawOutline::Number()
     mStepCount = 0;
     mLayerCount = 0;
     int deepest = 0;
-    for (Group& group : mGroups) {
+    for (const auto& held : mGroups) {
+        Group& group = *held;
         group.firstStep = mStepCount;
         group.firstLayer = mLayerCount;
         mStepCount += group.steps.size();
@@ -355,8 +361,8 @@ void DrawOutline::Number()
     // Layers are found depth by depth, each depth in the order of the groups; there are few depths.
     std::size_t found = 0;
     for (int depth = 0; depth <= deepest; ++depth) {
-        for (Group& group : mGroups) {
-            for (Layer& layer : group.layers) {
+        for (const auto& group : mGroups) {
+            for (Layer& layer : group->layers) {
                 if (layer.depth == depth)
                     layer.found = ++found;
             }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -129,7 +130,8 @@ public:
     /// Whether the kept outline is the one that walking every tree of the scene anew finds.
     static bool MatchesAFreshWalk();
 
-    std::span<const Group> Groups() const { return mGroups; }
+    /// Each group in memory of its own, which it keeps while it is taken over from one outline to the next.
+    const std::vector<std::unique_ptr<Group>>& Groups() const { return mGroups; }
     std::size_t StepCount() const { return mStepCount; }
     std::size_t LayerCount() const { return mLayerCount; }
 
@@ -141,10 +143,12 @@ private:
     void Update(bool hasMainCamera);
     /// Outermost canvases whose trees have not changed keep their groups; the rest are walked, where they may be
     /// with the help of their old groups.
-    void Regroup(std::vector<Group> old, const std::vector<Kept>& kept);
+    void Regroup(const std::vector<Kept>& kept);
     void Number();
 
-    std::vector<Group> mGroups;
+    std::vector<std::unique_ptr<Group>> mGroups;
+    /// The memory of the vector before, for the next regroup.
+    std::vector<std::unique_ptr<Group>> mSpare;
     std::size_t mStepCount = 0;
     std::size_t mLayerCount = 0;
     /// What it was made from besides the trees of its groups.
