@@ -590,28 +590,38 @@ TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBe
 }
 
 // A shape whose triangles are made of another's corners is not made on its own, nor taken as it was made when those
-// corners have changed under it.
+// corners have changed under it. The batch of another page, converted after it, leaves other corners in the room that
+// the rasterizer makes shapes in.
 TEST(Rasterizer, DrawsABatchWhereAShapeTakesTheCornersOfAnotherAsOneThatDrewNothingBeforeWould)
 {
     const TempFolder folder;
     const Brush brush{Brush::Kind::Page, Gradient(folder)};
+    const Brush otherPage{Brush::Kind::Page, Gradient(folder, {19, 41})};
     const std::vector<int> own(std::begin(kQuad), std::end(kQuad));
     const std::vector<int> before{-4, -3, -2, -4, -2, -1};
-    const std::vector<std::pair<float, const std::vector<int>*>> looks{
-        {100, &own}, {100, &before}, {130.4f, &before}, {170.7f, &before}, {170.7f, &own}};
+    struct Look {
+        float x;
+        const std::vector<int>* indices;
+        /// Where the other page's square is.
+        float otherX;
+    };
+    const std::vector<Look> looks{{100, &own, 20},       {100, &own, 60},       {100, &before, 60},
+                                  {130.4f, &before, 60}, {170.7f, &before, 60}, {170.7f, &own, 60}};
     Picture kept{ScreenSized()};
-    for (const auto& look : looks) {
-        const float x = look.first;
-        const std::vector<int>& indices = *look.second;
-        SCOPED_TRACE(testing::Message() << x << (&indices == &own ? ", its own corners" : ", the corners before"));
+    for (const Look& look : looks) {
+        const float x = look.x;
+        const std::vector<int>& indices = *look.indices;
+        SCOPED_TRACE(testing::Message() << x << (&indices == &own ? ", its own corners" : ", the corners before")
+                                        << ", the other square at " << look.otherX);
         const auto frame = [&] {
             DrawList list;
             list.Add(brush, Quad({x, 200}, {x + 300.6f, 500.2f}), kQuad);
             list.Add(brush, Quad({50, 100}, {600, 700}), indices);
+            list.Add(otherPage, Quad({look.otherX, 800}, {look.otherX + 200, 1000}), kQuad);
             return list;
         };
         DrawList list = frame();
-        ASSERT_EQ(list.Batches().size(), 1u);
+        ASSERT_EQ(list.Batches().size(), 2u);
         Picture fresh{ScreenSized()};
         DrawList again = frame();
         EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
