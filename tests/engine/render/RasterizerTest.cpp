@@ -151,6 +151,18 @@ struct Picture {
 
     bool DrawChanges(DrawList& list) { return rasterizer.DrawChanges(list, Area(), surface->format->format); }
 
+    /// Draws the frame's list, of so many batches, and expects the picture that a rasterizer which drew nothing before
+    /// makes of it.
+    void DrawAsAFreshOneWould(const std::function<DrawList()>& frame, std::size_t batches)
+    {
+        DrawList list = frame();
+        ASSERT_EQ(list.Batches().size(), batches);
+        DrawList again = frame();
+        Picture fresh{
+            SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888))};
+        EXPECT_EQ(Draw(list), fresh.Draw(again));
+    }
+
     /// Draws only where the frame's list differs from the last, and expects the picture to come out as that list drawn
     /// whole does; false when nothing was drawn.
     bool DrawChangesAsWhole(const std::function<DrawList()>& frame)
@@ -494,11 +506,7 @@ TEST(Rasterizer, DrawsABatchWhoseShapesCameWentOrChangedAsOneThatDrewNothingBefo
                 list.Add(brush, corners, kQuad);
             return list;
         };
-        DrawList list = frame();
-        ASSERT_EQ(list.Batches().size(), 1u);
-        Picture fresh{ScreenSized()};
-        DrawList again = frame();
-        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+        kept.DrawAsAFreshOneWould(frame, 1u);
         changes.DrawChangesAsWhole(frame);
     }
 }
@@ -580,11 +588,7 @@ TEST(Rasterizer, DrawsShapesThatMovedOrChangedTheirColoursAsOneThatDrewNothingBe
             list.Add(brush, triangle, kTriangle);
             return list;
         };
-        DrawList list = frame();
-        ASSERT_EQ(list.Batches().size(), 1u);
-        Picture fresh{ScreenSized()};
-        DrawList again = frame();
-        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+        kept.DrawAsAFreshOneWould(frame, 1u);
         changes.DrawChangesAsWhole(frame);
     }
 }
@@ -620,11 +624,7 @@ TEST(Rasterizer, DrawsABatchWhereAShapeTakesTheCornersOfAnotherAsOneThatDrewNoth
             list.Add(otherPage, Quad({look.otherX, 800}, {look.otherX + 200, 1000}), kQuad);
             return list;
         };
-        DrawList list = frame();
-        ASSERT_EQ(list.Batches().size(), 2u);
-        Picture fresh{ScreenSized()};
-        DrawList again = frame();
-        EXPECT_EQ(kept.Draw(list), fresh.Draw(again));
+        kept.DrawAsAFreshOneWould(frame, 2u);
     }
 }
 
