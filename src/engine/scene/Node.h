@@ -212,6 +212,9 @@ private:
     std::vector<std::unique_ptr<Node>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
     TransformDriver* mDriver = nullptr;
+    // Beside the driver: a gather reads the count of every node that it visits, and painting then reads the driver
+    // of each widget, so both mostly come in one cache line.
+    std::uint64_t mMoves = 0;
     Vec3 mPosition{0};
     Quat mRotation{1, 0, 0, 0};
     Vec3 mScale{1};
@@ -223,7 +226,6 @@ private:
     bool mPersistent = false;
     bool mDestroying = false;
     mutable KeptBasis mBasis;
-    std::uint64_t mMoves = 0;
     /// Where it is among the nodes that TreeChanges watches, while its watch of `mWatchedIn` lasts.
     mutable std::uint64_t mWatchedIn = 0;
     mutable std::size_t mWatchIndex = 0;

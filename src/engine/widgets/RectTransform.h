@@ -102,9 +102,11 @@ private:
         std::uint64_t made = 0;
     };
 
+    // What GetRect reads, side by side: painting asks it of every widget in every frame.
+    mutable KeptSize mKeptSize;
+    Vec2 mPivot{0.5f};
     Vec2 mAnchorMin{0.5f};
     Vec2 mAnchorMax{0.5f};
-    Vec2 mPivot{0.5f};
     Vec2 mPosition{0};
     Vec2 mSizeDelta{0};
     Fit mFit = Fit::None;
@@ -112,7 +114,6 @@ private:
     float mFlex = 0;
     bool mIgnoreLayout = false;
     Shorthand mShorthand;
-    mutable KeptSize mKeptSize;
 };
 
 } // namespace engine
