@@ -65,6 +65,19 @@ TEST_F(BattleScreen, EveryFingerTapsWithinTheRateLimitButNotThroughTheInterface)
     EXPECT_EQ(GamePanel::self->TapCount(), 4);
 }
 
+// A moment after the fight screen opens, the game's memory is advised for huge pages on a thread of its own, and the
+// pass is logged whether or not this kernel has them.
+TEST_F(BattleScreen, AdvisesItsMemoryForHugePagesOnceTheFightIsOpen)
+{
+    std::atomic<int> passes = 0;
+    const Log::Subscription counting([&passes](Log::Severity, std::string_view line) {
+        if (Contains(line, "Huge pages:"))
+            ++passes;
+    });
+    Begin({});
+    game->WaitUntil([&passes] { return passes > 0; }, 30, "a pass of advice for huge pages");
+}
+
 TEST_F(BattleScreen, HoldingBuysLevelsUntilTheGoldRunsOut)
 {
     Begin({.round = 55, .edit = [](backend::Account& account) { account.gold = 200; }});
