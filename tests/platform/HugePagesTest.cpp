@@ -191,8 +191,9 @@ TEST(HugePages, AnAdviserWithAPeriodAdvisesWhatWasMappedSinceItsLastPass)
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (adviser.Passes() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    const int passes = adviser.Passes();
     const Block later(12 * kHugePage);
+    // Counted once the block is whole: the pass after the next begins only then.
+    const int passes = adviser.Passes();
     while (adviser.Passes() < passes + 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     ASSERT_GE(adviser.Passes(), passes + 2);
