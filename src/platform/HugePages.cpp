@@ -3,13 +3,17 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace platform::huge_pages {
 namespace {
@@ -198,46 +202,120 @@ Advice AdviseNow()
     return advice;
 }
 
-Adviser::Adviser(std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period)
-    : mSettle(settle), mPeriod(period)
+/// The thread that serves an adviser's requests, and what it shares with the others.
+struct Adviser::Worker {
+    std::mutex mutex;
+    /// Wakes the thread for a request or its stop, and a fork when a pass ends.
+    std::condition_variable_any wake;
+    bool requested = false;
+    /// A pass is under way, without the lock.
+    bool advising = false;
+    /// A worker left behind in a fork's child, where its thread does not exist, is never destroyed: joining that
+    /// thread would wait for ever. Kept in a list, so that it is not taken for a leak.
+    Worker* orphanedBefore = nullptr;
+    std::jthread thread;
+};
+
+namespace {
+
+/// Every adviser of the process, for a fork to find.
+struct Advisers {
+    std::mutex mutex;
+    std::vector<Adviser*> all;
+};
+
+Advisers& TheAdvisers()
 {
+    // Never destroyed, so that a fork while statics are destroyed finds it.
+    static auto* const advisers = new Advisers;
+    return *advisers;
 }
 
-// The worker's stop request wakes it from either wait.
-Adviser::~Adviser() = default;
+} // namespace
+
+Adviser::Adviser(std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period, Pass pass)
+    : mSettle(settle), mPeriod(period), mPass(std::move(pass)), mWorker(std::make_unique<Worker>())
+{
+    static const int registered = pthread_atfork(&BeforeFork, &AfterForkInParent, &AfterForkInChild);
+    (void)registered;
+    const std::scoped_lock lock(TheAdvisers().mutex);
+    TheAdvisers().all.push_back(this);
+}
+
+Adviser::~Adviser()
+{
+    // Held while the thread ends, so that a fork meanwhile waits for it as for any other pass.
+    const std::scoped_lock lock(TheAdvisers().mutex);
+    std::erase(TheAdvisers().all, this);
+    // The thread's stop request wakes it from either wait.
+    mWorker.reset();
+}
 
 void Adviser::Request()
 {
-    const std::scoped_lock lock(mMutex);
-    mRequested = true;
-    if (!mWorker.joinable())
-        mWorker = std::jthread([this](std::stop_token stop) { Serve(stop); });
-    mWake.notify_all();
+    Worker& worker = *mWorker;
+    const std::scoped_lock lock(worker.mutex);
+    worker.requested = true;
+    if (!worker.thread.joinable())
+        worker.thread = std::jthread([this, &worker](std::stop_token stop) { Serve(stop, worker); });
+    worker.wake.notify_all();
 }
 
 int Adviser::Passes() const
 {
-    const std::scoped_lock lock(mMutex);
     return mPasses;
 }
 
-void Adviser::Serve(std::stop_token stop)
+void Adviser::Serve(std::stop_token stop, Worker& worker)
 {
-    std::unique_lock lock(mMutex);
-    const auto requested = [this] { return mRequested; };
-    while (mWake.wait(lock, stop, requested)) {
+    std::unique_lock lock(worker.mutex);
+    const auto requested = [&worker] { return worker.requested; };
+    while (worker.wake.wait(lock, stop, requested)) {
         // What the game builds just after asking, such as a screen's pictures, is advised with it.
-        mWake.wait_for(lock, stop, mSettle, [] { return false; });
+        worker.wake.wait_for(lock, stop, mSettle, [] { return false; });
         if (stop.stop_requested())
             return;
-        mRequested = false;
+        worker.requested = false;
+        worker.advising = true;
         lock.unlock();
-        AdviseNow();
+        mPass();
         lock.lock();
+        worker.advising = false;
         ++mPasses;
-        if (mPeriod && !mWake.wait_for(lock, stop, *mPeriod, requested))
-            mRequested = !stop.stop_requested();
+        worker.wake.notify_all();
+        if (mPeriod && !worker.wake.wait_for(lock, stop, *mPeriod, requested))
+            worker.requested = !stop.stop_requested();
     }
+}
+
+// Each worker's lock is held across the fork, so that none begins a pass; one under way is waited for.
+void Adviser::BeforeFork()
+{
+    TheAdvisers().mutex.lock();
+    for (Adviser* adviser : TheAdvisers().all) {
+        Worker& worker = *adviser->mWorker;
+        std::unique_lock lock(worker.mutex);
+        worker.wake.wait(lock, [&worker] { return !worker.advising; });
+        (void)lock.release();
+    }
+}
+
+void Adviser::AfterForkInParent()
+{
+    for (Adviser* adviser : TheAdvisers().all)
+        adviser->mWorker->mutex.unlock();
+    TheAdvisers().mutex.unlock();
+}
+
+void Adviser::AfterForkInChild()
+{
+    static Worker* orphaned = nullptr;
+    for (Adviser* adviser : TheAdvisers().all) {
+        adviser->mWorker->orphanedBefore = orphaned;
+        orphaned = adviser->mWorker.release();
+        adviser->mWorker = std::make_unique<Worker>();
+    }
+    TheAdvisers().mutex.unlock();
 }
 
 } // namespace platform::huge_pages

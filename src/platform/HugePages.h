@@ -1,13 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace platform {
@@ -52,9 +53,17 @@ Advice AdviseNow();
 /// kernel to copy pages. Requests that come while it waits are served by that pass, and those that come while it runs
 /// by one more. With a period, it advises again that long after each pass: the heap grows into mappings of its own,
 /// and large blocks come and go, which the kernel backs with small pages until they are advised.
+///
+/// A fork waits for a pass under way and holds the thread at rest across it. The child has no such thread: its
+/// adviser forgets it, and starts one of its own if it is asked again.
 class Adviser {
 public:
-    explicit Adviser(std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period = {});
+    /// What a pass does.
+    using Pass = std::function<void()>;
+
+    explicit Adviser(
+        std::chrono::milliseconds settle, std::optional<std::chrono::milliseconds> period = {},
+        Pass pass = [] { AdviseNow(); });
     Adviser(const Adviser&) = delete;
     Adviser& operator=(const Adviser&) = delete;
     /// Waits for a pass that has begun.
@@ -65,15 +74,20 @@ public:
     int Passes() const;
 
 private:
-    void Serve(std::stop_token stop);
+    struct Worker;
+
+    void Serve(std::stop_token stop, Worker& worker);
+
+    static void BeforeFork();
+    static void AfterForkInParent();
+    static void AfterForkInChild();
 
     const std::chrono::milliseconds mSettle;
     const std::optional<std::chrono::milliseconds> mPeriod;
-    mutable std::mutex mMutex;
-    std::condition_variable_any mWake;
-    bool mRequested = false;
-    int mPasses = 0;
-    std::jthread mWorker;
+    const Pass mPass;
+    std::atomic<int> mPasses = 0;
+    /// Replaced in a fork's child, where its thread does not exist.
+    std::unique_ptr<Worker> mWorker;
 };
 
 } // namespace huge_pages

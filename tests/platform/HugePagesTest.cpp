@@ -2,11 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -180,6 +186,86 @@ TEST(HugePages, AreAdvisedOnTheAdvisersThreadAfterItWaitedForTheScreenToSettle)
         std::this_thread::yield();
     ASSERT_EQ(adviser.Passes(), 1);
     EXPECT_THAT(FlagsAt(block.Inner()), testing::HasSubstr(" hg "));
+}
+
+/// Waits until `done` holds, for a minute at most.
+template <class Done>
+bool WaitUntil(Done done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    return done();
+}
+
+TEST(HugePages, AnAdviserPassesOnlyOnceTheScreenHadTimeToSettle)
+{
+    constexpr auto settle = 300ms;
+    std::atomic<std::chrono::steady_clock::time_point> began;
+    const auto asked = std::chrono::steady_clock::now();
+    Adviser adviser(settle, {}, [&began] { began = std::chrono::steady_clock::now(); });
+    adviser.Request();
+    ASSERT_TRUE(WaitUntil([&adviser] { return adviser.Passes() == 1; }));
+    EXPECT_GE(began.load() - asked, settle);
+}
+
+/// Set by a fork before the advisers' own handler runs: the handlers that a fork runs first were registered last.
+std::atomic<bool> gForking = false;
+
+/// The exit status of a child, or -1 if it has not ended within a minute, when it is killed.
+int ExitOf(pid_t child)
+{
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HugePages, AForkWaitsForAPassUnderWayAndItsChildLetsTheAdviserGoWithoutItsThread)
+{
+    gForking = false;
+    std::atomic<bool> began = false;
+    std::atomic<bool> ended = false;
+    std::optional<Adviser> adviser(std::in_place, 0ms, std::nullopt, [&began, &ended] {
+        began = true;
+        while (!gForking)
+            std::this_thread::yield();
+        // Long enough that a fork which did not wait for the pass would copy it half done.
+        std::this_thread::sleep_for(200ms);
+        ended = true;
+    });
+    static const int registered = pthread_atfork([] { gForking = true; }, nullptr, nullptr);
+    (void)registered;
+    adviser->Request();
+    ASSERT_TRUE(WaitUntil([&began] { return began.load(); }));
+
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!ended)
+            _exit(1);
+#if !__has_feature(thread_sanitizer) // which lets no forked child start a thread
+        // Asked again, the child's adviser serves it on a thread of its own.
+        adviser->Request();
+        if (!WaitUntil([&adviser] { return adviser->Passes() == 2; }))
+            _exit(2);
+#endif
+        adviser.reset();
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(ExitOf(child), 0) << "1: the fork copied a pass under way; 2: the child's adviser never passed; "
+                                   "-1: the child hung as it let its adviser go";
+    // The parent's adviser goes on as before.
+    EXPECT_EQ(adviser->Passes(), 1);
+    adviser->Request();
+    EXPECT_TRUE(WaitUntil([&adviser] { return adviser->Passes() == 2; }));
 }
 
 TEST(HugePages, AnAdviserWithAPeriodAdvisesWhatWasMappedSinceItsLastPass)
