@@ -244,7 +244,10 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
     SDL_GetTextureAlphaMod(&page, &alpha);
     Uint32 format = 0;
     SDL_QueryTexture(&page, &format, nullptr, nullptr, nullptr);
-    TexturePtr stretch(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    // The copy below writes every pixel of a spare: nothing of what it held shows.
+    TexturePtr stretch = TakeSpare(format, width, height);
+    if (!stretch)
+        stretch.reset(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!stretch)
         return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
@@ -271,11 +274,42 @@ std::size_t Stretches::Count() const
         std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
 }
 
-Stretches::Entries::iterator Stretches::Erase(Entries::const_iterator entry)
+Stretches::Entries::iterator Stretches::Erase(Entries::iterator entry)
 {
-    mBytes -= BytesOf(entry->second.stretch.get());
+    if (TexturePtr& stretch = entry.value().stretch) {
+        mBytes -= BytesOf(stretch.get());
+        Spare(std::move(stretch));
+    }
     // The last entry takes its place, so that none of the others moves.
     return mEntries.unordered_erase(entry);
+}
+
+void Stretches::Spare(TexturePtr texture)
+{
+    const std::size_t bytes = BytesOf(texture.get());
+    if (bytes == 0 || bytes > mSpareBudget)
+        return;
+    Kept& spare = mSpares.emplace_back(Kept{std::move(texture), 0, 0, 0, mDraw});
+    SDL_QueryTexture(spare.texture.get(), &spare.format, nullptr, &spare.width, &spare.height);
+    mSpareBytes += bytes;
+    std::size_t gone = 0;
+    while (mSpareBytes > mSpareBudget)
+        mSpareBytes -= BytesOf(mSpares[gone++].texture.get());
+    mSpares.erase(mSpares.begin(), mSpares.begin() + std::ptrdiff_t(gone));
+}
+
+TexturePtr Stretches::TakeSpare(Uint32 format, int width, int height)
+{
+    // The one let go last, whose memory is likeliest still at hand.
+    const auto spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), [&](const Kept& kept) {
+        return kept.format == format && kept.width == width && kept.height == height;
+    });
+    if (spare == mSpares.rend())
+        return nullptr;
+    TexturePtr texture = std::move(spare->texture);
+    mSpareBytes -= BytesOf(texture.get());
+    mSpares.erase(std::next(spare).base());
+    return texture;
 }
 
 template <class LetGo>
@@ -287,11 +321,17 @@ void Stretches::EraseIf(LetGo letGo)
 
 void Stretches::Trim(std::uint64_t draw)
 {
+    mDraw = draw;
     EraseIf([&](const Key&, const Entry& entry) {
         const std::uint64_t keptFor = entry.stretch ? kKeptDraws : 1;
         return entry.art.expired() || entry.lastDraw + keptFor < draw;
     });
     KeepToBudget(draw);
+    const auto fresh =
+        std::ranges::find_if(mSpares, [&](const Kept& spare) { return spare.since + kSpareDraws >= draw; });
+    for (auto spare = mSpares.begin(); spare != fresh; ++spare)
+        mSpareBytes -= BytesOf(spare->texture.get());
+    mSpares.erase(mSpares.begin(), fresh);
 }
 
 void Stretches::LetGoOf(const Texture& art, const SDL_Rect& area)

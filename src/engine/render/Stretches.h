@@ -28,8 +28,16 @@ public:
     /// let go before their time until the rest fit again.
     static constexpr std::size_t kDefaultBudget = std::size_t{12} << 20U;
 
-    explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget)
-        : mRenderer(&renderer), mBudget(budget)
+    /// Bytes of let-go stretches kept for a while, for a stretch of the very size to be made in: what animates comes
+    /// back to sizes, but not always within kKeptDraws, and a texture that is there spares SDL making one, and the
+    /// system the first touch of its memory.
+    static constexpr std::size_t kDefaultSpareBytes = std::size_t{4} << 20U;
+    /// A spare that no stretch has been made in for this many draws is let go.
+    static constexpr std::uint64_t kSpareDraws = 60;
+
+    explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget,
+                       std::size_t spareBytes = kDefaultSpareBytes)
+        : mRenderer(&renderer), mBudget(budget), mSpareBudget(spareBytes)
     {
     }
 
@@ -75,6 +83,8 @@ public:
     std::size_t Count() const;
     /// What the kept stretches take.
     std::size_t Bytes() const { return mBytes; }
+    /// What the let-go stretches kept for new ones take.
+    std::size_t SpareBytes() const { return mSpareBytes; }
 
 private:
     struct Key {
@@ -113,8 +123,12 @@ private:
     Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const Copy& copy, std::uint64_t draw,
                 bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
-    /// Lets go of the entry, and tells which one takes its place.
-    Entries::iterator Erase(Entries::const_iterator entry);
+    /// Lets go of the entry, keeping its stretch as a spare, and tells which one takes its place.
+    Entries::iterator Erase(Entries::iterator entry);
+    /// Keeps the texture for a stretch of its size, letting the oldest spares go beyond their budget.
+    void Spare(TexturePtr texture);
+    /// A spare of the format and size, if there is one.
+    TexturePtr TakeSpare(Uint32 format, int width, int height);
     /// Lets go of the entries for which `letGo` is true, given each one's key and entry.
     template <class LetGo>
     void EraseIf(LetGo letGo);
@@ -126,10 +140,26 @@ private:
     /// The entries with stretches that no draw since `draw` has used, those drawn longest ago first.
     std::vector<Entries::const_iterator> DrawnBefore(std::uint64_t draw) const;
 
+    /// A let-go stretch, kept for its texture.
+    struct Kept {
+        TexturePtr texture;
+        Uint32 format;
+        int width;
+        int height;
+        /// The draw that let it go.
+        std::uint64_t since;
+    };
+
     SDL_Renderer* mRenderer;
     std::size_t mBudget;
+    std::size_t mSpareBudget;
     std::size_t mBytes = 0;
+    std::size_t mSpareBytes = 0;
+    /// The draw of the last trim.
+    std::uint64_t mDraw = 0;
     Entries mEntries;
+    /// Those let go longest ago first.
+    std::vector<Kept> mSpares;
     /// Kept for its memory.
     std::vector<Copy> mCopies;
 };

@@ -25,7 +25,27 @@ public:
     }
 
 protected:
-    explicit PageStretches(std::size_t budget) : mStretches(*mRenderer, budget) {}
+    explicit PageStretches(std::size_t budget, std::size_t spareBytes = Stretches::kDefaultSpareBytes)
+        : mStretches(*mRenderer, budget, spareBytes)
+    {
+    }
+
+    /// Texels that all differ, on a page that SDL stretches as it does the rasterizer's pages.
+    void FillPage(Uint32 step)
+    {
+        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
+        for (std::size_t texel = 0; texel < texels.size(); ++texel)
+            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * step);
+        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
+        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
+    }
+
+    /// What the picture holds.
+    std::vector<std::uint8_t> Picture() const
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
+        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
+    }
 
     SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
@@ -168,15 +188,7 @@ TEST(Stretches, OfManySizesAreFoundAgainAfterOthersWereLetGo)
 /// the copy before them.
 class Tinted : public PageStretches {
 public:
-    explicit Tinted(std::size_t budget) : PageStretches(budget)
-    {
-        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
-        for (std::size_t texel = 0; texel < texels.size(); ++texel)
-            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x010305u);
-        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
-        // As the rasterizer's pages are, so that SDL stretches a copy apart before it blends it, as from a stretch.
-        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
-    }
+    explicit Tinted(std::size_t budget) : PageStretches(budget) { FillPage(0x010305u); }
 
     /// The picture that one draw leaves.
     std::vector<std::uint8_t> Draw(std::span<const SDL_Color> colors)
@@ -216,8 +228,7 @@ public:
         SDL_SetTextureBlendMode(mPage.get(), SDL_BLENDMODE_ADD);
         SDL_RenderGeometry(mRenderer.get(), mPage.get(), corners.data(), static_cast<int>(corners.size()),
                            indices.data(), static_cast<int>(indices.size()));
-        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
-        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
+        return Picture();
     }
 };
 
@@ -246,11 +257,7 @@ class KeptCopies : public PageStretches {
 public:
     explicit KeptCopies(std::size_t budget) : PageStretches(budget)
     {
-        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
-        for (std::size_t texel = 0; texel < texels.size(); ++texel)
-            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x030507u);
-        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
-        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
+        FillPage(0x030507u);
         for (const auto& [x, side] : {std::pair(2.0f, 30.0f), std::pair(40.0f, 45.0f)}) {
             Square& square = mSquares.emplace_back();
             constexpr SDL_Color kWhite{255, 255, 255, 255};
@@ -271,8 +278,7 @@ public:
         for (const std::size_t square : squares) {
             mStretches.Draw(*mPage, mArt, mSquares[square].corners, kQuad, mSquares[square].copies, mDraw, nullptr);
         }
-        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
-        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
+        return Picture();
     }
 
 private:
@@ -301,6 +307,83 @@ TEST(Stretches, OfKeptCopiesAreFoundWhereverTheOthersLeftThem)
     drawBoth({0, 1}, "once the first one has gone");
     drawBoth({0, 1}, "with the first one made again");
     EXPECT_EQ(kept.Kept().Count(), 2u);
+}
+
+/// Either half of a page of distinct texels, copied at a size in a colour.
+class Halves : public PageStretches {
+public:
+    struct Copy {
+        bool isRight;
+        int width;
+        int height;
+        SDL_Color color;
+    };
+
+    Halves(std::size_t budget, std::size_t spareBytes) : PageStretches(budget, spareBytes) { FillPage(0x050301u); }
+
+    /// The picture that one draw of the copies, side by side, leaves.
+    std::vector<std::uint8_t> Draw(std::initializer_list<Copy> copies)
+    {
+        mStretches.Trim(++mDraw);
+        SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer.get());
+        float x = 2;
+        for (const Copy& copy : copies) {
+            const float u = copy.isRight ? 0.5f : 0.0f;
+            const auto width = static_cast<float>(copy.width);
+            const auto height = static_cast<float>(copy.height);
+            const std::array<SDL_Vertex, 4> corners{{{{x, 2}, copy.color, {u, 0}},
+                                                     {{x + width, 2}, copy.color, {u + 0.5f, 0}},
+                                                     {{x + width, 2 + height}, copy.color, {u + 0.5f, 1}},
+                                                     {{x, 2 + height}, copy.color, {u, 1}}}};
+            constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
+            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, nullptr);
+            x += width + 2;
+        }
+        return Picture();
+    }
+};
+
+TEST(Stretches, LetGoAreSparedForAWhileForNewOnesOfTheirVerySize)
+{
+    constexpr SDL_Color kPlain{255, 255, 255, 255};
+    constexpr SDL_Color kRust{200, 90, 40, 120};
+    const Halves::Copy left{false, 30, 40, kRust};
+    const Halves::Copy right{true, 30, 40, kPlain};
+    const Halves::Copy taller{true, 30, 41, kPlain};
+    constexpr std::size_t kSmall = 30 * 40 * 4;
+    constexpr std::size_t kTall = 30 * 41 * 4;
+    Halves bySdl(0, 0);
+    // Room for either spare, not for both.
+    Halves kept(std::size_t{1} << 20U, kSmall + kTall - 1);
+    const auto drawBoth = [&](std::initializer_list<Halves::Copy> copies, std::uint64_t times, const char* what) {
+        for (std::uint64_t time = 0; time < times; ++time)
+            ASSERT_EQ(kept.Draw(copies), bySdl.Draw(copies)) << what << ", draw " << time + 1;
+    };
+    drawBoth({left}, 2, "the left half, tinted");
+    ASSERT_EQ(kept.Kept().Count(), 1u);
+    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
+    ASSERT_EQ(kept.Kept().Count(), 0u);
+    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
+
+    // A stretch of another size is made anew; one of the spare's size is made in it, with its own texels and tint.
+    drawBoth({taller}, 2, "the right half, a pixel taller");
+    EXPECT_EQ(kept.Kept().Count(), 1u);
+    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
+    drawBoth({right}, 2, "the right half, plain");
+    EXPECT_EQ(kept.Kept().Count(), 2u);
+    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
+
+    // Beyond their budget, the spares let go longest ago go first.
+    drawBoth({right}, Stretches::kKeptDraws + 1, "the right half alone");
+    EXPECT_EQ(kept.Kept().SpareBytes(), kTall);
+    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
+    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
+    // And a spare that no stretch was made in for its time goes too.
+    drawBoth({}, Stretches::kSpareDraws, "nothing");
+    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
+    drawBoth({}, 1, "nothing");
+    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
 }
 
 } // namespace
