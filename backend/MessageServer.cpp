@@ -15,6 +15,16 @@ constexpr int kRemoteLoggingFeature = 2;
 /// A device's advertising id has 36 characters.
 constexpr std::size_t kLongestDeviceId = 128;
 
+Error ErrorFor(ClubChat::Refused refused)
+{
+    switch (refused) {
+    case ClubChat::Refused::NoClub: return ERROR_NOGUILD;
+    case ClubChat::Refused::Empty: return ERROR_EMPTYMSG;
+    case ClubChat::Refused::AgeRestricted: return ERROR_PERMISSION;
+    }
+    return ERROR_INTERNAL;
+}
+
 } // namespace
 
 MessageServer::MessageServer(Realm& realm, Api& api, const Identity& identity, std::uint16_t port)
@@ -135,7 +145,7 @@ void MessageServer::OnClubLine(PeerId peer, Message& line)
     line.FinishReading();
     const auto posted = ClubChat::Post(mRealm, mOnline.at(peer), text);
     if (const auto* refused = std::get_if<ClubChat::Refused>(&posted))
-        return Refuse(peer, *refused == ClubChat::Refused::NoClub ? ERROR_NOGUILD : ERROR_EMPTYMSG);
+        return Refuse(peer, ErrorFor(*refused));
     const std::uint64_t id = std::get<std::uint64_t>(posted);
     mSockets.Send(peer, Message(SV_OK).WriteVarUlong(id));
     mSockets.Send(peer, Message(SV_GUILD_MSTATUS).WriteVarUlong(id).WriteVarLong(200));

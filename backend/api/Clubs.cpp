@@ -295,7 +295,10 @@ void AddClubs(Api& api)
         const Membership membership = RequireMembership(call);
         return call.realm.clubs.ClubObject(call.realm.clubs.Find(membership.clubId).value(), call.account.id);
     });
-    api.Get("guild-messages", [](Call& call) { return ClubChat::History(call.realm, RequireMembership(call).clubId); });
+    api.Get("guild-messages", [](Call& call) {
+        const int clubId = RequireMembership(call).clubId;
+        return ClubChat::TakesPart(call.realm, call.account.id) ? ClubChat::History(call.realm, clubId) : Json::array();
+    });
 
     api.OnLoginData([](Visit& visit, Json& data) {
         const std::optional<Membership> membership = visit.realm.clubs.MembershipOf(visit.account.id);

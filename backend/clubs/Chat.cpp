@@ -32,11 +32,19 @@ platform::sqlite::Connection& Lines(Realm& realm)
 
 } // namespace
 
+bool TakesPart(Realm& realm, std::uint32_t id)
+{
+    const std::optional<Account> account = realm.accounts.Find(id);
+    return !account || !account->ageRestricted;
+}
+
 std::variant<std::uint64_t, Refused> Post(Realm& realm, std::uint32_t sender, const std::string& text)
 {
     const std::optional<Membership> membership = realm.clubs.MembershipOf(sender);
     if (!membership)
         return Refused::NoClub;
+    if (!TakesPart(realm, sender))
+        return Refused::AgeRestricted;
     const std::optional<std::string> line = ClubText::ValidMessage(text);
     if (!line)
         return Refused::Empty;
@@ -49,7 +57,7 @@ std::variant<std::uint64_t, Refused> Post(Realm& realm, std::uint32_t sender, co
                {membership->clubId, membership->clubId, kKept});
     Message published(Protocols::MessageServer::SV_GUILD_MSG);
     published.WriteVarUlong(sender).WriteTimestamp(now).WriteString(*line);
-    realm.clubs.PushToClub(membership->clubId, published);
+    realm.clubs.PushToClub(membership->clubId, published, [&realm](std::uint32_t id) { return TakesPart(realm, id); });
     return static_cast<std::uint64_t>(id);
 }
 

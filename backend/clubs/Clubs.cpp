@@ -211,8 +211,13 @@ std::vector<std::uint32_t> Clubs::OnlineMembers(int clubId)
 
 void Clubs::PushToClub(int clubId, const Message& message, std::optional<std::uint32_t> except)
 {
+    PushToClub(clubId, message, [except](std::uint32_t id) { return id != except; });
+}
+
+void Clubs::PushToClub(int clubId, const Message& message, const std::function<bool(std::uint32_t)>& to)
+{
     for (const std::uint32_t id : OnlineMembers(clubId)) {
-        if (id != except)
+        if (to(id))
             mPush(id, message);
     }
 }

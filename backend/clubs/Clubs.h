@@ -92,6 +92,8 @@ public:
     /// The club's place on the ladder, as the season's turn sets it; tier 0 is off the ladder.
     void SetStanding(int clubId, int ladderPoints, int tier);
     void PushToClub(int clubId, const Message& message, std::optional<std::uint32_t> except = std::nullopt);
+    /// To the online members for whom `to` is true.
+    void PushToClub(int clubId, const Message& message, const std::function<bool(std::uint32_t)>& to);
 
     // Changes of membership. Each pushes its news to the club's online members.
     int Create(const Club& club, Account& owner);

@@ -422,6 +422,30 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     EXPECT_EQ(json::String(theirs[0], "message"), "to my own");
 }
 
+TEST_F(ClubAttacks, AnAgeRestrictedMemberNeitherPostsNorIsSentTheClubsLines)
+{
+    const Player owner = Make("owner"), child = Make("child");
+    const std::string club = Found(owner, "Quiet Hall");
+    Does(child, "guild-apply/" + club);
+    servers.EditAccount(child.device, [](Account& account) { account.ageRestricted = true; });
+
+    const std::uint16_t port = settings.production.messagePort;
+    Peer ownerLine(port, DeviceHello(owner.device)), childLine(port, DeviceHello(child.device));
+    for (Peer* peer : {&ownerLine, &childLine})
+        ASSERT_TRUE(peer->Await(SV_AUTH));
+    ownerLine.Post(Message(CL_GUILD_MSG).WriteString("welcome"));
+    ASSERT_TRUE(ownerLine.Await(SV_OK));
+    // The refusal comes after whatever the owner's line sent this connection.
+    childLine.Post(Message(CL_GUILD_MSG).WriteString("hello"));
+    auto refusal = childLine.Await(SV_ERROR);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->ReadByte(), ERROR_PERMISSION);
+    EXPECT_THAT(childLine.ClubLines(), testing::IsEmpty());
+    EXPECT_THAT(ownerLine.ClubLines(), testing::ElementsAre("welcome"));
+    EXPECT_EQ(Does(child, "guild-messages"), Json::array());
+    EXPECT_EQ(Does(owner, "guild-messages").size(), 1u);
+}
+
 TEST_F(ClubAttacks, NobodyBidsWithStonesTheyLackOrOnAnAuctionOutsideTheirClub)
 {
     const Player owner = Make("owner", 200, {{1, 10}}), bidder = Make("bidder", 200, {{9, 5}, {12, 1}});
