@@ -92,6 +92,8 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
     // The modules empty the team slot by slot, and no server may take that amiss.
     EXPECT_EQ(log.Count("dropping a connection"), 0);
+    // The friends' call leads to a match played here: tapping it asks the matchmaker for no lobby.
+    EXPECT_EQ(log.Count("join lobby ID 0"), 0);
     EXPECT_THAT(player.ErrorsSeen(), testing::IsEmpty());
 }
 

@@ -131,8 +131,12 @@ void ShowCrateGear(const UIElement& cell, int crateId)
     }
 }
 
+/// The tutorial's toast names no lobby (its id is 0): the match that it leads to is played here, so a tap on it joins
+/// nothing and opens no matchmaker session.
 void JoinLobby(std::uint64_t lobbyId)
 {
+    if (lobbyId == 0)
+        return;
     if (MatchmakerClient::self->IsReady())
         MatchmakerClient::self->JoinLobby(lobbyId);
     else
