@@ -225,7 +225,9 @@ Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
     if (!found.stretch && (needed || (again && Fits(page, target)))) {
-        found.stretch = Make(page, source, target.w, target.h);
+        found.stretch = TakeSpare(key);
+        if (!found.stretch)
+            found.stretch = Make(page, source, target.w, target.h);
         mBytes += BytesOf(found.stretch.get());
     }
     found.lastDraw = draw;
@@ -276,20 +278,20 @@ std::size_t Stretches::Count() const
 
 Stretches::Entries::iterator Stretches::Erase(Entries::iterator entry)
 {
-    if (TexturePtr& stretch = entry.value().stretch) {
-        mBytes -= BytesOf(stretch.get());
-        Spare(std::move(stretch));
+    if (entry->second.stretch) {
+        mBytes -= BytesOf(entry->second.stretch.get());
+        Spare(entry->first, entry.value());
     }
     // The last entry takes its place, so that none of the others moves.
     return mEntries.unordered_erase(entry);
 }
 
-void Stretches::Spare(TexturePtr texture)
+void Stretches::Spare(const Key& key, Entry& entry)
 {
-    const std::size_t bytes = BytesOf(texture.get());
+    const std::size_t bytes = BytesOf(entry.stretch.get());
     if (bytes == 0 || bytes > mSpareBudget)
         return;
-    Kept& spare = mSpares.emplace_back(Kept{std::move(texture), 0, 0, 0, mDraw});
+    Kept& spare = mSpares.emplace_back(Kept{std::move(entry.stretch), 0, 0, 0, mDraw, key, entry.art});
     SDL_QueryTexture(spare.texture.get(), &spare.format, nullptr, &spare.width, &spare.height);
     mSpareBytes += bytes;
     std::size_t gone = 0;
@@ -298,12 +300,30 @@ void Stretches::Spare(TexturePtr texture)
     mSpares.erase(mSpares.begin(), mSpares.begin() + std::ptrdiff_t(gone));
 }
 
+TexturePtr Stretches::TakeSpare(const Key& key)
+{
+    // An art that is gone may leave its address to another.
+    const auto spare = std::ranges::find_if(
+        mSpares, [&](const Kept& kept) { return kept.key && *kept.key == key && !kept.art.expired(); });
+    if (spare == mSpares.end())
+        return nullptr;
+    TexturePtr texture = std::move(spare->texture);
+    mSpareBytes -= BytesOf(texture.get());
+    mSpares.erase(spare);
+    return texture;
+}
+
 TexturePtr Stretches::TakeSpare(Uint32 format, int width, int height)
 {
-    // The one let go last, whose memory is likeliest still at hand.
-    const auto spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), [&](const Kept& kept) {
+    // The one let go last, whose memory is likeliest still at hand; rather one that is the stretch of nothing now.
+    const auto ofTheSize = [&](const Kept& kept) {
         return kept.format == format && kept.width == width && kept.height == height;
+    };
+    auto spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), [&](const Kept& kept) {
+        return ofTheSize(kept) && (!kept.key || kept.art.expired());
     });
+    if (spare == mSpares.rend())
+        spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), ofTheSize);
     if (spare == mSpares.rend())
         return nullptr;
     TexturePtr texture = std::move(spare->texture);
@@ -338,7 +358,15 @@ void Stretches::LetGoOf(const Texture& art, const SDL_Rect& area)
 {
     // A stretch reads no texel beyond its source; one more on each side is for the rounding at its edges.
     const SDL_Rect reach{area.x - 1, area.y - 1, area.w + 2, area.h + 2};
-    EraseIf([&](const Key& key, const Entry&) { return key.art == &art && SDL_HasIntersection(&key.source, &reach); });
+    const auto isDrawnAnew = [&](const Key& key) {
+        return key.art == &art && SDL_HasIntersection(&key.source, &reach);
+    };
+    EraseIf([&](const Key& key, const Entry&) { return isDrawnAnew(key); });
+    // Their textures stay, for stretches of their sizes.
+    for (Kept& spare : mSpares) {
+        if (spare.key && isDrawnAnew(*spare.key))
+            spare.key.reset();
+    }
 }
 
 void Stretches::KeepToBudget(std::uint64_t draw)

@@ -321,6 +321,13 @@ public:
 
     Halves(std::size_t budget, std::size_t spareBytes) : PageStretches(budget, spareBytes) { FillPage(0x050301u); }
 
+    /// New texels all over the page.
+    void Repaint()
+    {
+        FillPage(0x010507u);
+        mStretches.LetGoOf(*mArt, {0, 0, kPageSide, kPageSide});
+    }
+
     /// The picture that one draw of the copies, side by side, leaves.
     std::vector<std::uint8_t> Draw(std::initializer_list<Copy> copies)
     {
@@ -365,6 +372,20 @@ TEST(Stretches, LetGoAreSparedForAWhileForNewOnesOfTheirVerySize)
     drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
     ASSERT_EQ(kept.Kept().Count(), 0u);
     EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
+    // Back at its size, the left half finds its stretch as it was.
+    drawBoth({left}, 2, "the left half again");
+    EXPECT_EQ(kept.Kept().Count(), 1u);
+    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
+
+    // Once the page is drawn anew, the spare is the stretch of nothing: the left half is stretched from its new texels.
+    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
+    ASSERT_EQ(kept.Kept().SpareBytes(), kSmall);
+    kept.Repaint();
+    bySdl.Repaint();
+    drawBoth({left}, 2, "the left half of the new page");
+    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
+    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
+    ASSERT_EQ(kept.Kept().SpareBytes(), kSmall);
 
     // A stretch of another size is made anew; one of the spare's size is made in it, with its own texels and tint.
     drawBoth({taller}, 2, "the right half, a pixel taller");
