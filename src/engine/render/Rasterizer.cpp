@@ -111,20 +111,38 @@ bool Reaches(const Vec4& box, const SDL_Rect& area, const SDL_Rect& part)
            from.y < static_cast<float>(part.y + part.h) && static_cast<float>(part.y) < to.y;
 }
 
+[[gnu::noinline]] bool SameRounded(float a, float b)
+{
+    return RoundHalfAway(a) == RoundHalfAway(b);
+}
+
+/// Whether two places come to the same pixel. Places that are equal are equal once rounded, which spares the rounding
+/// of nearly every upright corner; the rounding is left out of line, so that the test of equal places is not.
+bool SamePixel(float a, float b)
+{
+    return a == b || SameRounded(a, b);
+}
+
 bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::span<const int> indices)
 {
     if (indices.size() < 6 || indices[3] != indices[0] || indices[4] != indices[2])
         return false;
-    // Places that are equal are equal once rounded, which spares the rounding of nearly every upright corner.
-    const auto same = [](float a, float b) { return a == b || RoundHalfAway(a) == RoundHalfAway(b); };
     const SDL_FPoint first = vertices[indices[0]].position;
     const SDL_FPoint opposite = vertices[indices[2]].position;
     const auto isAt = [&](std::size_t i, float x, float y) {
         const SDL_FPoint corner = vertices[indices[i]].position;
-        return same(corner.x, x) && same(corner.y, y);
+        return SamePixel(corner.x, x) && SamePixel(corner.y, y);
     };
     return (isAt(1, first.x, opposite.y) && isAt(5, opposite.x, first.y)) ||
            (isAt(1, opposite.x, first.y) && isAt(5, first.x, opposite.y));
+}
+
+/// Room for `more` items beyond those held, growing as push_back would, so that many small additions stay cheap.
+template <class Item>
+void ReserveMore(std::vector<Item>& items, std::size_t more)
+{
+    if (items.capacity() - items.size() < more)
+        items.reserve(std::max(items.size() + more, 2 * items.capacity()));
 }
 
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
@@ -132,12 +150,16 @@ bool StartsWithUprightRectangle(const std::vector<SDL_Vertex>& vertices, std::sp
 void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result,
                          std::vector<std::size_t>& starts)
 {
+    // Nearly all are upright rectangles, which stay as they are.
+    ReserveMore(result, indices.size());
+    ReserveMore(starts, indices.size() / 3);
     while (!indices.empty()) {
         const bool isRectangle = StartsWithUprightRectangle(vertices, indices);
         starts.push_back(result.size());
         if (isRectangle) {
             starts.push_back(result.size() + 3);
-            result.insert(result.end(), indices.begin(), indices.begin() + 6);
+            for (const int index : indices.first(6))
+                result.push_back(index);
         } else {
             AddSplit(vertices, {indices[0], indices[1], indices[2]}, result);
         }
@@ -755,7 +777,11 @@ bool Rasterizer::Converted::HasShiftedIndices(const MadeShape& before, const Dra
     const auto was = std::span(madeFromIndices).subspan(before.source.firstIndex, before.source.indexCount);
     const auto is = std::span(batch.indices).subspan(now.source.firstIndex, now.source.indexCount);
     const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
-    return std::ranges::equal(was, is, [shift](int a, int b) { return a + shift == b; });
+    // Without a branch for each index, so that the compiler compares many at once.
+    unsigned differs = 0;
+    for (std::size_t index = 0; index < is.size(); ++index)
+        differs |= static_cast<unsigned>(was[index] + shift) ^ static_cast<unsigned>(is[index]);
+    return differs == 0;
 }
 
 bool Rasterizer::Converted::IsMadeFrom(const MadeShape& before, const DrawList::Batch& batch,
