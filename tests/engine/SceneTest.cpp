@@ -119,6 +119,7 @@ void OpenBundle(const tools::Files& files)
 
 TEST(Scene, RunsHooksInOrderAndOnlyWhileActive)
 {
+    const std::size_t roots = Node::Roots().size();
     const auto root = Resources::Instantiate(R"(<Probe word="a"><Probe name="B" word="b" active="false"/></Probe>)");
     EXPECT_EQ(TakeTrace(), "a.create a.enable ");
     RunFrames(1);
@@ -131,7 +132,7 @@ TEST(Scene, RunsHooksInOrderAndOnlyWhileActive)
     root->Destroy();
     EXPECT_EQ(TakeTrace(), "b.create b.enable a.disable b.disable a.destroy b.destroy ");
     EXPECT_FALSE(child);
-    EXPECT_TRUE(Node::Roots().empty());
+    EXPECT_EQ(Node::Roots().size(), roots);
     RunFrames(1);
     EXPECT_EQ(TakeTrace(), "");
 }
@@ -148,6 +149,7 @@ TEST(Scene, AComponentMayDestroyItsNodeInAnyHook)
         RunFrames(1);
         const std::string trace = TakeTrace();
         EXPECT_EQ(trace.find("x.destroy"), trace.size() - 10) << trace;
+        parent->Destroy();
     }
 }
 
@@ -166,6 +168,7 @@ TEST(Scene, ClonesPointInsideThemselvesAndDropListeners)
     EXPECT_EQ(probe->entries.at(0).node, clone->Find("Cell"));
     EXPECT_EQ(probe->numbers, (std::vector{1, 2}));
     EXPECT_TRUE(probe->poked.IsEmpty());
+    root->Destroy();
 }
 
 TEST(Scene, FindsEachNodesOwnComponentByAnyOfItsClasses)
@@ -228,6 +231,8 @@ TEST(Scene, ReparentingKeepsWorldOrLocalValues)
     node->SetParent({}, Keep::Local);
     EXPECT_LT(glm::distance(node->Position(), Vec3(-2, 0, 0)), 1e-4f);
     EXPECT_THROW(parent->SetParent(Node::Create("Child", parent)), std::logic_error);
+    parent->Destroy();
+    node->Destroy();
 }
 
 TEST(Scene, LoadsNextFrameAndKeepsPersistentRoots)
@@ -243,8 +248,9 @@ TEST(Scene, LoadsNextFrameAndKeepsPersistentRoots)
     EXPECT_TRUE(kept && !old && load->done);
     EXPECT_EQ(Scenes::ActivePosition(), 1);
     EXPECT_EQ(TakeTrace(), "new.create new.enable new.start new.update ");
-    // The scene and the persistent root would live on into the tests that follow.
+    // The scene, the persistent root and the bundle would live on into the tests that follow.
     Frame::DestroyScene();
+    AssetBundle::CloseAll(true);
     TakeTrace();
 }
 
@@ -272,6 +278,8 @@ TEST(Routine, NestsAndUnwindsHoweverItIsStopped)
         RunFrames(2);
         EXPECT_EQ(TakeTrace(), test.trace);
         EXPECT_FALSE(run.IsRunning());
+        if (probe)
+            probe->GetNode().Destroy();
     }
     EXPECT_EQ(log.Count("boom"), 1);
 }
@@ -292,6 +300,8 @@ TEST(Template, ExpandsStylesParametersRepeatsAndOverrides)
     EXPECT_EQ(root->Find<Probe>("C1/In")->level, 3);
     EXPECT_EQ(Node::FindWithTag("t1"), root->Find("C1/In"));
     EXPECT_TRUE(root->TryFind("C1/Extra") && !root->TryFind("C0/Extra"));
+    root->Destroy();
+    AssetBundle::CloseAll(true);
 }
 
 TEST(Template, ABrokenOneGivesOneErrorWithFileAndLine)

@@ -84,6 +84,9 @@ TEST(DesktopServices, TheDeviceIdAndRemindersOutliveTheRunAndThePreferences)
     };
 
     startRun();
+    // Reminders outlive the run, so an earlier run of this test in the process may have left its repeating one.
+    LocalNotifications::Get().CancelAll();
+    shown.clear();
     LocalNotifications::Get().Schedule({.id = 1, .delay = 60s});
     LocalNotifications::Get().Schedule({.id = 2, .delay = 60s});
     LocalNotifications::Get().Schedule({.id = 3, .delay = 60s, .interval = 100s});
@@ -97,6 +100,10 @@ TEST(DesktopServices, TheDeviceIdAndRemindersOutliveTheRunAndThePreferences)
     EXPECT_THAT(ids, testing::ElementsAre(testing::SizeIs(36), ids.at(0)));
     EXPECT_THAT(shown, testing::ElementsAre(1, 3, 3));
     EXPECT_FALSE(Device::Get().OpenUrl("file:///etc/passwd"));
+    // The listeners hold this test's lists, and the time moved on is taken by a frame of its own, not by the next
+    // test's first one.
+    Shutdown();
+    Frame::Step();
 }
 
 TEST(DesktopServices, TheWordFilterMasksWholeWordsOfTheSourcesAskedFor)

@@ -1,5 +1,6 @@
 #include "tools/baker/Baker.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Unmount.h"
 #include "engine/core/Files.h"
 #include "engine/scene/Markup.h"
 #include "tests/support/Support.h"
@@ -23,6 +24,13 @@ protected:
         Write("resources/Unit/Art.svg",
               R"(<svg viewBox="0 0 40 40" data-rig="r"><rect x="10" y="20" width="20" height="20"/></svg>)");
         Write("resources/Icons/_sheet.svg", R"(<svg><symbol id="dot" viewBox="0 0 8 4" data-border="1 2 3 0"/></svg>)");
+    }
+
+    /// What a test mounted or opened of its folder would outlive it.
+    ~Baker() override
+    {
+        AssetBundle::CloseAll(true);
+        Unmount();
     }
 
     void Write(const std::string& file, std::string_view text)

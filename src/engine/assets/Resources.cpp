@@ -1,4 +1,5 @@
 #include "engine/assets/Resources.h"
+#include "engine/assets/Unmount.h"
 
 #include "engine/scene/Stage.h"
 #include "engine/scene/TemplateBuilder.h"
@@ -19,6 +20,12 @@ void Resources::Mount(const std::filesystem::path& packagedFile, AssetBundle::Re
     Packaged() = AssetBundle::Open(packagedFile, reading);
     // It is not one of the bundles that the game opens and closes.
     AssetBundle::OpenBundles().pop_back();
+}
+
+void Unmount()
+{
+    if (const std::shared_ptr<AssetBundle> packaged = std::exchange(Packaged(), nullptr))
+        packaged->Close(true);
 }
 
 std::filesystem::path Resources::ContentFolder()

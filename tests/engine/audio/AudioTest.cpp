@@ -1,4 +1,5 @@
 #include "engine/assets/Resources.h"
+#include "engine/assets/Unmount.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Files.h"
@@ -26,6 +27,7 @@ protected:
     {
         Frame::DestroyScene();
         Frame::Step();
+        Unmount();
     }
 
     Ref<AudioSource> source;
@@ -77,14 +79,25 @@ TEST_F(Audio, SnapshotsBlendAndAnOverrideHoldsUntilItIsCleared)
     EXPECT_EQ(mixer->LevelsOf("UI").gain, 0);
 }
 
+/// The file that the sound device writes what it plays to. The sound library reads its settings once in a process, so
+/// they and the file stay for as long as the process.
+const std::filesystem::path& Recording()
+{
+    static const TempFolder folder;
+    static const std::filesystem::path recording = [] {
+        const auto file = folder.Path() / "out.wav";
+        EXPECT_TRUE(ReplaceFile(folder.Path() / "al.conf",
+                                "[general]\nsample-type=int16\ndither=false\n[wave]\nfile=" + file.string() + "\n"));
+        setenv("ALSOFT_CONF", (folder.Path() / "al.conf").c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        return file;
+    }();
+    return recording;
+}
+
 TEST_F(Audio, TheDeviceReceivesSoundDirectlyAndThroughTheEqualiser)
 {
-    const TempFolder folder;
-    const auto recording = folder.Path() / "out.wav";
-    ASSERT_TRUE(ReplaceFile(folder.Path() / "al.conf",
-                            "[general]\nsample-type=int16\ndither=false\n[wave]\nfile=" + recording.string() + "\n"));
-    setenv("ALSOFT_CONF", (folder.Path() / "al.conf").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
+    const auto& recording = Recording();
     const auto mixer = Resources::Load<AudioMixer>("Audio/MainMixer");
     source->SetOutput(mixer, "Music");
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Unmount.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Frame.h"
@@ -23,6 +24,7 @@ protected:
         Frame::Step();
         Input::CancelTouches();
         Frame::Step();
+        Unmount();
     }
 
     /// Replaces what was shown before.
