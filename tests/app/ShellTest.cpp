@@ -15,6 +15,7 @@
 #include "engine/widgets/Text.h"
 #include "platform/Folders.h"
 #include "platform/Preferences.h"
+#include "platform/Settings.h"
 #include "tests/support/Support.h"
 #include "tests/ui/UIFixture.h"
 
@@ -29,10 +30,15 @@ namespace Preferences = platform::Preferences;
 
 std::vector<std::string> gCalls;
 
-/// Each test notes its calls afresh.
+/// Each test notes its calls afresh, and finds none of the preferences (sound settings, status saves) that an earlier
+/// test of the process left.
 class Shell : public UIFixture {
 protected:
-    Shell() { gCalls.clear(); }
+    Shell()
+    {
+        gCalls.clear();
+        Preferences::DeleteAll();
+    }
 };
 
 struct Noted : Operation {
@@ -106,14 +112,21 @@ TEST_F(Shell, LinesCarryCategoryUserAndMethodAlsoFromOtherThreads)
 
 TEST(GameVersionTest, AddressesAndKeysComeFromTheSettingsAndTestingMovesToStaging)
 {
-    ASSERT_TRUE(ReplaceFile(platform::Folders::Home() / "settings.json", R"({
+    const std::filesystem::path file = platform::Folders::Home() / platform::Settings::kFileName;
+    ASSERT_TRUE(ReplaceFile(file, R"({
         "production": {"webUrl": "https://live"}, "staging": {"webUrl": "https://trial"},
         "engagementAppKey": "one", "attributionDeveloperKey": "two"})"));
+    // As the next start would: the process may have read other settings before.
+    platform::Settings::Current() = platform::Settings::Load(file);
     EXPECT_EQ(GameVersion::EngagementAppKey(), "one");
     EXPECT_EQ(GameVersion::AttributionDeveloperKey(), "two");
     EXPECT_EQ(GameVersion::WebURL(), "https://live");
     GameVersion::SetTesting(true);
     EXPECT_EQ(GameVersion::WebURL(), "https://trial");
+    // Nor do these addresses lead the tests that follow.
+    GameVersion::SetTesting(false);
+    std::filesystem::remove(file);
+    platform::Settings::Current() = {};
 }
 
 TEST_F(Shell, TheStatusSurvivesARestartPerUserAndItsSecretsStayOutOfTheLog)
@@ -243,11 +256,15 @@ TEST_F(Shell, EveryMusicFadeEndsAtFullVolumeWhateverIsMissing)
     boss->m_Music.push_back(audio.GetMusic("LoadingMusic", "main_menu"));
     for (int draw = 0; draw < 20; ++draw)
         EXPECT_NE(boss->GetRandom(), boss->GetRandom());
+    // The group is the game's one asset's, which the tests that follow find as they expect it.
+    boss->m_Music.pop_back();
 }
 
 TEST_F(Shell, TheFrameworkShowsAScreenThenChangesMenusBehindFades)
 {
     using namespace Quorvane;
+    // The controller lives for the run and starts its game by itself only once, so the test has one of its own.
+    Application::Admiral::Instance.Reset();
     const Ref<Node> root = Make(R"(
         <UserInterface with="Application">
           <m_Menus><m_Mappings m_Name="A" m_SceneObject="A"/><m_Mappings m_Name="B" m_SceneObject="B"/></m_Menus>
@@ -280,7 +297,8 @@ TEST_F(Shell, TheFrameworkShowsAScreenThenChangesMenusBehindFades)
 
     auto& scenes = *Quorvane::Scenes::SceneManager::Instance;
     scenes.m_SceneMetaData = {{"Update"}};
-    scenes.SceneLoaded.Add([](const std::string& name, auto) { gCalls.push_back(name); });
+    // The manager lives for the run: the listener goes with the test.
+    scenes.SceneLoaded.Add(this, [](const std::string& name, auto) { gCalls.push_back(name); });
     for (const char* name : {"Boot", "Update", "Update"})
         scenes.LoadScene(name, engine::Scenes::Mode::Add);
     Run(1);
