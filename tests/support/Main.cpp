@@ -16,6 +16,14 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libcpp-httplib.so\n";
 }
 
+// Tests fork processes that have threads (the web transfers', the preferences writer's) to play a kill or a second
+// client, and the child starts threads of its own, which the game's fork handlers make safe. The thread sanitizer would
+// end such a child at its first thread; it checks it instead.
+extern "C" const char* __tsan_default_options()
+{
+    return "die_after_fork=0";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
