@@ -59,9 +59,12 @@ function(pelorin_whole_library name)
         "$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:${name}_objects>>")
 endfunction()
 
+# A program's code begins at a huge page boundary of the file and of memory, so that the kernel can back it with huge
+# pages when the game advises it (platform/HugePages).
 function(pelorin_program name)
     add_executable(${name})
     pelorin_fill(${name} ${ARGN})
+    target_link_options(${name} PRIVATE LINKER:-z,max-page-size=0x200000,-z,separate-loadable-segments)
 endfunction()
 
 file(CONFIGURE OUTPUT ${PELORIN_GENERATED}/Precompiled.cpp CONTENT "")

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -33,10 +34,13 @@ struct Mapping {
     std::uintptr_t from = 0;
     std::uintptr_t to = 0;
     std::string_view perms;
+    std::uintptr_t offset = 0;
+    std::string_view device;
     std::string_view inode;
     std::string_view path;
     std::size_t resident = 0;
     std::size_t huge = 0;
+    std::size_t hugeOfFile = 0;
     std::string_view flags;
 
     std::size_t Size() const { return to - from; }
@@ -85,11 +89,11 @@ bool ReadHeading(std::string_view line, Mapping& mapping)
         !ParsedAs(range.substr(dash + 1), mapping.to, 16) || mapping.to < mapping.from)
         return false;
     mapping.perms = NextWord(line);
-    NextWord(line); // offset
-    NextWord(line); // device
+    const bool offset = ParsedAs(NextWord(line), mapping.offset, 16);
+    mapping.device = NextWord(line);
     mapping.inode = NextWord(line);
     mapping.path = Trimmed(line);
-    return !mapping.perms.empty() && !mapping.inode.empty();
+    return offset && !mapping.perms.empty() && !mapping.inode.empty();
 }
 
 /// Reads a "Name: value" field of the mapping, such as "Rss: 8 kB" or "VmFlags: rd wr mr".
@@ -106,6 +110,8 @@ void ReadField(std::string_view line, Mapping& mapping)
         mapping.resident = kilobytes();
     else if (name == "AnonHugePages")
         mapping.huge = kilobytes();
+    else if (name == "FilePmdMapped")
+        mapping.hugeOfFile = kilobytes();
     else if (name == "VmFlags")
         mapping.flags = value;
 }
@@ -146,6 +152,22 @@ bool IsWorthHugePages(const Mapping& mapping, const Mapping* below)
     return true;
 }
 
+bool IsCodeOf(const Mapping& mapping, const Mapping& file)
+{
+    return mapping.perms == "r-xp" && mapping.inode != "0" && mapping.inode == file.inode &&
+           mapping.device == file.device && mapping.path == file.path;
+}
+
+/// The whole huge pages of a mapping of code, if its file's pages line up with them.
+std::optional<Range> CodeWorthHugePages(const Mapping& mapping)
+{
+    const std::uintptr_t from = (mapping.from + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = mapping.to & ~(kHugePage - 1);
+    if (to <= from || (mapping.from - mapping.offset) % kHugePage != 0 || mapping.HasFlag("nh"))
+        return std::nullopt;
+    return Range{.from = from, .to = to, .advise = !mapping.HasFlag("hg"), .collapse = mapping.hugeOfFile < to - from};
+}
+
 std::string ReadWhole(const char* path)
 {
     std::ifstream file(path);
@@ -166,10 +188,19 @@ bool Advise(const Range& range, int advice)
 
 } // namespace
 
-std::vector<Range> Choose(std::string_view smaps)
+std::vector<Range> Choose(std::string_view smaps, std::uintptr_t code)
 {
     const std::vector<Mapping> mappings = ReadMappings(smaps);
     std::vector<Range> chosen;
+    // Advice given to a part of a mapping splits it, so the code of the file may lie in several.
+    const auto holder = std::ranges::find_if(
+        mappings, [code](const Mapping& mapping) { return mapping.from <= code && code < mapping.to; });
+    for (const Mapping& mapping : mappings) {
+        if (holder == mappings.end() || !IsCodeOf(mapping, *holder))
+            continue;
+        if (const std::optional<Range> range = CodeWorthHugePages(mapping))
+            chosen.push_back(*range);
+    }
     for (std::size_t index = 0; index < mappings.size(); ++index) {
         const Mapping& mapping = mappings[index];
         if (!IsWorthHugePages(mapping, index > 0 ? &mappings[index - 1] : nullptr))
@@ -186,7 +217,7 @@ Advice AdviseNow()
 {
     const auto start = std::chrono::steady_clock::now();
     Advice advice;
-    for (const Range& range : Choose(ReadWhole("/proc/self/smaps"))) {
+    for (const Range& range : Choose(ReadWhole("/proc/self/smaps"), reinterpret_cast<std::uintptr_t>(&AdviseNow))) {
         if (range.advise && !Advise(range, MADV_HUGEPAGE))
             continue; // No huge pages in this kernel, or the range went away since it was read.
         ++advice.ranges;

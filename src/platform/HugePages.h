@@ -25,7 +25,7 @@ struct Range {
     std::uintptr_t to = 0;
     /// Not advised yet: the kernel backs its new pages with small ones.
     bool advise = false;
-    /// Holds at least a huge page's worth of resident small pages.
+    /// Holds at least a huge page's worth of small pages.
     bool collapse = false;
 
     std::size_t Size() const { return to - from; }
@@ -36,7 +36,11 @@ struct Range {
 /// anonymous read-write mappings of at least a huge page that are mostly resident (a sparse one would be filled up).
 /// Stacks (the main one, and a thread's above its guard page), file and shared mappings, and ranges that were asked
 /// to keep small pages are left alone.
-std::vector<Range> Choose(std::string_view smaps);
+///
+/// With the address of some `code`, also the whole huge pages of the code of the file that holds it, where the file's
+/// pages line up with huge pages in memory, as they do in a program linked to be loaded at huge page boundaries:
+/// a frame runs through many functions, each page of which takes a walk to find once the renderer has run.
+std::vector<Range> Choose(std::string_view smaps, std::uintptr_t code = 0);
 
 /// What one pass asked of the kernel and what it granted.
 struct Advice {

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -29,18 +31,21 @@ struct Shown {
     std::string_view flags = "rd wr mr mw me ac sd";
     std::size_t hugeKilobytes = 0;
     std::string_view inode = path.empty() || path.starts_with('[') ? "0" : "1835";
+    std::uintptr_t offset = 0;
+    std::size_t hugeOfFileKilobytes = 0;
 
     std::uintptr_t To() const { return from + kilobytes * 1024; }
     std::string Text() const
     {
         std::ostringstream text;
-        text << std::hex << from << '-' << To() << std::dec << ' ' << perms << " 00000000 00:00 " << inode;
+        text << std::hex << from << '-' << To() << ' ' << perms << ' ' << std::setw(8) << std::setfill('0') << offset
+             << std::dec << " fe:00 " << inode;
         if (!path.empty())
             text << "                          " << path;
         text << "\nSize:           " << kilobytes
              << " kB\nKernelPageSize:        4 kB\nRss:            " << residentKilobytes
              << " kB\nAnonymous:      " << residentKilobytes << " kB\nAnonHugePages:  " << hugeKilobytes
-             << " kB\nTHPeligible:    1\nVmFlags: " << flags << " \n";
+             << " kB\nFilePmdMapped:  " << hugeOfFileKilobytes << " kB\nTHPeligible:    1\nVmFlags: " << flags << " \n";
         return text.str();
     }
 };
@@ -91,12 +96,100 @@ TEST(HugePages, AreChosenForTheHeapAndLargeMostlyResidentAnonymousMemoryOnly)
                                                          range(advised, false, true), range(allHuge, false, false)));
 }
 
+TEST(HugePages, AreChosenForTheWholeHugePagesOfTheCodeThatHoldsTheAdviserWhereItsFileLinesUpWithThem)
+{
+    constexpr std::uintptr_t kProgram = 0x55d0c5000000;
+    constexpr std::string_view kCode = "r-xp";
+    constexpr std::string_view kFlags = "rd ex mr mw me";
+    const Shown header{.from = kProgram, .kilobytes = 2308, .perms = "r--p", .path = "/opt/pelorin/bin/pelorin"};
+    const Shown code{.from = kProgram + 0x400000,
+                     .kilobytes = 6284,
+                     .perms = kCode,
+                     .path = header.path,
+                     .flags = kFlags,
+                     .offset = 0x400000};
+    const Shown library{.from = kBase,
+                        .kilobytes = 8 * kMB,
+                        .perms = kCode,
+                        .path = "/usr/lib/x86_64-linux-gnu/libSDL2-2.0.so.0",
+                        .flags = kFlags,
+                        .inode = "2077"};
+    const auto inCode = [&code](std::uintptr_t offset) { return code.from + offset; };
+    const auto chosen = [](std::uintptr_t from, std::uintptr_t to, bool advise, bool collapse) {
+        return Range{.from = from, .to = to, .advise = advise, .collapse = collapse};
+    };
+    const Range whole = chosen(code.from, code.from + 3 * kHugePage, true, true);
+    EXPECT_THAT(Choose(Smaps({header, code, library}), inCode(0x123456)), testing::ElementsAre(whole));
+    // Code anywhere in the file's code, also in the part that lies beyond its last whole huge page.
+    EXPECT_THAT(Choose(Smaps({header, code, library}), inCode(6284 * 1024 - 1)), testing::ElementsAre(whole));
+    // The library's code is its own.
+    EXPECT_THAT(Choose(Smaps({header, code, library}), kBase + 0x1000),
+                testing::ElementsAre(chosen(kBase, kBase + 4 * kHugePage, true, true)));
+    EXPECT_THAT(Choose(Smaps({header, code, library}), 0), testing::IsEmpty());
+    EXPECT_THAT(Choose(Smaps({header, code, library}), kProgram - 0x1000), testing::IsEmpty());
+
+    // Once advised, the advised part is a mapping of its own; collapsed, nothing more is asked for it.
+    Shown advised = code;
+    advised.kilobytes = 6 * kMB;
+    advised.flags = "rd ex mr mw me hg";
+    Shown beyond = code;
+    beyond.from = advised.To();
+    beyond.kilobytes = code.kilobytes - advised.kilobytes;
+    beyond.offset = code.offset + advised.kilobytes * 1024;
+    EXPECT_THAT(Choose(Smaps({header, advised, beyond}), beyond.from + 8),
+                testing::ElementsAre(chosen(advised.from, advised.To(), false, true)));
+    advised.hugeOfFileKilobytes = 6 * kMB;
+    EXPECT_THAT(Choose(Smaps({header, advised, beyond}), advised.from),
+                testing::ElementsAre(chosen(advised.from, advised.To(), false, false)));
+
+    // Code whose file's pages do not line up with huge pages in memory cannot have them, nor code under one.
+    Shown notLinedUp = code;
+    notLinedUp.offset = 0x241000;
+    EXPECT_THAT(Choose(Smaps({header, notLinedUp}), inCode(0x123456)), testing::IsEmpty());
+    Shown small = code;
+    small.from = kProgram + 0x441000;
+    small.offset = 0x441000;
+    small.kilobytes = 1800;
+    EXPECT_THAT(Choose(Smaps({header, small}), small.from), testing::IsEmpty());
+    Shown keptSmall = code;
+    keptSmall.flags = "rd ex mr mw me nh";
+    EXPECT_THAT(Choose(Smaps({header, keptSmall}), inCode(0x123456)), testing::IsEmpty());
+}
+
 TEST(HugePages, ChooseNothingFromWhatIsNoMemoryMap)
 {
     for (const std::string_view text : {"", "\n\n", "Rss: 4 kB\n", "zz-10 rw-p 0 00:00 0\n",
                                         "7f0000600000-7f0000000000 rw-p 00000000 00:00 0\nRss: 6144 kB\n",
                                         "7f0000000000-7f0000600000 rw-p\nRss: 6144 kB\n"})
         EXPECT_THAT(Choose(text), testing::IsEmpty()) << text;
+}
+
+std::string OwnSmaps()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::ostringstream text;
+    text << smaps.rdbuf();
+    return text.str();
+}
+
+/// The whole huge pages of this program's code that the adviser chooses.
+std::vector<Range> OwnCode()
+{
+    const std::string smaps = OwnSmaps();
+    const std::vector<Range> memory = Choose(smaps);
+    std::vector<Range> code;
+    for (const Range& range : Choose(smaps, reinterpret_cast<std::uintptr_t>(&AdviseNow)))
+        if (std::ranges::find(memory, range) == memory.end())
+            code.push_back(range);
+    return code;
+}
+
+TEST(HugePages, ThisProgramIsLinkedSoThatItsCodeCanHaveThem)
+{
+    const std::vector<Range> code = OwnCode();
+    ASSERT_THAT(code, testing::Not(testing::IsEmpty()));
+    for (const Range& range : code)
+        EXPECT_EQ(range.from % kHugePage, 0u);
 }
 
 /// The flags that smaps shows for the mapping that begins at `from`.
@@ -162,13 +255,12 @@ TEST(HugePages, AreAdvisedWhereChosenAndNotWhereSmallOnesWereAskedFor)
     EXPECT_GE(advice.advised, 12 * kHugePage - 2 * 4096);
     EXPECT_LE(advice.collapsed, advice.advised);
 
-    // Advised once, a range is not advised again.
-    for (const Range& range : Choose([] {
-             std::ifstream smaps("/proc/self/smaps");
-             std::ostringstream text;
-             text << smaps.rdbuf();
-             return text.str();
-         }())) {
+    // So is this program's code, and advised once, a range is not advised again.
+    const std::vector<Range> code = OwnCode();
+    ASSERT_THAT(code, testing::Not(testing::IsEmpty()));
+    for (const Range& range : code)
+        EXPECT_THAT(FlagsAt(reinterpret_cast<const void*>(range.from)), testing::HasSubstr(" hg "));
+    for (const Range& range : Choose(OwnSmaps())) {
         if (range.from == reinterpret_cast<std::uintptr_t>(chosen.Inner()))
             EXPECT_FALSE(range.advise);
     }
