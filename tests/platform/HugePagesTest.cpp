@@ -342,12 +342,10 @@ TEST(HugePages, AForkWaitsForAPassUnderWayAndItsChildLetsTheAdviserGoWithoutItsT
     if (child == 0) {
         if (!ended)
             _exit(1);
-#if !__has_feature(thread_sanitizer) // which lets no forked child start a thread
         // Asked again, the child's adviser serves it on a thread of its own.
         adviser->Request();
         if (!WaitUntil([&adviser] { return adviser->Passes() == 2; }))
             _exit(2);
-#endif
         adviser.reset();
         _exit(0);
     }
