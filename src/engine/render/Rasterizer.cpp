@@ -17,21 +17,26 @@ namespace {
 
 constexpr Uint32 kFormat = SDL_PIXELFORMAT_ARGB8888;
 
-/// Sends drawing to a texture for as long as it lives.
+/// Sends drawing to a texture for as long as it lives, and then back where it went, clipped as it was.
 class TargetScope {
 public:
     TargetScope(SDL_Renderer* renderer, SDL_Texture& target)
-        : mRenderer(renderer), mPrevious(SDL_GetRenderTarget(renderer))
+        : mRenderer(renderer), mPrevious(SDL_GetRenderTarget(renderer)), mClip(*renderer)
     {
         CheckSdl(SDL_SetRenderTarget(renderer, &target) == 0, "Drawing to a texture");
     }
-    ~TargetScope() { SDL_SetRenderTarget(mRenderer, mPrevious); }
+    ~TargetScope()
+    {
+        SDL_SetRenderTarget(mRenderer, mPrevious);
+        mClip.Restore();
+    }
     TargetScope(const TargetScope&) = delete;
     TargetScope& operator=(const TargetScope&) = delete;
 
 private:
     SDL_Renderer* mRenderer;
     SDL_Texture* mPrevious;
+    RenderClip mClip;
 };
 
 /// Keeps the brightness, in the bluish stone of the game's palette.

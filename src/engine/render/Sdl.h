@@ -36,6 +36,29 @@ inline std::size_t BytesOf(SDL_Texture* texture)
     return std::size_t(width) * std::size_t(height) * SDL_BYTESPERPIXEL(format);
 }
 
+/// The renderer's clip as it is now. SDL forgets the clip of a texture that it is made to draw to again, so whatever
+/// sends drawing elsewhere for a while gives the clip back with it.
+class RenderClip {
+public:
+    explicit RenderClip(SDL_Renderer& renderer)
+        : mRenderer(&renderer), mIsOn(SDL_RenderIsClipEnabled(&renderer) == SDL_TRUE)
+    {
+        SDL_RenderGetClipRect(&renderer, &mClip);
+    }
+
+    /// Clips the renderer so again.
+    void Restore() const
+    {
+        if (mIsOn)
+            SDL_RenderSetClipRect(mRenderer, &mClip);
+    }
+
+private:
+    SDL_Renderer* mRenderer;
+    bool mIsOn;
+    SDL_Rect mClip{};
+};
+
 /// Throws SDL's account of what went wrong unless the step succeeded.
 inline void CheckSdl(bool succeeded, const std::string& step)
 {

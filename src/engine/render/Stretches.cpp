@@ -252,6 +252,7 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
         stretch.reset(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!stretch)
         return nullptr;
+    const RenderClip clip(*mRenderer);
     SDL_Texture* previous = SDL_GetRenderTarget(mRenderer);
     if (SDL_SetRenderTarget(mRenderer, stretch.get()) == 0) {
         // Plain, as SDL stretches the rectangle before it tints and blends it.
@@ -260,6 +261,7 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
         SDL_SetTextureAlphaMod(&page, 255);
         const bool copied = SDL_RenderCopy(mRenderer, &page, &source, nullptr) == 0;
         SDL_SetRenderTarget(mRenderer, previous);
+        clip.Restore();
         SDL_SetTextureBlendMode(&page, blendMode);
         SDL_SetTextureColorMod(&page, r, g, b);
         SDL_SetTextureAlphaMod(&page, alpha);
@@ -267,6 +269,7 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
             return stretch;
     }
     SDL_SetRenderTarget(mRenderer, previous);
+    clip.Restore();
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -67,17 +68,36 @@ public:
         if (isNew)
             mStretches.Trim(++mDraw);
         SDL_RenderSetClipRect(mRenderer.get(), clip);
-        for (const int side : sides) {
-            const auto s = static_cast<float>(side);
-            constexpr SDL_Color kWhite{255, 255, 255, 255};
-            const std::array<SDL_Vertex, 4> corners{{{{0, 0}, kWhite, {0, 0}},
-                                                     {{s, 0}, kWhite, {1, 0}},
-                                                     {{s, s}, kWhite, {1, 1}},
-                                                     {{0, s}, kWhite, {0, 1}}}};
-            constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
-            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, clip);
-        }
+        for (const int side : sides)
+            DrawSquare(side, clip);
         SDL_RenderSetClipRect(mRenderer.get(), nullptr);
+    }
+
+    /// One draw of a square into a texture, clipped; tells the clip that the renderer is left with, if any.
+    std::optional<SDL_Rect> ClipAfterADrawIntoATexture(int side, const SDL_Rect& clip)
+    {
+        const TexturePtr picture(
+            SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 100, 100));
+        SDL_SetRenderTarget(mRenderer.get(), picture.get());
+        mStretches.Trim(++mDraw);
+        SDL_RenderSetClipRect(mRenderer.get(), &clip);
+        DrawSquare(side, &clip);
+        std::optional<SDL_Rect> left;
+        if (SDL_RenderIsClipEnabled(mRenderer.get()) == SDL_TRUE)
+            SDL_RenderGetClipRect(mRenderer.get(), &left.emplace());
+        SDL_SetRenderTarget(mRenderer.get(), nullptr);
+        return left;
+    }
+
+private:
+    void DrawSquare(int side, const SDL_Rect* clip)
+    {
+        const auto s = static_cast<float>(side);
+        constexpr SDL_Color kWhite{255, 255, 255, 255};
+        const std::array<SDL_Vertex, 4> corners{
+            {{{0, 0}, kWhite, {0, 0}}, {{s, 0}, kWhite, {1, 0}}, {{s, s}, kWhite, {1, 1}}, {{0, s}, kWhite, {0, 1}}}};
+        constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
+        mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, clip);
     }
 };
 
@@ -125,6 +145,16 @@ TEST(Stretches, OfCutCopiesAreMadeBeyondTheBudgetAndLetThoseGoThatHaveGoneLonges
     squares.Draw({40, 50, 60, 70}, &kCut);
     squares.Draw({});
     EXPECT_EQ(squares.Kept().Count(), 4u);
+}
+
+TEST(Stretches, LeaveTheClipOfADrawIntoATextureAsTheyFoundIt)
+{
+    // The square is cut, so its stretch is made at once, which draws into the stretch for a while.
+    Squares squares(std::size_t{1} << 20U);
+    const std::optional<SDL_Rect> clip = squares.ClipAfterADrawIntoATexture(70, kCut);
+    ASSERT_EQ(squares.Kept().Count(), 1u);
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_TRUE(SDL_RectEquals(&*clip, &kCut));
 }
 
 TEST(Stretches, GoByWhenTheyWereLastDrawnRatherThanWhenTheyWereMade)
