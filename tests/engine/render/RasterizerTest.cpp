@@ -392,6 +392,36 @@ TEST(Rasterizer, DrawsWhatMovesOverABackdropThatStaysAsItWouldDrawTheWhole)
     EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(16); }));
 }
 
+TEST(Rasterizer, DrawsTheBackdropsPartsClippedThoughAStretchIsMadeAmongThem)
+{
+    const TempFolder folder;
+    const SpritePtr page = Gradient(folder);
+    // Long after the backdrop's stretches and their spares were let go, a small part of it changes, which cuts the
+    // pages around it: their stretches are made at once, while the backdrop's picture is drawn to, and the
+    // see-through page is drawn in that part alone all the same, as what moves over the backdrop then shows.
+    const int changes = static_cast<int>(Stretches::kKeptDraws + Stretches::kSpareDraws) + 4;
+    const auto frame = [&](int step) {
+        DrawList list;
+        list.background = {0.1f, 0.2f, 0.3f, 1};
+        list.Add({Brush::Kind::Page, page}, Quad({0, 0}, {720, 300}), kQuad);
+        const std::uint8_t green = step < changes ? 255 : 90;
+        list.Add({Brush::Kind::Page, page}, Quad({100, 260}, {140, 300}, {255, green, 255, 255}), kQuad);
+        list.Add({Brush::Kind::Page, page}, Quad({0, 250}, {720, 700}), kQuad);
+        const Vec2 moving(float(step * 61 % 600), float(200 + step * 47 % 500));
+        list.Add({Brush::Kind::Page, page, true}, Quad(moving, moving + Vec2(90, 90)), kQuad);
+        return list;
+    };
+    Picture picture{ScreenSized()};
+    for (int step = 0; step < changes; ++step) {
+        DrawList list = frame(step);
+        picture.DrawChanges(list);
+    }
+    for (int step = changes; step < changes + 8; ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(picture.DrawChangesAsWhole([&] { return frame(step); }));
+    }
+}
+
 // What the software renderer is given is in whole pixels and texels: a shape that moves by less than that draws the
 // same, and its place is not drawn again.
 TEST(Rasterizer, DrawsAShapeAgainOnlyWhenItMovesToOtherPixels)
