@@ -349,7 +349,18 @@ public:
         SDL_Color color;
     };
 
-    Halves(std::size_t budget, std::size_t spareBytes) : PageStretches(budget, spareBytes) { FillPage(0x050301u); }
+    Halves(std::size_t budget, std::size_t spareBytes) : PageStretches(budget, spareBytes)
+    {
+        FillPage(0x050301u);
+        mArt = ArtAtItsPlace();
+    }
+
+    /// The page's art goes, and another of new texels takes its very address, as a page loaded anew may.
+    void ReplaceArt()
+    {
+        mArt = ArtAtItsPlace();
+        FillPage(0x070103u);
+    }
 
     /// New texels all over the page.
     void Repaint()
@@ -379,6 +390,14 @@ public:
         }
         return Picture();
     }
+
+private:
+    std::shared_ptr<const Texture> ArtAtItsPlace() const
+    {
+        return {&mPlace, [](const Texture*) {}};
+    }
+
+    const Texture mPlace;
 };
 
 TEST(Stretches, LetGoAreSparedForAWhileForNewOnesOfTheirVerySize)
@@ -434,6 +453,25 @@ TEST(Stretches, LetGoAreSparedForAWhileForNewOnesOfTheirVerySize)
     drawBoth({}, Stretches::kSpareDraws, "nothing");
     EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
     drawBoth({}, 1, "nothing");
+    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
+}
+
+TEST(Stretches, SparedFromArtThatIsGoneServeOnlyForTheirSize)
+{
+    constexpr SDL_Color kPlain{255, 255, 255, 255};
+    const Halves::Copy left{false, 30, 40, kPlain};
+    Halves bySdl(0, 0);
+    Halves kept(std::size_t{1} << 20U, std::size_t{1} << 20U);
+    const auto drawBoth = [&](const char* what) {
+        for (int time = 0; time < 2; ++time)
+            ASSERT_EQ(kept.Draw({left}), bySdl.Draw({left})) << what << ", draw " << time + 1;
+    };
+    drawBoth("the left half");
+    ASSERT_EQ(kept.Kept().Count(), 1u);
+    kept.ReplaceArt();
+    bySdl.ReplaceArt();
+    drawBoth("the left half of the art that took the place of the first");
+    EXPECT_EQ(kept.Kept().Count(), 1u);
     EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
 }
 
