@@ -153,16 +153,16 @@ void ReserveMore(std::vector<Item>& items, std::size_t more)
 /// The software renderer's sums overflow in a large textured triangle, unless it is half of an upright rectangle.
 /// `starts` gets where the triangles made of each given one begin in `result`, which they are added to.
 void SplitLargeTriangles(std::vector<SDL_Vertex>& vertices, std::span<const int> indices, std::vector<int>& result,
-                         std::vector<std::size_t>& starts)
+                         std::vector<std::uint32_t>& starts)
 {
     // Nearly all are upright rectangles, which stay as they are.
     ReserveMore(result, indices.size());
     ReserveMore(starts, indices.size() / 3);
     while (!indices.empty()) {
         const bool isRectangle = StartsWithUprightRectangle(vertices, indices);
-        starts.push_back(result.size());
+        starts.push_back(static_cast<std::uint32_t>(result.size()));
         if (isRectangle) {
-            starts.push_back(result.size() + 3);
+            starts.push_back(static_cast<std::uint32_t>(result.size() + 3));
             for (const int index : indices.first(6))
                 result.push_back(index);
         } else {
@@ -261,9 +261,12 @@ bool ShapesEnd(const DrawList::Batch& batch, std::vector<std::size_t>& ends)
 /// Whether a shape's triangles are made of its own corners alone.
 bool UsesOwnCorners(const DrawList::Batch& batch, const DrawList::Shape& shape, std::size_t corners)
 {
-    return std::ranges::all_of(std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount), [&](int index) {
-        return index >= static_cast<int>(shape.firstVertex) && index < static_cast<int>(shape.firstVertex + corners);
-    });
+    // Counted from the shape's first corner, one before it comes out as a large number: a single test tells both.
+    const auto first = static_cast<unsigned>(shape.firstVertex);
+    unsigned reach = 0;
+    for (const int index : std::span(batch.indices).subspan(shape.firstIndex, shape.indexCount))
+        reach = std::max(reach, static_cast<unsigned>(index) - first);
+    return shape.indexCount == 0 || reach < corners;
 }
 
 std::uint64_t Mix(const DrawList::Shape& shape, std::size_t corners, std::span<const std::uint32_t> words)
@@ -473,7 +476,7 @@ void Rasterizer::DrawBatches(const DrawList& list, const SDL_Rect& area, const S
                 continue;
             if (!converted && !(converted = Convert(batch, index, area)))
                 break;
-            const std::vector<std::size_t>& starts = converted->triangleStarts;
+            const std::vector<std::uint32_t>& starts = converted->triangleStarts;
             const std::size_t from = starts[piece.firstIndex / 3];
             const std::size_t to = starts[(piece.firstIndex + piece.indexCount) / 3];
             const std::size_t at = mPartIndices.size();
@@ -521,10 +524,10 @@ const Rasterizer::Converted* Rasterizer::Convert(const DrawList::Batch& batch, s
     }
     const bool stretched =
         mSoftware && texture && (batch.brush.kind == Brush::Kind::Page || batch.brush.kind == Brush::Kind::Glyphs);
-    const bool drawnAlike = converted.IsFor(texture, stretched, area);
+    const glm::ivec2 texels = SizeOf(texture);
+    const bool drawnAlike = converted.IsFor(texture, texels, stretched, area);
     if (drawnAlike && converted.IsMadeFrom(batch))
         return &converted;
-    const glm::ivec2 texels = SizeOf(texture);
     converted.texture = texture;
     converted.stretched = stretched;
     converted.texels = {texels.x, texels.y};
@@ -554,12 +557,12 @@ void Rasterizer::MakeWhole(const DrawList::Batch& batch, Converted& converted) c
     if (!mSoftware) {
         converted.indices = batch.indices;
         for (std::size_t start = 0; start <= batch.indices.size(); start += 3)
-            converted.triangleStarts.push_back(start);
+            converted.triangleStarts.push_back(static_cast<std::uint32_t>(start));
         return;
     }
     const Vec2 texels(converted.texels.x, converted.texels.y);
     SplitLargeTriangles(vertices, batch.indices, converted.indices, converted.triangleStarts);
-    converted.triangleStarts.push_back(converted.indices.size());
+    converted.triangleStarts.push_back(static_cast<std::uint32_t>(converted.indices.size()));
     SnapToPixels(vertices, texels);
     if (converted.texture)
         WidenEmptySources(vertices, converted.indices, texels);
@@ -584,8 +587,8 @@ bool Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
         const DrawList::Shape& source = batch.shapes[shape];
         const std::size_t corners = mShapeEnds[shape] - source.firstVertex;
         Converted::MadeShape& now = made.shapes.emplace_back(
-            Converted::MadeShape{source, corners, made.vertices.size(), 0, made.indices.size(), 0, made.copies.size(),
-                                 0, KeyOf(batch, source, corners), FormOf(batch, source, corners)});
+            Converted::MadeShape::Of(source, corners, made.vertices.size(), made.indices.size(), made.copies.size(),
+                                     KeyOf(batch, source, corners), FormOf(batch, source, corners)));
         if (const Converted::MadeShape* before = FindShape(batch, converted, now)) {
             CopyShape(converted, *before, now, made);
         } else {
@@ -599,11 +602,11 @@ bool Rasterizer::MakeByShapes(const DrawList::Batch& batch, Converted& converted
             else
                 return false;
         }
-        now.midpointCount = made.vertices.size() - now.firstMidpoint;
-        now.madeCount = made.indices.size() - now.firstMade;
-        now.copyCount = made.copies.size() - now.firstCopy;
+        now.midpointCount = static_cast<std::uint32_t>(made.vertices.size() - now.firstMidpoint);
+        now.madeCount = static_cast<std::uint32_t>(made.indices.size() - now.firstMade);
+        now.copyCount = static_cast<std::uint32_t>(made.copies.size() - now.firstCopy);
     }
-    made.triangleStarts.push_back(made.indices.size());
+    made.triangleStarts.push_back(static_cast<std::uint32_t>(made.indices.size()));
     HandOver(made.vertices, converted.vertices);
     HandOver(made.indices, converted.indices);
     HandOver(made.triangleStarts, converted.triangleStarts);
@@ -620,7 +623,7 @@ bool Rasterizer::RemakeInPlace(const DrawList::Batch& batch, Converted& converte
     if (converted.shapes.size() != batch.shapes.size() || converted.madeFrom.size() != corners)
         return false;
     for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
-        const DrawList::Shape& was = converted.shapes[shape].source;
+        const Converted::MadeShape::Source& was = converted.shapes[shape].source;
         const DrawList::Shape& is = batch.shapes[shape];
         if (was.firstVertex != is.firstVertex || was.firstIndex != is.firstIndex || was.indexCount != is.indexCount ||
             converted.shapes[shape].corners != mShapeEnds[shape] - is.firstVertex)
@@ -631,18 +634,13 @@ bool Rasterizer::RemakeInPlace(const DrawList::Batch& batch, Converted& converte
     // this; those before it are then made, and are taken as they are.
     Spare& made = mSpare;
     made.vertices.resize(corners);
-    for (Converted::MadeShape& before : converted.shapes) {
-        const DrawList::Shape& source = before.source;
-        const Converted::MadeShape now{source,
-                                       before.corners,
-                                       corners,
-                                       0,
-                                       0,
-                                       0,
-                                       0,
-                                       0,
-                                       KeyOf(batch, source, before.corners),
-                                       FormOf(batch, source, before.corners)};
+    for (std::size_t shape = 0; shape < batch.shapes.size(); ++shape) {
+        Converted::MadeShape& before = converted.shapes[shape];
+        // The one in the batch, at the very places of the one made before.
+        const DrawList::Shape& source = batch.shapes[shape];
+        const Converted::MadeShape now =
+            Converted::MadeShape::Of(source, before.corners, corners, 0, 0, KeyOf(batch, source, before.corners),
+                                     FormOf(batch, source, before.corners));
         if (converted.IsMadeFrom(before, batch, now))
             continue;
         made.vertices.resize(corners);
@@ -702,7 +700,7 @@ void Rasterizer::PutInPlace(const Spare& made, Converted& converted, const Conve
         return index < static_cast<int>(corners) ? index : index + midpointShift;
     });
     std::ranges::transform(made.triangleStarts, at(converted.triangleStarts, before.source.firstIndex / 3),
-                           [&](std::size_t start) { return start + before.firstMade; });
+                           [&](std::uint32_t start) { return start + before.firstMade; });
     std::ranges::transform(made.copies, at(converted.copies, before.firstCopy), [&](Stretches::Copy copy) {
         copy.second += before.firstMade;
         return copy;
@@ -858,7 +856,7 @@ void Rasterizer::CopyTriangles(const Converted& converted, const Converted::Made
         made.indices.push_back(index + (index < firstMidpoint ? shift : midpointShift));
     const auto starts =
         std::span(converted.triangleStarts).subspan(before.source.firstIndex / 3, now.source.indexCount / 3);
-    for (const std::size_t start : starts)
+    for (const std::uint32_t start : starts)
         made.triangleStarts.push_back(start - before.firstMade + now.firstMade);
 }
 
@@ -878,9 +876,27 @@ void Rasterizer::MakeShape(const DrawList::Batch& batch, const Converted& conver
                               made.copies);
 }
 
-bool Rasterizer::Converted::IsFor(SDL_Texture* of, bool isStretched, const SDL_Rect& in) const
+Rasterizer::Converted::MadeShape Rasterizer::Converted::MadeShape::Of(const DrawList::Shape& shape, std::size_t corners,
+                                                                      std::size_t firstMidpoint, std::size_t firstMade,
+                                                                      std::size_t firstCopy, std::uint64_t key,
+                                                                      std::uint64_t form)
 {
-    return texture == of && stretched == isStretched && glm::ivec2(texels.x, texels.y) == SizeOf(of) &&
+    const auto count = [](std::size_t value) { return static_cast<std::uint32_t>(value); };
+    return {{count(shape.firstVertex), count(shape.firstIndex), count(shape.indexCount)},
+            count(corners),
+            count(firstMidpoint),
+            0,
+            count(firstMade),
+            0,
+            count(firstCopy),
+            0,
+            key,
+            form};
+}
+
+bool Rasterizer::Converted::IsFor(SDL_Texture* of, glm::ivec2 size, bool isStretched, const SDL_Rect& in) const
+{
+    return texture == of && stretched == isStretched && glm::ivec2(texels.x, texels.y) == size &&
            SDL_RectEquals(&area, &in);
 }
 

@@ -56,8 +56,10 @@ private:
         template <class Make>
         SDL_Texture* Get(const std::shared_ptr<const Art>& art, std::uint64_t draw, Make make)
         {
-            const auto [entry, isNew] = mEntries.try_emplace(art.get(), Entry{art, nullptr, 0, draw});
-            if (isNew) {
+            // Found, as nearly always, the art's count of holders is left alone: it lies elsewhere in memory.
+            auto entry = mEntries.find(art.get());
+            if (entry == mEntries.end()) {
+                entry = mEntries.try_emplace(art.get(), Entry{art, nullptr, 0, draw}).first;
                 entry->second.texture = make();
                 entry->second.bytes = BytesOf(entry->second.texture.get());
                 mBytes += entry->second.bytes;
@@ -133,45 +135,57 @@ private:
     /// A batch's triangles as SDL is given them, in the area's pixels.
     struct Converted {
         /// Where the triangles of one of the batch's shapes were made from and made into. A shape's triangles are made
-        /// of its own corners alone, so that they come out the same wherever the shape is in its batch.
+        /// of its own corners alone, so that they come out the same wherever the shape is in its batch. Its places
+        /// are counted in 32 bits: a draw reads the shapes of every batch that changed, which then take fewer lines.
         struct MadeShape {
-            DrawList::Shape source;
-            std::size_t corners;
+            /// The DrawList::Shape.
+            struct Source {
+                std::uint32_t firstVertex;
+                std::uint32_t firstIndex;
+                std::uint32_t indexCount;
+            };
+            Source source;
+            std::uint32_t corners;
             /// The corners added past the batch's own where triangles were cut in halves.
-            std::size_t firstMidpoint;
-            std::size_t midpointCount;
+            std::uint32_t firstMidpoint;
+            std::uint32_t midpointCount;
             /// Its triangles in `indices`.
-            std::size_t firstMade;
-            std::size_t madeCount;
+            std::uint32_t firstMade;
+            std::uint32_t madeCount;
             /// What SDL copies of them, in `copies`.
-            std::size_t firstCopy;
-            std::size_t copyCount;
+            std::uint32_t firstCopy;
+            std::uint32_t copyCount;
             std::uint64_t key;
             /// Tells shapes apart by what stays when a shape only moves or changes its colours.
             std::uint64_t form;
+
+            /// One of the batch's shapes, yet to be made, whose corners, triangles and copies are to begin there.
+            static MadeShape Of(const DrawList::Shape& shape, std::size_t corners, std::size_t firstMidpoint,
+                                std::size_t firstMade, std::size_t firstCopy, std::uint64_t key, std::uint64_t form);
         };
 
+        /// What telling whether a batch is as it was reads first, side by side.
         SDL_Texture* texture = nullptr;
-        std::vector<SDL_Vertex> vertices;
-        std::vector<int> indices;
-        /// Where the triangles made of each of the batch's own begin in `indices`, and then its end.
-        std::vector<std::size_t> triangleStarts;
         /// The draw that it was last asked for in.
         std::uint64_t draw = 0;
+        SDL_Rect area{};
+        SDL_Point texels{};
+        /// Whether it is drawn with kept stretches, and what SDL copies of all of its triangles then.
+        bool stretched = false;
         /// What the triangles were made from, so that a batch that a draw leaves as it was is not made again.
         std::vector<DrawList::Vertex> madeFrom;
         std::vector<int> madeFromIndices;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<Stretches::Copy> copies;
+        /// Where the triangles made of each of the batch's own begin in `indices`, and then its end.
+        std::vector<std::uint32_t> triangleStarts;
         /// In the order of the batch's shapes; none where the batch was made as a whole.
         std::vector<MadeShape> shapes;
-        /// Whether it is drawn with kept stretches, and what SDL copies of all of its triangles then.
-        bool stretched = false;
-        std::vector<Stretches::Copy> copies;
-        SDL_Point texels{};
-        SDL_Rect area{};
 
         /// Whether the triangles were made for drawing with this texture, at its size, into this area. Those made of
         /// the same corners for it are the same.
-        bool IsFor(SDL_Texture* texture, bool stretched, const SDL_Rect& area) const;
+        bool IsFor(SDL_Texture* texture, glm::ivec2 texels, bool stretched, const SDL_Rect& area) const;
         /// Whether they were made from the very corners and triangles of the batch.
         bool IsMadeFrom(const DrawList::Batch& batch) const;
         /// Whether a shape made for the last draw had the very corners and triangles of one of the batch now.
@@ -199,7 +213,7 @@ private:
     struct Spare {
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
-        std::vector<std::size_t> triangleStarts;
+        std::vector<std::uint32_t> triangleStarts;
         std::vector<Converted::MadeShape> shapes;
         std::vector<Stretches::Copy> copies;
     };
