@@ -633,25 +633,35 @@ TEST(Rasterizer, DrawsABatchWhereAShapeTakesTheCornersOfAnotherAsOneThatDrewNoth
     const Brush otherPage{Brush::Kind::Page, Gradient(folder, {19, 41})};
     const std::vector<int> own(std::begin(kQuad), std::end(kQuad));
     const std::vector<int> before{-4, -3, -2, -4, -2, -1};
+    // The first shape's own but for the first corner of the shape after it.
+    const std::vector<int> after{0, 1, 2, 0, 2, 4};
     struct Look {
         float x;
+        /// The second shape's, or the first's where they reach the corner after it.
         const std::vector<int>* indices;
-        /// Where the other page's square is.
+        /// Where the other page's squares are.
         float otherX;
     };
     const std::vector<Look> looks{{100, &own, 20},       {100, &own, 60},       {100, &before, 60},
-                                  {130.4f, &before, 60}, {170.7f, &before, 60}, {170.7f, &own, 60}};
+                                  {130.4f, &before, 60}, {170.7f, &before, 60}, {170.7f, &own, 60},
+                                  {170.7f, &after, 20},  {130.4f, &after, 60},  {130.4f, &after, 20}};
     Picture kept{ScreenSized()};
     for (const Look& look : looks) {
         const float x = look.x;
         const std::vector<int>& indices = *look.indices;
-        SCOPED_TRACE(testing::Message() << x << (&indices == &own ? ", its own corners" : ", the corners before")
-                                        << ", the other square at " << look.otherX);
+        SCOPED_TRACE(testing::Message() << x
+                                        << (&indices == &own      ? ", its own corners"
+                                            : &indices == &before ? ", the corners before"
+                                                                  : ", the first shape taking the corner after it")
+                                        << ", the other squares at " << look.otherX);
         const auto frame = [&] {
             DrawList list;
-            list.Add(brush, Quad({x, 200}, {x + 300.6f, 500.2f}), kQuad);
-            list.Add(brush, Quad({50, 100}, {600, 700}), indices);
+            const bool reachesAfter = &indices == &after;
+            list.Add(brush, Quad({x, 200}, {x + 300.6f, 500.2f}), reachesAfter ? indices : own);
+            list.Add(brush, Quad({50, 100}, {600, 700}), reachesAfter ? own : indices);
+            // Two, so that the room where shapes are made holds other corners past the first shape's own.
             list.Add(otherPage, Quad({look.otherX, 800}, {look.otherX + 200, 1000}), kQuad);
+            list.Add(otherPage, Quad({look.otherX + 250, 700}, {look.otherX + 480, 1100}), kQuad);
             return list;
         };
         kept.DrawAsAFreshOneWould(frame, 2u);
