@@ -152,6 +152,9 @@ TEST_F(ButtonTest, ADraggedCardLetsTheDropThroughToWhatLiesBeneath)
 
 TEST_F(ButtonTest, TypedTextPassesTheFontFilterAndThenTheChatFilter)
 {
+    // The filters live for the run, and their word lists in the scene that an earlier test destroyed: the test has
+    // filters of its own.
+    TextFilters::self.Reset();
     const Ref<Node> node = Make("<Image size='200 200' with='UIKeyboardBut'/>");
     std::vector<std::string> lines;
     node->Get<UIKeyboardBut>()->SetFunc([&](const std::string& typed) {

@@ -41,6 +41,9 @@ TEST(FontFilterTest, KeepsSinglesAndRangesAndDropsBrokenBytes)
 
 TEST_F(HelpersTest, TheChatFilterFollowsTheLanguageAndRefusesAllWithoutItsWordLists)
 {
+    // The filters live for the run, and their word lists in the scene that an earlier test destroyed: the test has
+    // filters of its own.
+    TextFilters::self.Reset();
     const BadWordFilter& filter = *TextFilters::self->GetFilter<BadWordFilter>(TextFilters::kChatFilter);
     Locale::sOnLocaleLoaded.Raise("fr-FR");
     EXPECT_EQ(filter.Filter("merde shit"), "***** shit");

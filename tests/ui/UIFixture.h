@@ -18,14 +18,19 @@ protected:
     UIFixture()
     {
         Time::SetUtcNow(DateTime::From(2030, 1, 1));
+        // The clock runs, whatever an earlier test of the process paused.
+        Time::SetScale(1);
         Resources::Mount(Resources::ContentFolder() / "packaged.zip");
         ui.Init();
         Step();
     }
 
+    /// A finger that a test leaves down would reach the next test's widgets: a frame lifts every finger still down.
     void TearDown() override
     {
         Frame::DestroyScene();
+        Input::CancelTouches();
+        Frame::Step(kFrame);
         platform::Shutdown();
     }
 
