@@ -846,9 +846,8 @@ void Rasterizer::MoveCopies(std::span<const SDL_Vertex> vertices, std::span<cons
 void Rasterizer::CopyTriangles(const Converted& converted, const Converted::MadeShape& before,
                                const Converted::MadeShape& now, Spare& made)
 {
-    const auto from = converted.vertices.begin();
-    made.vertices.insert(made.vertices.end(), from + static_cast<std::ptrdiff_t>(before.firstMidpoint),
-                         from + static_cast<std::ptrdiff_t>(before.firstMidpoint + before.midpointCount));
+    const auto midpoints = std::span(converted.vertices).subspan(before.firstMidpoint, before.midpointCount);
+    made.vertices.insert(made.vertices.end(), midpoints.begin(), midpoints.end());
     const int shift = static_cast<int>(now.source.firstVertex) - static_cast<int>(before.source.firstVertex);
     const int midpointShift = static_cast<int>(now.firstMidpoint) - static_cast<int>(before.firstMidpoint);
     const int firstMidpoint = static_cast<int>(before.firstMidpoint);
