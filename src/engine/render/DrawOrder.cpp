@@ -1,5 +1,6 @@
 #include "engine/render/DrawOrder.h"
 
+#include "engine/core/Prefetch.h"
 #include "engine/core/Reversed.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -50,6 +51,96 @@ std::uint64_t NewPlacing()
 {
     static std::uint64_t placings = 0;
     return ++placings;
+}
+
+/// How many bytes from its start a walk asks for of each: what a visit and a painting read of a node (its count of
+/// moves, its driver), of a graphic or renderer of any kind, of a rectangle (its kept size and pivot) and of a kept
+/// paint lies within them.
+constexpr std::size_t kNodeBytes = 4 * kCacheLine;
+constexpr std::size_t kGraphicBytes = 6 * kCacheLine;
+constexpr std::size_t kRectangleBytes = 3 * kCacheLine;
+constexpr std::size_t kKeptBytes = 2 * kCacheLine;
+
+/// How many steps ahead of the one that a gather visits it asks for the memory of the node and graphic there.
+constexpr std::size_t kVisitAhead = 6;
+
+/// Walks the items that a painting paints, in its order, ahead of the one being painted, and asks for what painting
+/// reads of each, as Prefetch does, link by link of the chain that leads there: the item's graphic or renderer, its
+/// node, the node's rectangle and what the graphic kept, and what that holds. Each link is asked for a few items after
+/// the one that names it, by when that has mostly come in, so that the misses of several items are waited for at once.
+template <class Layers, class Item>
+class PaintingAhead {
+public:
+    PaintingAhead(const Layers& layers, std::span<const Item> items, bool onScreen)
+        : mLayers(layers), mItems(items), mOnScreen(onScreen)
+    {
+        for (std::size_t ahead = 0; ahead < kAhead; ++ahead)
+            Prefetch(Component(mRing[ahead] = Next()), kGraphicBytes);
+    }
+
+    /// Moves on to the next item that the painting comes to, and asks for what lies ahead of it.
+    void Step()
+    {
+        const Item* item = mRing[mPainted % kAhead] = Next();
+        Prefetch(Component(item), kGraphicBytes);
+        if (const Item* nodeAhead = Ahead(kNodeAhead))
+            Prefetch(&Component(nodeAhead)->GetNode(), kNodeBytes);
+        if (const Item* rectangleAhead = Ahead(kRectangleAhead)) {
+            Prefetch(Component(rectangleAhead)->GetNode().Driver(), kRectangleBytes);
+            if (rectangleAhead->graphic)
+                Prefetch(rectangleAhead->graphic->Drawn(), kKeptBytes);
+        }
+        if (const Item* keptAhead = Ahead(kKeptAhead); keptAhead && keptAhead->graphic && keptAhead->graphic->Drawn())
+            keptAhead->graphic->Drawn()->Prefetch();
+        ++mPainted;
+    }
+
+private:
+    /// How far ahead of the item being painted each link is asked for: the item's graphic or renderer, its node, its
+    /// rectangle and kept paint, and what that holds.
+    static constexpr std::size_t kAhead = 8;
+    static constexpr std::size_t kNodeAhead = 6;
+    static constexpr std::size_t kRectangleAhead = 4;
+    static constexpr std::size_t kKeptAhead = 2;
+
+    static const engine::Component* Component(const Item* item)
+    {
+        if (!item)
+            return nullptr;
+        return item->graphic ? static_cast<const engine::Component*>(item->graphic) : item->renderer;
+    }
+
+    /// The item this many ahead of the one being painted, which was walked to before.
+    const Item* Ahead(std::size_t ahead) const { return mRing[(mPainted + ahead) % kAhead]; }
+
+    /// The next item that the painting comes to, if any is left.
+    const Item* Next()
+    {
+        while (mLayer < mLayers.size()) {
+            const auto& layer = mLayers[mLayer];
+            if (layer.onScreen == mOnScreen && mItem < layer.end - layer.begin)
+                return &mItems[layer.begin + mItem++];
+            ++mLayer;
+            mItem = 0;
+        }
+        return nullptr;
+    }
+
+    const Layers& mLayers;
+    std::span<const Item> mItems;
+    bool mOnScreen;
+    std::size_t mLayer = 0;
+    std::size_t mItem = 0;
+    std::size_t mPainted = 0;
+    /// The items walked to ahead, each at its count modulo kAhead.
+    std::array<const Item*, kAhead> mRing{};
+};
+
+/// Asks for what visiting a step reads, as Prefetch does.
+void PrefetchVisit(const DrawOutline::Step& step)
+{
+    Prefetch(step.node, kNodeBytes);
+    Prefetch(step.graphic, 2 * kCacheLine);
 }
 
 bool MayBeSeen(const Graphic& graphic, const PaintState& state)
@@ -152,6 +243,9 @@ void DrawOrder::GatherLayer(const DrawOutline::Group& group, const DrawOutline::
         base.hasRaycaster = false;
         const Handed& start = mLayerBases[group.firstLayer + (&shape - group.layers.data())] = base;
         for (std::size_t index = shape.first; index < shape.end; ++index) {
+            if (const std::size_t ahead = index + kVisitAhead;
+                ahead < shape.end && Visits(group.steps[ahead], group.firstStep + ahead))
+                PrefetchVisit(group.steps[ahead]);
             const DrawOutline::Step& step = group.steps[index];
             if (Visits(step, group.firstStep + index))
                 Visit(step, group.placed[index], group.firstStep + index,
@@ -262,10 +356,12 @@ void DrawOrder::Paint(DrawList& list, float density, Painting painting) const
 
 void DrawOrder::PaintLayers(Painter& painter, bool onScreen) const
 {
+    PaintingAhead ahead(mLayers, std::span<const Item>(mItems), onScreen);
     for (const Layer& layer : mLayers) {
         if (layer.onScreen != onScreen)
             continue;
         for (const Item& item : std::span(mItems).subspan(layer.begin, layer.end - layer.begin)) {
+            ahead.Step();
             if (item.state.tint.a <= 0 || (item.graphic && !MayBeSeen(*item.graphic, item.state)))
                 continue;
             painter.Begin(item.state);

@@ -159,6 +159,16 @@ bool KeptPaint::HoldsOtherThan(const Sprite* sprite) const
         mShapes, [&](const Shape& shape) { return shape.brush.sprite && shape.brush.sprite.get() != sprite; });
 }
 
+void KeptPaint::Prefetch() const
+{
+    mKey.Prefetch();
+    if (!mHeld)
+        return;
+    engine::Prefetch(mShapes.data());
+    engine::Prefetch(mVertices.data(), 4 * kCacheLine);
+    engine::Prefetch(mIndices.data());
+}
+
 void KeptPaint::Take(const Brush& brush, const DrawList::Batch& batch)
 {
     // The shape was placed last, so its corners end the batch's.

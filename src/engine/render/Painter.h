@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Prefetch.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Projection.h"
 
@@ -47,6 +48,8 @@ public:
     PaintKey& AddSprite(const Sprite* sprite);
 
     void Clear() { mSize = 0; }
+    /// Asks for the bytes ahead of a comparison, as Prefetch does.
+    void Prefetch() const { engine::Prefetch(mBytes.data(), mSize); }
     bool Empty() const { return mSize == 0; }
     bool operator==(const PaintKey& other) const
     {
@@ -83,6 +86,8 @@ public:
     void Forget();
     /// Whether a shape's brush holds a sprite other than this one.
     bool HoldsOtherThan(const Sprite* sprite) const;
+    /// Asks for what a painter's Reuse reads first, as Prefetch does: the key, and the start of each shape's memory.
+    void Prefetch() const;
 
 private:
     friend class Painter;

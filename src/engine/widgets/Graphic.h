@@ -36,6 +36,8 @@ public:
     virtual void Draw(Painter& painter) = 0;
     /// Draws it, or hands the painter what it drew last if nothing that drawing reads has changed since.
     void DrawOrReuse(Painter& painter);
+    /// What was kept of its last drawing, if anything was, for a walk to ask for its memory ahead.
+    const KeptPaint* Drawn() const { return mDrawn.get(); }
     /// How far the node's children are drawn below their place.
     virtual float Sink() const { return 0; }
 
