@@ -31,6 +31,8 @@ class UIManTest : public UIFixture {
 protected:
     UIManTest()
     {
+        // Each test reads the calls of its own panels only.
+        ProbePanel::sCalls.clear();
         // The templates have behaviours that would expect the real game around them.
         ui.CanvasT()->SetActive(false);
         for (const char* name : {"LoadPanel", "LoginPanel"})
