@@ -20,6 +20,8 @@ class ContentServerFixture : public testing::Test {
 protected:
     ContentServerFixture()
     {
+        // What an earlier test of the process downloaded would be found in the cache as this one's.
+        std::filesystem::remove_all(platform::Folders::InHome("bundles"));
         Time::SetUtcNow(Time::UtcNow());
         Resources::Mount(Resources::ContentFolder() / "packaged.zip");
         std::filesystem::copy(Resources::ContentFolder() / "server", mFolder / "content",

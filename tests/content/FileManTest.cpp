@@ -282,11 +282,16 @@ TEST_F(FileManTest, AStandInBossIsAFetchedOneOrElseAPackagedOneOutsideTheTutoria
     };
 
     auto& packaged = LocalDataManager::self->m_LocalAbilityUnits;
+    // The packaged data live for the run: the tests that follow find them as they were.
+    const auto kept = packaged;
+    const auto keptIds = packaged->m_AbilityUnitIds;
     packaged->m_AbilityUnitIds = {"Hero1", "Boss62", "Boss63", "Boss9"};
     EXPECT_THAT(picks({7, 8, 12}), ElementsAre(7, 12));
     EXPECT_THAT(picks({8}), ElementsAre(9));
     packaged = nullptr;
     EXPECT_THAT(picks({8}), ElementsAre(-1));
+    packaged = kept;
+    packaged->m_AbilityUnitIds = keptIds;
 }
 
 TEST_F(FileManTest, TextsComeFromTheChosenLocaleOrElseInEnglish)

@@ -43,7 +43,10 @@ struct OneMessage : platform::EngagementAnalytics {
 TEST(MetricsWindow, IsSentAndReplacedAfterFiveMinutes)
 {
     const Registry<IMetricsCollector>::Entry<TapCollector> entry("MetricsCollectorAppsFlyer");
+    TapCollector::sent.clear();
     Time::SetUtcNow(DateTime::From(2030, 1, 1));
+    // The manager lives for the run, and its window would have started in an earlier test of the process.
+    MetricsManager::self.Reset();
     MetricsManager& manager = *MetricsManager::self;
     manager.Init();
     manager.Init();
