@@ -75,18 +75,18 @@ public:
         : mLayers(layers), mItems(items), mOnScreen(onScreen)
     {
         for (std::size_t ahead = 0; ahead < kAhead; ++ahead)
-            Prefetch(Component(mRing[ahead] = Next()), kGraphicBytes);
+            Prefetch(ComponentOf(mRing[ahead] = Next()), kGraphicBytes);
     }
 
     /// Moves on to the next item that the painting comes to, and asks for what lies ahead of it.
     void Step()
     {
         const Item* item = mRing[mPainted % kAhead] = Next();
-        Prefetch(Component(item), kGraphicBytes);
+        Prefetch(ComponentOf(item), kGraphicBytes);
         if (const Item* nodeAhead = Ahead(kNodeAhead))
-            Prefetch(&Component(nodeAhead)->GetNode(), kNodeBytes);
+            Prefetch(&ComponentOf(nodeAhead)->GetNode(), kNodeBytes);
         if (const Item* rectangleAhead = Ahead(kRectangleAhead)) {
-            Prefetch(Component(rectangleAhead)->GetNode().Driver(), kRectangleBytes);
+            Prefetch(ComponentOf(rectangleAhead)->GetNode().Driver(), kRectangleBytes);
             if (rectangleAhead->graphic)
                 Prefetch(rectangleAhead->graphic->Drawn(), kKeptBytes);
         }
@@ -103,11 +103,12 @@ private:
     static constexpr std::size_t kRectangleAhead = 4;
     static constexpr std::size_t kKeptAhead = 2;
 
-    static const engine::Component* Component(const Item* item)
+    /// The graphic or renderer that paints an item.
+    static const Component* ComponentOf(const Item* item)
     {
         if (!item)
             return nullptr;
-        return item->graphic ? static_cast<const engine::Component*>(item->graphic) : item->renderer;
+        return item->graphic ? static_cast<const Component*>(item->graphic) : item->renderer;
     }
 
     /// The item this many ahead of the one being painted, which was walked to before.
