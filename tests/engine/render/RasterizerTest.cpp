@@ -392,33 +392,55 @@ TEST(Rasterizer, DrawsWhatMovesOverABackdropThatStaysAsItWouldDrawTheWhole)
     EXPECT_TRUE(changes.DrawChangesAsWhole([&] { return frame(16); }));
 }
 
-TEST(Rasterizer, DrawsTheBackdropsPartsClippedThoughAStretchIsMadeAmongThem)
+// A small part of the backdrop changes, and what draws it makes a texture while the backdrop's picture is drawn to: the
+// see-through page after it is drawn in that part alone all the same, as what moves over the backdrop then shows.
+TEST(Rasterizer, DrawsTheBackdropsPartsClippedThoughATextureIsMadeAmongThem)
 {
     const TempFolder folder;
     const SpritePtr page = Gradient(folder);
-    // Long after the backdrop's stretches and their spares were let go, a small part of it changes, which cuts the
-    // pages around it: their stretches are made at once, while the backdrop's picture is drawn to, and the
-    // see-through page is drawn in that part alone all the same, as what moves over the backdrop then shows.
-    const int changes = static_cast<int>(Stretches::kKeptDraws + Stretches::kSpareDraws) + 4;
-    const auto frame = [&](int step) {
-        DrawList list;
-        list.background = {0.1f, 0.2f, 0.3f, 1};
-        list.Add({Brush::Kind::Page, page}, Quad({0, 0}, {720, 300}), kQuad);
-        const std::uint8_t green = step < changes ? 255 : 90;
-        list.Add({Brush::Kind::Page, page}, Quad({100, 260}, {140, 300}, {255, green, 255, 255}), kQuad);
-        list.Add({Brush::Kind::Page, page}, Quad({0, 250}, {720, 700}), kQuad);
-        const Vec2 moving(float(step * 61 % 600), float(200 + step * 47 % 500));
-        list.Add({Brush::Kind::Page, page, true}, Quad(moving, moving + Vec2(90, 90)), kQuad);
-        return list;
+    const std::array<SpritePtr, 2> greyed{Gradient(folder, {19, 41}), Gradient(folder, {29, 17})};
+    struct Case {
+        std::string_view made;
+        int changes;
+        /// What the part holds before its change and after.
+        std::array<Brush, 2> brushes;
+        std::array<std::array<std::uint8_t, 4>, 2> colors;
     };
-    Picture picture{ScreenSized()};
-    for (int step = 0; step < changes; ++step) {
-        DrawList list = frame(step);
-        picture.DrawChanges(list);
-    }
-    for (int step = changes; step < changes + 8; ++step) {
-        SCOPED_TRACE(step);
-        EXPECT_TRUE(picture.DrawChangesAsWhole([&] { return frame(step); }));
+    constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
+    const std::array cases{
+        // Long after the backdrop's stretches and their spares were let go, a tint cuts the pages around the part,
+        // whose stretches are then made at once.
+        Case{"stretches of the pages that it cuts",
+             static_cast<int>(Stretches::kKeptDraws + Stretches::kSpareDraws) + 4,
+             {Brush{Brush::Kind::Page, page}, Brush{Brush::Kind::Page, page}},
+             {kWhite, std::array<std::uint8_t, 4>{255, 90, 255, 255}}},
+        Case{"the grey of a sprite that it comes to show",
+             12,
+             {Brush{Brush::Kind::GreySprite, greyed[0]}, Brush{Brush::Kind::GreySprite, greyed[1]}},
+             {kWhite, kWhite}},
+    };
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.made);
+        const auto frame = [&](int step) {
+            const std::size_t changed = step < tried.changes ? 0 : 1;
+            DrawList list;
+            list.background = {0.1f, 0.2f, 0.3f, 1};
+            list.Add({Brush::Kind::Page, page}, Quad({0, 0}, {720, 300}), kQuad);
+            list.Add(tried.brushes[changed], Quad({100, 260}, {140, 300}, tried.colors[changed]), kQuad);
+            list.Add({Brush::Kind::Page, page}, Quad({0, 250}, {720, 700}), kQuad);
+            const Vec2 moving(float(step * 61 % 600), float(200 + step * 47 % 500));
+            list.Add({Brush::Kind::Page, page, true}, Quad(moving, moving + Vec2(90, 90)), kQuad);
+            return list;
+        };
+        Picture picture{ScreenSized()};
+        for (int step = 0; step < tried.changes; ++step) {
+            DrawList list = frame(step);
+            picture.DrawChanges(list);
+        }
+        for (int step = tried.changes; step < tried.changes + 8; ++step) {
+            SCOPED_TRACE(step);
+            EXPECT_TRUE(picture.DrawChangesAsWhole([&] { return frame(step); }));
+        }
     }
 }
 
