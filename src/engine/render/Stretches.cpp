@@ -225,9 +225,7 @@ Stretches::Entry* Stretches::Find(SDL_Texture& page, const std::shared_ptr<const
     // Asked for again within this draw or the one before: a rectangle that stays at a size.
     const bool again = !isNew && found.lastDraw + 1 >= draw;
     if (!found.stretch && (needed || (again && Fits(page, target)))) {
-        found.stretch = TakeSpare(key);
-        if (!found.stretch)
-            found.stretch = Make(page, source, target.w, target.h);
+        found.stretch = Make(page, source, target.w, target.h);
         mBytes += BytesOf(found.stretch.get());
     }
     found.lastDraw = draw;
@@ -246,10 +244,7 @@ TexturePtr Stretches::Make(SDL_Texture& page, const SDL_Rect& source, int width,
     SDL_GetTextureAlphaMod(&page, &alpha);
     Uint32 format = 0;
     SDL_QueryTexture(&page, &format, nullptr, nullptr, nullptr);
-    // The copy below writes every pixel of a spare: nothing of what it held shows.
-    TexturePtr stretch = TakeSpare(format, width, height);
-    if (!stretch)
-        stretch.reset(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
+    TexturePtr stretch(SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_TARGET, width, height));
     if (!stretch)
         return nullptr;
     const RenderClip clip(*mRenderer);
@@ -279,60 +274,11 @@ std::size_t Stretches::Count() const
         std::ranges::count_if(mEntries, [](const auto& entry) { return entry.second.stretch != nullptr; }));
 }
 
-Stretches::Entries::iterator Stretches::Erase(Entries::iterator entry)
+Stretches::Entries::iterator Stretches::Erase(Entries::const_iterator entry)
 {
-    if (entry->second.stretch) {
-        mBytes -= BytesOf(entry->second.stretch.get());
-        Spare(entry->first, entry.value());
-    }
+    mBytes -= BytesOf(entry->second.stretch.get());
     // The last entry takes its place, so that none of the others moves.
     return mEntries.unordered_erase(entry);
-}
-
-void Stretches::Spare(const Key& key, Entry& entry)
-{
-    const std::size_t bytes = BytesOf(entry.stretch.get());
-    if (bytes == 0 || bytes > mSpareBudget)
-        return;
-    Kept& spare = mSpares.emplace_back(Kept{std::move(entry.stretch), 0, 0, 0, mDraw, key, entry.art});
-    SDL_QueryTexture(spare.texture.get(), &spare.format, nullptr, &spare.width, &spare.height);
-    mSpareBytes += bytes;
-    std::size_t gone = 0;
-    while (mSpareBytes > mSpareBudget)
-        mSpareBytes -= BytesOf(mSpares[gone++].texture.get());
-    mSpares.erase(mSpares.begin(), mSpares.begin() + std::ptrdiff_t(gone));
-}
-
-TexturePtr Stretches::TakeSpare(const Key& key)
-{
-    // An art that is gone may leave its address to another.
-    const auto spare = std::ranges::find_if(
-        mSpares, [&](const Kept& kept) { return kept.key && *kept.key == key && !kept.art.expired(); });
-    if (spare == mSpares.end())
-        return nullptr;
-    TexturePtr texture = std::move(spare->texture);
-    mSpareBytes -= BytesOf(texture.get());
-    mSpares.erase(spare);
-    return texture;
-}
-
-TexturePtr Stretches::TakeSpare(Uint32 format, int width, int height)
-{
-    // The one let go last, whose memory is likeliest still at hand; rather one that is the stretch of nothing now.
-    const auto ofTheSize = [&](const Kept& kept) {
-        return kept.format == format && kept.width == width && kept.height == height;
-    };
-    auto spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), [&](const Kept& kept) {
-        return ofTheSize(kept) && (!kept.key || kept.art.expired());
-    });
-    if (spare == mSpares.rend())
-        spare = std::ranges::find_if(mSpares.rbegin(), mSpares.rend(), ofTheSize);
-    if (spare == mSpares.rend())
-        return nullptr;
-    TexturePtr texture = std::move(spare->texture);
-    mSpareBytes -= BytesOf(texture.get());
-    mSpares.erase(std::next(spare).base());
-    return texture;
 }
 
 template <class LetGo>
@@ -344,32 +290,18 @@ void Stretches::EraseIf(LetGo letGo)
 
 void Stretches::Trim(std::uint64_t draw)
 {
-    mDraw = draw;
     EraseIf([&](const Key&, const Entry& entry) {
         const std::uint64_t keptFor = entry.stretch ? kKeptDraws : 1;
         return entry.art.expired() || entry.lastDraw + keptFor < draw;
     });
     KeepToBudget(draw);
-    const auto fresh =
-        std::ranges::find_if(mSpares, [&](const Kept& spare) { return spare.since + kSpareDraws >= draw; });
-    for (auto spare = mSpares.begin(); spare != fresh; ++spare)
-        mSpareBytes -= BytesOf(spare->texture.get());
-    mSpares.erase(mSpares.begin(), fresh);
 }
 
 void Stretches::LetGoOf(const Texture& art, const SDL_Rect& area)
 {
     // A stretch reads no texel beyond its source; one more on each side is for the rounding at its edges.
     const SDL_Rect reach{area.x - 1, area.y - 1, area.w + 2, area.h + 2};
-    const auto isDrawnAnew = [&](const Key& key) {
-        return key.art == &art && SDL_HasIntersection(&key.source, &reach);
-    };
-    EraseIf([&](const Key& key, const Entry&) { return isDrawnAnew(key); });
-    // Their textures stay, for stretches of their sizes.
-    for (Kept& spare : mSpares) {
-        if (spare.key && isDrawnAnew(*spare.key))
-            spare.key.reset();
-    }
+    EraseIf([&](const Key& key, const Entry&) { return key.art == &art && SDL_HasIntersection(&key.source, &reach); });
 }
 
 void Stretches::KeepToBudget(std::uint64_t draw)

@@ -28,16 +28,8 @@ public:
     /// let go before their time until the rest fit again.
     static constexpr std::size_t kDefaultBudget = std::size_t{12} << 20U;
 
-    /// Bytes of let-go stretches kept for a while: what animates comes back to sizes, but not always within
-    /// kKeptDraws. A rectangle that comes back to its size finds its stretch as it was; another of the very size is
-    /// made in its texture, which spares SDL making one, and the system the first touch of its memory.
-    static constexpr std::size_t kDefaultSpareBytes = std::size_t{4} << 20U;
-    /// A spare that no stretch has been made in for this many draws is let go.
-    static constexpr std::uint64_t kSpareDraws = 60;
-
-    explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget,
-                       std::size_t spareBytes = kDefaultSpareBytes)
-        : mRenderer(&renderer), mBudget(budget), mSpareBudget(spareBytes)
+    explicit Stretches(SDL_Renderer& renderer, std::size_t budget = kDefaultBudget)
+        : mRenderer(&renderer), mBudget(budget)
     {
     }
 
@@ -83,8 +75,6 @@ public:
     std::size_t Count() const;
     /// What the kept stretches take.
     std::size_t Bytes() const { return mBytes; }
-    /// What the let-go stretches kept for new ones take.
-    std::size_t SpareBytes() const { return mSpareBytes; }
 
 private:
     struct Key {
@@ -117,32 +107,14 @@ private:
     /// hundreds of rectangles, and memory that SDL has streamed through since the last draw holds none of them.
     using Entries = tsl::ordered_map<Key, Entry, KeyHash, std::equal_to<Key>, std::allocator<std::pair<Key, Entry>>,
                                      std::vector<std::pair<Key, Entry>>>;
-    /// A let-go stretch.
-    struct Kept {
-        TexturePtr texture;
-        Uint32 format;
-        int width;
-        int height;
-        /// The draw that let it go.
-        std::uint64_t since;
-        /// What it is the stretch of, while its art holds the texels that it was made from.
-        std::optional<Key> key;
-        std::weak_ptr<const Texture> art;
-    };
 
     /// The entry for the copy, with a kept stretch, or one made now if it is `needed`, or if the last draw or this one
     /// asked for it before and it fits in the budget; none without a stretch. Tells the copy where its entry is.
     Entry* Find(SDL_Texture& page, const std::shared_ptr<const Texture>& art, const Copy& copy, std::uint64_t draw,
                 bool needed);
     TexturePtr Make(SDL_Texture& page, const SDL_Rect& source, int width, int height);
-    /// Lets go of the entry, keeping its stretch as a spare, and tells which one takes its place.
-    Entries::iterator Erase(Entries::iterator entry);
-    /// Keeps the stretch of the key, letting the oldest spares go beyond their budget.
-    void Spare(const Key& key, Entry& entry);
-    /// The spare that is still the stretch of the key, if there is one.
-    TexturePtr TakeSpare(const Key& key);
-    /// A spare of the format and size, if there is one.
-    TexturePtr TakeSpare(Uint32 format, int width, int height);
+    /// Lets go of the entry, and tells which one takes its place.
+    Entries::iterator Erase(Entries::const_iterator entry);
     /// Lets go of the entries for which `letGo` is true, given each one's key and entry.
     template <class LetGo>
     void EraseIf(LetGo letGo);
@@ -156,14 +128,8 @@ private:
 
     SDL_Renderer* mRenderer;
     std::size_t mBudget;
-    std::size_t mSpareBudget;
     std::size_t mBytes = 0;
-    std::size_t mSpareBytes = 0;
-    /// The draw of the last trim.
-    std::uint64_t mDraw = 0;
     Entries mEntries;
-    /// Those let go longest ago first.
-    std::vector<Kept> mSpares;
     /// Kept for its memory.
     std::vector<Copy> mCopies;
 };

@@ -408,10 +408,10 @@ TEST(Rasterizer, DrawsTheBackdropsPartsClippedThoughATextureIsMadeAmongThem)
     };
     constexpr std::array<std::uint8_t, 4> kWhite{255, 255, 255, 255};
     const std::array cases{
-        // Long after the backdrop's stretches and their spares were let go, a tint cuts the pages around the part,
-        // whose stretches are then made at once.
+        // Long after the backdrop's stretches were let go, a tint cuts the pages around the part, whose stretches are
+        // then made at once.
         Case{"stretches of the pages that it cuts",
-             static_cast<int>(Stretches::kKeptDraws + Stretches::kSpareDraws) + 4,
+             static_cast<int>(Stretches::kKeptDraws) + 4,
              {Brush{Brush::Kind::Page, page}, Brush{Brush::Kind::Page, page}},
              {kWhite, std::array<std::uint8_t, 4>{255, 90, 255, 255}}},
         Case{"the grey of a sprite that it comes to show",

@@ -26,27 +26,7 @@ public:
     }
 
 protected:
-    explicit PageStretches(std::size_t budget, std::size_t spareBytes = Stretches::kDefaultSpareBytes)
-        : mStretches(*mRenderer, budget, spareBytes)
-    {
-    }
-
-    /// Texels that all differ, on a page that SDL stretches as it does the rasterizer's pages.
-    void FillPage(Uint32 step)
-    {
-        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
-        for (std::size_t texel = 0; texel < texels.size(); ++texel)
-            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * step);
-        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
-        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
-    }
-
-    /// What the picture holds.
-    std::vector<std::uint8_t> Picture() const
-    {
-        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
-        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
-    }
+    explicit PageStretches(std::size_t budget) : mStretches(*mRenderer, budget) {}
 
     SurfacePtr mPicture{SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGB888)};
     SdlPtr<SDL_Renderer, SDL_DestroyRenderer> mRenderer{SDL_CreateSoftwareRenderer(mPicture.get())};
@@ -218,7 +198,15 @@ TEST(Stretches, OfManySizesAreFoundAgainAfterOthersWereLetGo)
 /// the copy before them.
 class Tinted : public PageStretches {
 public:
-    explicit Tinted(std::size_t budget) : PageStretches(budget) { FillPage(0x010305u); }
+    explicit Tinted(std::size_t budget) : PageStretches(budget)
+    {
+        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
+        for (std::size_t texel = 0; texel < texels.size(); ++texel)
+            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x010305u);
+        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
+        // As the rasterizer's pages are, so that SDL stretches a copy apart before it blends it, as from a stretch.
+        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
+    }
 
     /// The picture that one draw leaves.
     std::vector<std::uint8_t> Draw(std::span<const SDL_Color> colors)
@@ -258,7 +246,8 @@ public:
         SDL_SetTextureBlendMode(mPage.get(), SDL_BLENDMODE_ADD);
         SDL_RenderGeometry(mRenderer.get(), mPage.get(), corners.data(), static_cast<int>(corners.size()),
                            indices.data(), static_cast<int>(indices.size()));
-        return Picture();
+        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
+        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
     }
 };
 
@@ -287,7 +276,11 @@ class KeptCopies : public PageStretches {
 public:
     explicit KeptCopies(std::size_t budget) : PageStretches(budget)
     {
-        FillPage(0x030507u);
+        std::vector<Uint32> texels(std::size_t(kPageSide) * kPageSide);
+        for (std::size_t texel = 0; texel < texels.size(); ++texel)
+            texels[texel] = 0xff000000u | static_cast<Uint32>(texel * 0x030507u);
+        SDL_UpdateTexture(mPage.get(), nullptr, texels.data(), kPageSide * 4);
+        SDL_SetTextureScaleMode(mPage.get(), SDL_ScaleModeLinear);
         for (const auto& [x, side] : {std::pair(2.0f, 30.0f), std::pair(40.0f, 45.0f)}) {
             Square& square = mSquares.emplace_back();
             constexpr SDL_Color kWhite{255, 255, 255, 255};
@@ -308,7 +301,8 @@ public:
         for (const std::size_t square : squares) {
             mStretches.Draw(*mPage, mArt, mSquares[square].corners, kQuad, mSquares[square].copies, mDraw, nullptr);
         }
-        return Picture();
+        const auto* bytes = static_cast<const std::uint8_t*>(mPicture->pixels);
+        return {bytes, bytes + std::ptrdiff_t(mPicture->h) * mPicture->pitch};
     }
 
 private:
@@ -337,142 +331,6 @@ TEST(Stretches, OfKeptCopiesAreFoundWhereverTheOthersLeftThem)
     drawBoth({0, 1}, "once the first one has gone");
     drawBoth({0, 1}, "with the first one made again");
     EXPECT_EQ(kept.Kept().Count(), 2u);
-}
-
-/// Either half of a page of distinct texels, copied at a size in a colour.
-class Halves : public PageStretches {
-public:
-    struct Copy {
-        bool isRight;
-        int width;
-        int height;
-        SDL_Color color;
-    };
-
-    Halves(std::size_t budget, std::size_t spareBytes) : PageStretches(budget, spareBytes)
-    {
-        FillPage(0x050301u);
-        mArt = ArtAtItsPlace();
-    }
-
-    /// The page's art goes, and another of new texels takes its very address, as a page loaded anew may.
-    void ReplaceArt()
-    {
-        mArt = ArtAtItsPlace();
-        FillPage(0x070103u);
-    }
-
-    /// New texels all over the page.
-    void Repaint()
-    {
-        FillPage(0x010507u);
-        mStretches.LetGoOf(*mArt, {0, 0, kPageSide, kPageSide});
-    }
-
-    /// The picture that one draw of the copies, side by side, leaves.
-    std::vector<std::uint8_t> Draw(std::initializer_list<Copy> copies)
-    {
-        mStretches.Trim(++mDraw);
-        SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
-        SDL_RenderClear(mRenderer.get());
-        float x = 2;
-        for (const Copy& copy : copies) {
-            const float u = copy.isRight ? 0.5f : 0.0f;
-            const auto width = static_cast<float>(copy.width);
-            const auto height = static_cast<float>(copy.height);
-            const std::array<SDL_Vertex, 4> corners{{{{x, 2}, copy.color, {u, 0}},
-                                                     {{x + width, 2}, copy.color, {u + 0.5f, 0}},
-                                                     {{x + width, 2 + height}, copy.color, {u + 0.5f, 1}},
-                                                     {{x, 2 + height}, copy.color, {u, 1}}}};
-            constexpr std::array kQuad{0, 1, 2, 0, 2, 3};
-            mStretches.Draw(*mPage, mArt, corners, kQuad, mDraw, nullptr);
-            x += width + 2;
-        }
-        return Picture();
-    }
-
-private:
-    std::shared_ptr<const Texture> ArtAtItsPlace() const
-    {
-        return {&mPlace, [](const Texture*) {}};
-    }
-
-    const Texture mPlace;
-};
-
-TEST(Stretches, LetGoAreSparedForAWhileForNewOnesOfTheirVerySize)
-{
-    constexpr SDL_Color kPlain{255, 255, 255, 255};
-    constexpr SDL_Color kRust{200, 90, 40, 120};
-    const Halves::Copy left{false, 30, 40, kRust};
-    const Halves::Copy right{true, 30, 40, kPlain};
-    const Halves::Copy taller{true, 30, 41, kPlain};
-    constexpr std::size_t kSmall = 30 * 40 * 4;
-    constexpr std::size_t kTall = 30 * 41 * 4;
-    Halves bySdl(0, 0);
-    // Room for either spare, not for both.
-    Halves kept(std::size_t{1} << 20U, kSmall + kTall - 1);
-    const auto drawBoth = [&](std::initializer_list<Halves::Copy> copies, std::uint64_t times, const char* what) {
-        for (std::uint64_t time = 0; time < times; ++time)
-            ASSERT_EQ(kept.Draw(copies), bySdl.Draw(copies)) << what << ", draw " << time + 1;
-    };
-    drawBoth({left}, 2, "the left half, tinted");
-    ASSERT_EQ(kept.Kept().Count(), 1u);
-    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
-    ASSERT_EQ(kept.Kept().Count(), 0u);
-    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
-    // Back at its size, the left half finds its stretch as it was.
-    drawBoth({left}, 2, "the left half again");
-    EXPECT_EQ(kept.Kept().Count(), 1u);
-    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
-
-    // Once the page is drawn anew, the spare is the stretch of nothing: the left half is stretched from its new texels.
-    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
-    ASSERT_EQ(kept.Kept().SpareBytes(), kSmall);
-    kept.Repaint();
-    bySdl.Repaint();
-    drawBoth({left}, 2, "the left half of the new page");
-    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
-    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
-    ASSERT_EQ(kept.Kept().SpareBytes(), kSmall);
-
-    // A stretch of another size is made anew; one of the spare's size is made in it, with its own texels and tint.
-    drawBoth({taller}, 2, "the right half, a pixel taller");
-    EXPECT_EQ(kept.Kept().Count(), 1u);
-    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
-    drawBoth({right}, 2, "the right half, plain");
-    EXPECT_EQ(kept.Kept().Count(), 2u);
-    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
-
-    // Beyond their budget, the spares let go longest ago go first.
-    drawBoth({right}, Stretches::kKeptDraws + 1, "the right half alone");
-    EXPECT_EQ(kept.Kept().SpareBytes(), kTall);
-    drawBoth({}, Stretches::kKeptDraws + 1, "nothing");
-    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
-    // And a spare that no stretch was made in for its time goes too.
-    drawBoth({}, Stretches::kSpareDraws, "nothing");
-    EXPECT_EQ(kept.Kept().SpareBytes(), kSmall);
-    drawBoth({}, 1, "nothing");
-    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
-}
-
-TEST(Stretches, SparedFromArtThatIsGoneServeOnlyForTheirSize)
-{
-    constexpr SDL_Color kPlain{255, 255, 255, 255};
-    const Halves::Copy left{false, 30, 40, kPlain};
-    Halves bySdl(0, 0);
-    Halves kept(std::size_t{1} << 20U, std::size_t{1} << 20U);
-    const auto drawBoth = [&](const char* what) {
-        for (int time = 0; time < 2; ++time)
-            ASSERT_EQ(kept.Draw({left}), bySdl.Draw({left})) << what << ", draw " << time + 1;
-    };
-    drawBoth("the left half");
-    ASSERT_EQ(kept.Kept().Count(), 1u);
-    kept.ReplaceArt();
-    bySdl.ReplaceArt();
-    drawBoth("the left half of the art that took the place of the first");
-    EXPECT_EQ(kept.Kept().Count(), 1u);
-    EXPECT_EQ(kept.Kept().SpareBytes(), 0u);
 }
 
 } // namespace
