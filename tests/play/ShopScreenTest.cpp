@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Text.h"
+#include "metrics/MetricsManager.h"
 #include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
 #include "screens/shop/ShopPanel.h"
@@ -73,15 +74,15 @@ protected:
         game->Run(0.5);
     }
 
-    /// The player founds a club of these club VIP points, with two more members; their ids.
-    std::vector<std::uint32_t> JoinClub(std::int64_t vipPoints)
+    /// The player founds a club of these club VIP points, with these more members; their ids.
+    std::vector<std::uint32_t> JoinClub(std::int64_t vipPoints, std::vector<const char*> names = {"Wren", "Tobin"})
     {
         std::vector<std::uint32_t> mates;
         game->Backend().EditRealm([&](backend::Realm& realm) {
             backend::Account me = realm.accounts.Find(1).value();
             const int club = realm.clubs.Create({.name = "Owl Court", .vipPoints = vipPoints}, me);
             realm.accounts.Save(me);
-            for (const char* name : {"Wren", "Tobin"}) {
+            for (const char* name : names) {
                 backend::Account mate =
                     realm.accounts.Create(name, [&](backend::Account& account) { account.username = name; });
                 realm.clubs.Join(club, mate, backend::ClubRank::Member);
@@ -89,7 +90,8 @@ protected:
                 mates.push_back(mate.id);
             }
         });
-        game->WaitUntil([] { return TheAccount().GuildMembersSorted().size() == 3; }, 5, "the club's members");
+        game->WaitUntil([&] { return TheAccount().GuildMembersSorted().size() == names.size() + 1; }, 5,
+                        "the club's members");
         return mates;
     }
 
@@ -336,6 +338,8 @@ TEST_F(ShopScreen, TheClubChestOpensAtClubVipFifteenAndGivesSoulstones)
     game->Tap(card);
     game->Wait("GuildChestDetails/BG/Buts");
     game->Run(0.5);
+    EXPECT_THAT(game->TextOf("GuildChestDetails/BG/Scroll/Viewport/Content/0/Text"),
+                testing::EndsWith(" <sprite=0> Fragments"));
     Shot("shop_club_chest");
     game->Tap("GuildChestDetails/BG/Buts/Buy1/Buy1But");
     WaitForRewards();
@@ -495,6 +499,32 @@ TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
     EXPECT_EQ(SavedAccount().gems, 550);
     for (const std::uint32_t id : friends)
         EXPECT_EQ(game->Backend().GetAccount(id).gems, 550) << id;
+}
+
+TEST_F(ShopScreen, OnlyAGiftChoiceThatChangesIsCountedAsAChange)
+{
+    BeginWith(0);
+    const std::vector<std::uint32_t> mates = JoinClub(0, {"Wren", "Tobin", "Ash", "Moss"});
+    OpenShop();
+    game->Tap("btnGems");
+    game->Tap("GemsTab/3");
+    game->Wait("IAP");
+    game->Run(0.5);
+    ASSERT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "3/3");
+    const auto row = [](std::uint32_t id) { return Format("IAP(Clone)/BG/Scroll/Viewport/Content/{0}", id); };
+    const auto left =
+        std::ranges::find_if(mates, [&](std::uint32_t id) { return !game->IsShown(row(id) + "/Toggle/Mark"); });
+    ASSERT_NE(left, mates.end());
+    SessionMetrics().mChangedAGiftCheckbox = 0;
+    // At the most, a fourth choice is refused and changes nothing.
+    game->Tap(row(*left));
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "3/3");
+    EXPECT_EQ(SessionMetrics().mChangedAGiftCheckbox, 0);
+    const auto chosen =
+        std::ranges::find_if(mates, [&](std::uint32_t id) { return game->IsShown(row(id) + "/Toggle/Mark"); });
+    game->Tap(row(*chosen));
+    EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "2/3");
+    EXPECT_EQ(SessionMetrics().mChangedAGiftCheckbox, 1);
 }
 
 TEST_F(ShopScreen, TheVipPagesStopAtBothEndsAndTheTopLevelShowsAFullBar)

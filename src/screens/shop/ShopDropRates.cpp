@@ -171,8 +171,7 @@ void ShopPanel::_OnBuyGCBut()
         if (!hero->GetPortrait())
             LocalRoster().LoadPortrait(hero);
         slot["Stone/Mask/Hero"].SetSprite(hero->GetPortrait());
-        row["Text"].SetText(
-            Format("{0} <sprite=0> {1}", Tag("DisplayName_Heroes{0}", hero->Id()), Tr(Str::Soulstones)));
+        row["Text"].SetText(Format("{0} <sprite=0> Fragments", Tag("DisplayName_Heroes{0}", hero->Id())));
         row["Image"].SetSprite(SkillStarsSprite(design->BaseStarLevel));
     }
     rtChestDetails.Show();

@@ -46,7 +46,7 @@ void ShopPanel::_UpdateRewards(const Ref<UIPopup>& popup, int increment)
 {
     mPageIndex = std::clamp(mPageIndex + increment, 1, kVIPLvls);
     popup->SetText(
-        Format("{0} <color=#FFCF43FF>{1}</color> {2}", Tr(Str::Shop_VIP), mPageIndex, Tr(Str::Rewards_AccountBonuses)),
+        Format("{0} <color=#FFCF43FF>{1}</color> {2}", Tr(Str::VIP), mPageIndex, Tr(Str::Rewards_AccountBonuses)),
         "BG/Title");
     const UIElement viewport = popup->Find("BG/Scroll/Viewport");
     const UIElement list = viewport["Content"];

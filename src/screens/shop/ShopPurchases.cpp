@@ -121,10 +121,7 @@ void ShopPanel::_SetupGiftingList(const Ref<UIPopup>& popup)
             ++mGiftCounter;
         }
         row["Toggle/Mark"].Show(isChosen);
-        row.OnClick(Guard(this, [this, popup, row, id = accountId] {
-            SessionMetrics().mChangedAGiftCheckbox = 1;
-            _OnGiftRowClick(popup, row, id);
-        }));
+        row.OnClick(Guard(this, [this, popup, row, id = accountId] { _OnGiftRowClick(popup, row, id); }));
     }
     mGiftIds = chosen;
     _ShowGiftCount(popup, members.size());
@@ -137,10 +134,12 @@ void ShopPanel::_OnGiftRowClick(const Ref<UIPopup>& popup, const UIElement& row,
         mark.Hide();
         std::erase(mGiftIds, accountId);
         --mGiftCounter;
+        SessionMetrics().mChangedAGiftCheckbox = 1;
     } else if (mGiftCounter < MaxGifts()) {
         mark.Show();
         mGiftIds.push_back(accountId);
         ++mGiftCounter;
+        SessionMetrics().mChangedAGiftCheckbox = 1;
     }
     _ShowGiftCount(popup, Account().GuildMembersSorted().size());
 }
