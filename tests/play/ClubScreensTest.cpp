@@ -128,7 +128,7 @@ TEST_F(ClubScreens, AFounderPaysFiftyGemsAndRunsTheClubFromItsScreen)
     EXPECT_EQ(TheAccount().GuildJoinMode(), 2);
 
     game->Tap("Tabs/btnSocial");
-    game->Tap("PlayTabTest/Social/Chat/ChatButs/ChatBut");
+    game->Tap("PlayTabTest/Social/Chat/ChatButs/Button");
     TypeAndFinish("Hello club");
     game->Wait("Social/Chat/Scroll/Viewport/Content/GLG/0", 3);
     EXPECT_EQ(TextOf("GLG/0/Container/Text"), "Hello club");

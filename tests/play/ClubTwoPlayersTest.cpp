@@ -199,7 +199,7 @@ void Lead(Member& owner)
     owner.Until([&] { return owner.Shown("ClubBut/Msgs"); }, "the new message marker", kNewsSeconds);
     owner.OpenClub();
     owner.Until([&] { return owner.game.Find("GLG")->ChildCount() >= 2; }, "the guest's line", kNewsSeconds);
-    owner.game.Tap("Social/Chat/ChatButs/ChatBut");
+    owner.game.Tap("Social/Chat/ChatButs/Button");
     owner.Write("Hi guest");
     owner.Note("owner-said");
     owner.UntilNote("guest-heard");
@@ -252,7 +252,7 @@ void Follow(Member& guest)
     EXPECT_FALSE(guest.Shown("Info/MotD/But"));
 
     guest.game.Tap("Tabs/btnSocial");
-    guest.game.Tap("Social/Chat/ChatButs/ChatBut");
+    guest.game.Tap("Social/Chat/ChatButs/Button");
     guest.Write("Hi owner");
     guest.Note("guest-said");
     guest.UntilNote("owner-said");

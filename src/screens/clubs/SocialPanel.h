@@ -6,6 +6,7 @@
 #include "online/GuildMessage.h"
 #include "screens/UIElement.h"
 #include "ui/Panel.h"
+#include "ui/buttons/UITimedBut.h"
 
 #include <array>
 #include <map>
@@ -230,6 +231,7 @@ protected:
     void _FillResultRow(const UIElement& row, const Guild& guild);
     void _FillFakeClubRow(const UIElement& row);
     void _OnApplyBut(const std::string& guildId);
+    static void _OnGuildApplyWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _GuildCreateBut();
     static void _OnGuildCreateWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
 
@@ -241,8 +243,12 @@ protected:
     void _SetInfoTabView(int index);
     void _HighlightInfoTab(int index);
     void _OnRankChangeBut(std::uint64_t accountId, bool isPromotion);
+    static void _OnGuildRankChangeWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _OnKickBut(std::uint64_t accountId);
+    static void _OnGuildKickWeb(const WebRequest& request, const Ref<SocialPanel>& panel, std::int64_t lastCheckin,
+                                int points);
     void _OnQuitBut();
+    void _OnGuildLeaveChoiceBut(const std::string& button);
     void _SendQuit();
     static void _OnGuildLeaveWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _DrawGuildHeader();
@@ -250,17 +256,26 @@ protected:
     // Settings and the message of the day.
     void _InitClubManage();
     void _OnSettingsSaveBut();
+    static void _OnSettingsSaveWeb(const WebRequest& request, const Ref<SocialPanel>& panel, int playtime, int joinMode,
+                                   int languageId);
     void _DrawMessageOfTheDay();
     void _UpdateGuildMessageOfTheDay(const std::string& text);
+    static void _OnGuildUpdateMotd(const WebRequest& request, const Ref<SocialPanel>& panel);
 
     // Applications and invitations.
     void _CheckForNewApplications();
+    static void _OnGuildApplicationsWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _InfoInitApplications();
     void _OnApplicationDecisionBut(std::int64_t accountId, bool accept);
+    static void _OnGuildApplicationAcceptWeb(const WebRequest& request, const Ref<SocialPanel>& panel,
+                                             std::int64_t accountId);
     void _InvitesUpdate();
     void _GetGuildInvites();
+    static void _OnInvitesListWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _OnInviteDecisionBut(const std::string& guildId, bool accept);
+    static void _OnGuildInviteAcceptWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _OnInviteBut();
+    static void _OnInviteWeb(const WebRequest& request);
 
     // Chat.
     /// What a chat row was last filled with: a row whose line and writer are unchanged only has its age set anew.
@@ -325,6 +340,7 @@ protected:
     void _OnLadderRewardsBut();
     static void _OnLadderRewardWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
     void _OnRewardsInfoBut(int tierId, int rank);
+    static void _OnSeasonRewardsButtons(const std::string& button, const Ref<UIPopup>& popup);
     void _SetupDivisionRewards(const Ref<UIPopup>& popup, int tierId);
 
     // The auctions view (SocialPanelAuctions.cpp) and its chest (SocialPanelAuctionChest.cpp).
@@ -349,6 +365,7 @@ protected:
     void _RefreshAuctionChest();
     void _UpdateAuctionChest();
     void _BuyAuctionChest();
+    static void _BuyAuctionChestWeb(const WebRequest& request, const Ref<SocialPanel>& panel);
 
     // The auction creation and bid screens (SocialPanelAuctionScreens.cpp).
     void _AuctionCreationPopup();
@@ -369,6 +386,10 @@ protected:
                                  const OrderedMap<int, int>& offer, const Ref<SocialPanel>& panel);
     void _UpdateBidScreenTimes();
     /// A long press of a plus or minus button starts its repeat, its release ends it.
+    void _OnHoldDownAddBut(UITimedBut& button, UITimedBut::kState state);
+    void _OnHoldDownDecreaseBut(UITimedBut& button, UITimedBut::kState state);
+    void _OnHoldDownBidAddBut(UITimedBut& button, UITimedBut::kState state);
+    void _OnHoldDownDecrementBut(UITimedBut& button, UITimedBut::kState state);
     void _StartHold(bool& held, bool isDown);
 
     kState mState = kState::Closed;

@@ -31,20 +31,8 @@ void SocialPanel::_CheckForNewApplications()
 {
     const int rank = Account().GuildRank();
     if (Account().NeedGuildApplications() && rank >= kOfficer) {
-        WebAPI::self->GuildGetApplications([panel = Ref(this)](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowApiError(request, "guild-applications Failed ");
-            if (!panel)
-                return;
-            UserData::Applications applications;
-            const Json& rows = request.GetJSONData();
-            for (std::size_t i = 0; rows.is_array() && i < rows.size(); ++i)
-                applications.insert_or_assign(json::Long(rows[i], "user_id"), std::make_shared<const Json>(rows[i]));
-            Account().SetGuildApplicationsData(std::move(applications));
-            panel->_GuildUpdate();
-            // The rows and badges show at once, not only at the next change of view.
-            panel->_CheckForNewApplications();
-        });
+        WebAPI::self->GuildGetApplications(
+            [panel = Ref(this)](const WebRequest& request) { _OnGuildApplicationsWeb(request, panel); });
     }
 
     const bool any = !Account().GuildApplicationsData().empty();
@@ -60,6 +48,23 @@ void SocialPanel::_CheckForNewApplications()
     mInfoReqbut["Notif"].Hide();
     for (Node* row : list["Scroll/Viewport/Content"]->Children())
         row->Destroy();
+}
+
+void SocialPanel::_OnGuildApplicationsWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowApiError(request, "guild-applications Failed ");
+    if (!panel)
+        return;
+    UserData::Applications applications;
+    const Json& rows = request.GetJSONData();
+    for (std::size_t i = 0; rows.is_array() && i < rows.size(); ++i)
+        applications.insert_or_assign(json::Long(rows[i], "user_id"), std::make_shared<const Json>(rows[i]));
+    Account().SetGuildApplicationsData(std::move(applications));
+    panel->_GuildUpdate();
+    // Fetched rows that waited for the next change of view would leave an officer looking at an empty page: the rows
+    // and badges show at once.
+    panel->_CheckForNewApplications();
 }
 
 void SocialPanel::_InfoInitApplications()
@@ -90,14 +95,19 @@ void SocialPanel::_OnApplicationDecisionBut(std::int64_t accountId, bool accept)
 {
     WebAPI::self->GuildApplicationAccept(
         [panel = Ref(this), accountId](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowRequestError(request, Str::Guild_AcceptApplicationFailed,
-                                        "Guild Application Accept failed ");
-            Account().GuildApplicationsData().erase(accountId);
-            if (panel)
-                panel->_GuildUpdate();
+            _OnGuildApplicationAcceptWeb(request, panel, accountId);
         },
         accountId, accept);
+}
+
+void SocialPanel::_OnGuildApplicationAcceptWeb(const WebRequest& request, const Ref<SocialPanel>& panel,
+                                               std::int64_t accountId)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_AcceptApplicationFailed, "Guild Application Accept failed ");
+    Account().GuildApplicationsData().erase(accountId);
+    if (panel)
+        panel->_GuildUpdate();
 }
 
 void SocialPanel::_InvitesUpdate()
@@ -140,28 +150,34 @@ void SocialPanel::_InvitesUpdate()
 
 void SocialPanel::_GetGuildInvites()
 {
-    WebAPI::self->GuildGetInvites([panel = Ref(this)](const WebRequest& request) {
-        if (!request.IsOK())
-            return ShowRequestError(request, Str::Guild_ListFailed, "Invites List failed ");
-        if (!panel)
-            return;
-        Account().SetGuildInvitesData(request.GetJSONData());
-        panel->_InvitesUpdate();
-    });
+    WebAPI::self->GuildGetInvites(
+        [panel = Ref(this)](const WebRequest& request) { _OnInvitesListWeb(request, panel); });
+}
+
+void SocialPanel::_OnInvitesListWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_ListFailed, "Invites List failed ");
+    if (!panel)
+        return;
+    Account().SetGuildInvitesData(request.GetJSONData());
+    panel->_InvitesUpdate();
 }
 
 void SocialPanel::_OnInviteDecisionBut(const std::string& guildId, bool accept)
 {
     WebAPI::self->GuildInviteAccept(
-        [panel = Ref(this)](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowRequestError(request, Str::Guild_AcceptInviteFailed, "Guild Invite Accept failed ");
-            if (!panel)
-                return;
-            panel->_GuildUpdate();
-            panel->_InvitesUpdate();
-        },
-        guildId, accept);
+        [panel = Ref(this)](const WebRequest& request) { _OnGuildInviteAcceptWeb(request, panel); }, guildId, accept);
+}
+
+void SocialPanel::_OnGuildInviteAcceptWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_AcceptInviteFailed, "Guild Invite Accept failed ");
+    if (!panel)
+        return;
+    panel->_GuildUpdate();
+    panel->_InvitesUpdate();
 }
 
 void SocialPanel::_OnInviteBut()
@@ -170,12 +186,13 @@ void SocialPanel::_OnInviteBut()
     const std::string username = field ? field->GetText() : "";
     if (field)
         field->SetText("");
-    WebAPI::self->GuildInvite(
-        [](const WebRequest& request) {
-            if (!request.IsOK()) {
-                Log::Error(Format("Guild Invite Web failed: {0} ", request.Code()));
-                ShowApiError(request, "Guild Invite Web failed: ");
-            }
-        },
-        username);
+    WebAPI::self->GuildInvite(&SocialPanel::_OnInviteWeb, username);
+}
+
+void SocialPanel::_OnInviteWeb(const WebRequest& request)
+{
+    if (request.IsOK())
+        return;
+    Log::Error(Format("Guild Invite Web failed: {0} ", request.Code()));
+    ShowApiError(request, "Guild Invite Web failed: ");
 }

@@ -42,17 +42,21 @@ void SocialPanel::_UpdateAuctionChest()
 
 void SocialPanel::_BuyAuctionChest()
 {
-    WebAPI::self->BuyAuctionChest([panel = Ref(this)](const WebRequest& request) {
-        if (!request.IsOK())
-            return ClubTexts::ShowRequestError(request, Str::Auction_NotEnoughPoints,
-                                               "Buy Auction Chest Web failed: Code ");
-        ++SessionMetrics().mAuctionCasesOpened;
-        UserData& account = Account();
-        account.ModifyAuctionPoints(-kChestPrice);
-        account.SetRewardData(request.GetJSONData(), UserData::kRewardSource::AuctionChest, RewardPopups::kPlainChest,
-                              true);
-        // The points are spent and the chest given whether or not the screen is still open.
-        if (panel)
-            panel->_AuctionUpdate();
-    });
+    WebAPI::self->BuyAuctionChest(
+        [panel = Ref(this)](const WebRequest& request) { _BuyAuctionChestWeb(request, panel); });
+}
+
+void SocialPanel::_BuyAuctionChestWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ClubTexts::ShowRequestError(request, Str::Auction_NotEnoughPoints,
+                                           "Buy Auction Chest Web failed: Code ");
+    ++SessionMetrics().mAuctionCasesOpened;
+    UserData& account = Account();
+    account.ModifyAuctionPoints(-kChestPrice);
+    account.SetRewardData(request.GetJSONData(), UserData::kRewardSource::AuctionChest, RewardPopups::kPlainChest,
+                          true);
+    // The points are spent and the chest given whether or not the screen is still open.
+    if (panel)
+        panel->_AuctionUpdate();
 }

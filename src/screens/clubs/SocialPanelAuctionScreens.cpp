@@ -59,18 +59,21 @@ void ForEachHeroCard(const UIElement& screen, const Each& each)
     }
 }
 
-/// Runs the handler with the button's hold reports that start and end a repeat.
-void OnHold(const UIElement& button, std::function<void(UITimedBut&, bool held)> handler, std::any datum = {})
+/// Sends the button's hold reports, with the datum that the handler reads back from it.
+void OnHold(const UIElement& button, UITimedBut::func handler, std::any datum = {})
 {
-    auto timed = button.Get<UITimedBut>();
-    if (!timed)
-        return;
-    timed->SetFunc(
-        [handler = std::move(handler)](UITimedBut& but, UITimedBut::kState state) {
-            if (state == UITimedBut::kState::DownLong || state == UITimedBut::kState::Up)
-                handler(but, state == UITimedBut::kState::DownLong);
-        },
-        std::move(datum));
+    if (const auto timed = button.Get<UITimedBut>())
+        timed->SetFunc(std::move(handler), std::move(datum));
+}
+
+/// Only the reports that start and end a repeat count: a plain press is the button's click.
+std::optional<bool> HoldStarts(UITimedBut::kState state)
+{
+    switch (state) {
+    case UITimedBut::kState::DownLong: return true;
+    case UITimedBut::kState::Up: return false;
+    default: return std::nullopt;
+    }
 }
 
 } // namespace
@@ -92,11 +95,8 @@ void SocialPanel::_SetupAuctionCreationPopup()
     const int made = MakeHeroCards(screen, [this](const UIElement& card, RosterHero& hero) {
         card["AddBut"].OnClick([this, &hero] { _AddCreationStone(hero); });
         card["RemoveBut"].OnClick([this] { _RemoveCreationStone(); });
-        OnHold(card["AddBut"], [this, &hero](UITimedBut&, bool held) {
-            mAuctionHero = held ? &hero : mAuctionHero;
-            _StartHold(mIsIncreaseHeldDown, held);
-        });
-        OnHold(card["RemoveBut"], [this](UITimedBut&, bool held) { _StartHold(mIsDecreaseHeldDown, held); });
+        OnHold(card["AddBut"], Guard(this, &SocialPanel::_OnHoldDownAddBut), static_cast<const RosterHero*>(&hero));
+        OnHold(card["RemoveBut"], Guard(this, &SocialPanel::_OnHoldDownDecreaseBut));
     });
     const UIElement noStones = screen["NoStonesText"];
     noStones.Show(made == 0);
@@ -106,6 +106,42 @@ void SocialPanel::_SetupAuctionCreationPopup()
         confirm.OnClick([this] { _CreateAuction(); });
     }
     screen.Show();
+}
+
+void SocialPanel::_OnHoldDownAddBut(UITimedBut& button, UITimedBut::kState state)
+{
+    const auto starts = HoldStarts(state);
+    if (!starts)
+        return;
+    if (*starts)
+        mAuctionHero = button.UserData<const RosterHero*>();
+    _StartHold(mIsIncreaseHeldDown, *starts);
+}
+
+void SocialPanel::_OnHoldDownDecreaseBut(UITimedBut& /*button*/, UITimedBut::kState state)
+{
+    if (const auto starts = HoldStarts(state))
+        _StartHold(mIsDecreaseHeldDown, *starts);
+}
+
+void SocialPanel::_OnHoldDownBidAddBut(UITimedBut& button, UITimedBut::kState state)
+{
+    const auto starts = HoldStarts(state);
+    if (!starts)
+        return;
+    if (*starts)
+        mAuctionHero = button.UserData<const RosterHero*>();
+    _StartHold(mIsIncreaseBidHeldDown, *starts);
+}
+
+void SocialPanel::_OnHoldDownDecrementBut(UITimedBut& button, UITimedBut::kState state)
+{
+    const auto starts = HoldStarts(state);
+    if (!starts)
+        return;
+    if (*starts)
+        mAuctionHeroId = button.UserData<int>();
+    _StartHold(mIsDecreaseBidHeldDown, *starts);
 }
 
 void SocialPanel::_StartHold(bool& held, bool isDown)
@@ -214,14 +250,8 @@ void SocialPanel::_SetupAuctionBidPopup()
     const int made = MakeHeroCards(screen, [this](const UIElement& card, RosterHero& hero) {
         card["AddBut"].OnClick([this, &hero] { _OfferOneMore(hero); });
         card["RemoveBut"].OnClick([this, id = hero.Id()] { _OfferOneFewer(id); });
-        OnHold(card["AddBut"], [this, &hero](UITimedBut&, bool held) {
-            mAuctionHero = held ? &hero : mAuctionHero;
-            _StartHold(mIsIncreaseBidHeldDown, held);
-        });
-        OnHold(card["RemoveBut"], [this, id = hero.Id()](UITimedBut&, bool held) {
-            mAuctionHeroId = held ? id : mAuctionHeroId;
-            _StartHold(mIsDecreaseBidHeldDown, held);
-        });
+        OnHold(card["AddBut"], Guard(this, &SocialPanel::_OnHoldDownBidAddBut), static_cast<const RosterHero*>(&hero));
+        OnHold(card["RemoveBut"], Guard(this, &SocialPanel::_OnHoldDownDecrementBut), hero.Id());
     });
     const UIElement noStones = screen["BG/NoStonesText"];
     noStones.Show(made == 0);

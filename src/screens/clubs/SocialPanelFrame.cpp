@@ -86,7 +86,7 @@ void SocialPanel::Init(Ref<Node> obj)
 
     mPlayRT = AttachSubScreen(mRoot, "PlayTabTest");
     mBossTimer = mPlayRT["Boss/Info/Timer"];
-    mPlayRT["Social/Chat/ChatButs/ChatBut"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
+    mPlayRT["Social/Chat/ChatButs/Button"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
         Guard(this, &SocialPanel::_OnChatEndEdit));
 
     mNoGuildRT = mRoot["NoGuildTab"];

@@ -208,7 +208,7 @@ void SocialPanel::_OnRewardsInfoBut(int tierId, int /*rank*/)
     popup->SetExitBut("BG/ExitBut");
     root["BG/Title"].SetText(Tr(Str::Guild_Ladder_Rewards));
     root["BG/Divisions/Title/Text"].SetText(Tr(Str::Ladder_TierSelection));
-    popup->SetButtonFunc([](const std::string&) {}, false);
+    popup->SetButtonFunc([popup](const std::string& button) { _OnSeasonRewardsButtons(button, popup); }, false);
     const UIElement page = root["BG/BG2"];
     const UIElement tiers = root["BG/Divisions"];
     if (const UIElement back = page.Optional("Title/But"))
@@ -232,6 +232,11 @@ void SocialPanel::_OnRewardsInfoBut(int tierId, int /*rank*/)
         });
     }
     rowTemplate.Hide();
+}
+
+void SocialPanel::_OnSeasonRewardsButtons(const std::string& /*button*/, const Ref<UIPopup>& /*popup*/)
+{
+    // The popup's own buttons do all there is to do.
 }
 
 void SocialPanel::_SetupDivisionRewards(const Ref<UIPopup>& popup, int tierId)

@@ -60,7 +60,7 @@ void SocialPanel::_InitPlay()
     if (mIsPlayInit)
         return;
     mPlayRT["Boss/Header/InfoBut"].OnClick([this] { _CreateGameInfoPopup(); });
-    mPlayRT["Social/Chat/ChatButs/ChatBut"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
+    mPlayRT["Social/Chat/ChatButs/Button"]->GetOrAdd<UIKeyboardBut>()->SetFunc(
         Guard(this, &SocialPanel::_OnChatEndEdit));
     if (const UIElement title = mPlayRT.Optional("Boss/Info/TimerTitle"))
         title.SetText(Tr(Str::Guild_Chat_Timer));

@@ -71,16 +71,22 @@ void SocialPanel::_OnSettingsSaveBut()
     }
     WebAPI::self->GuildUpdate(
         [panel = Ref(this), chosen](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowRequestError(request, Str::Guild_UpdateFailed, "Settings Save failed ");
-            UserData& account = Account();
-            account.SetGuildPlaytimeIndex(chosen.playtime);
-            account.SetGuildLanguageID(chosen.language);
-            account.SetGuildJoinMode(chosen.joinMode);
-            if (panel)
-                panel->_GuildUpdate();
+            _OnSettingsSaveWeb(request, panel, chosen.playtime, chosen.joinMode, chosen.language);
         },
         chosen.playtime, chosen.joinMode, chosen.language);
+}
+
+void SocialPanel::_OnSettingsSaveWeb(const WebRequest& request, const Ref<SocialPanel>& panel, int playtime,
+                                     int joinMode, int languageId)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_UpdateFailed, "Settings Save failed ");
+    UserData& account = Account();
+    account.SetGuildPlaytimeIndex(playtime);
+    account.SetGuildLanguageID(languageId);
+    account.SetGuildJoinMode(joinMode);
+    if (panel)
+        panel->_GuildUpdate();
 }
 
 void SocialPanel::_DrawMessageOfTheDay()
@@ -109,11 +115,13 @@ void SocialPanel::_DrawMessageOfTheDay()
 void SocialPanel::_UpdateGuildMessageOfTheDay(const std::string& text)
 {
     WebAPI::self->GuildUpdateMotd(
-        [panel = Ref(this)](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowApiError(request, "Guild MotD update failed ");
-            if (panel)
-                panel->_GuildUpdate();
-        },
-        text);
+        [panel = Ref(this)](const WebRequest& request) { _OnGuildUpdateMotd(request, panel); }, text);
+}
+
+void SocialPanel::_OnGuildUpdateMotd(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowApiError(request, "Guild MotD update failed ");
+    if (panel)
+        panel->_GuildUpdate();
 }

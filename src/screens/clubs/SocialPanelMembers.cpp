@@ -106,9 +106,11 @@ void SocialPanel::_InfoInitGuildList()
     for (const auto& [id, member] : Account().GuildMembersSorted()) {
         const UIElement row = rowTemplate.Copy(std::to_string(id), content);
         ShowTheirWords(row["Name"], member.mUsername);
-        row["Portrait/Icon"].SetSprite(AccountIcon(member.mIconID));
+        // Without either sprite the template's picture stays.
+        if (const SpritePtr icon = AccountIcon(member.mIconID))
+            row["Icon"].SetSprite(icon);
         if (member.mAccountVip != 0)
-            row["Portrait/Icon/Frame"].SetSprite(VipFrame());
+            row["Icon/Frame"].SetSprite(VipFrame());
         row["Title"].SetText(Locale::self->GetByTagOrNull(Format("Guild_Info_Title{0}", member.mRank)).value_or(""));
         std::string online;
         if (member.mIsOnline)
@@ -173,24 +175,24 @@ void SocialPanel::_SetInfoTabView(int index)
 
 void SocialPanel::_HighlightInfoTab(int index)
 {
-    // The kit's tab colours, chosen and at rest.
-    constexpr Color kChosen = Color::FromBytes(0x6c, 0xc4, 0xff);
-    constexpr Color kAtRest = Color::FromBytes(0x5d, 0x4f, 0xa0);
     int position = 0;
     for (const UIElement& tab : {mInfoMemBut, mInfoReqbut, mInfoManBut})
-        tab.Tint(position++ == index ? kChosen : kAtRest);
+        tab.Tint(position++ == index ? mActiveTabColor : mNonActiveTabColor);
 }
 
 void SocialPanel::_OnRankChangeBut(std::uint64_t accountId, bool isPromotion)
 {
     WebAPI::self->GuildRankChange(
-        [panel = Ref(this)](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowRequestError(request, Str::Guild_RankChangeFailed, "Guild Rank change failed ");
-            if (panel)
-                panel->_GuildUpdate();
-        },
-        accountId, isPromotion);
+        [panel = Ref(this)](const WebRequest& request) { _OnGuildRankChangeWeb(request, panel); }, accountId,
+        isPromotion);
+}
+
+void SocialPanel::_OnGuildRankChangeWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_RankChangeFailed, "Guild Rank change failed ");
+    if (panel)
+        panel->_GuildUpdate();
 }
 
 void SocialPanel::_OnKickBut(std::uint64_t accountId)
@@ -198,15 +200,19 @@ void SocialPanel::_OnKickBut(std::uint64_t accountId)
     const UserData::GuildMember* member = Account().GetGuildMember(accountId);
     const std::int64_t lastCheckin = member ? member->mLastCheckin : -1;
     const int points = member ? member->mPoints : -1;
-    WebAPI::self->GuildKick(
-        [panel = Ref(this), lastCheckin, points](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowRequestError(request, Str::Guild_KickFailed, "Guild Kick failed ");
-            SessionMetrics().NewPlayerKicked(lastCheckin, points);
-            if (panel)
-                panel->_GuildUpdate();
-        },
-        accountId);
+    WebAPI::self->GuildKick([panel = Ref(this), lastCheckin, points](
+                                const WebRequest& request) { _OnGuildKickWeb(request, panel, lastCheckin, points); },
+                            accountId);
+}
+
+void SocialPanel::_OnGuildKickWeb(const WebRequest& request, const Ref<SocialPanel>& panel, std::int64_t lastCheckin,
+                                  int points)
+{
+    if (!request.IsOK())
+        return ShowRequestError(request, Str::Guild_KickFailed, "Guild Kick failed ");
+    SessionMetrics().NewPlayerKicked(lastCheckin, points);
+    if (panel)
+        panel->_GuildUpdate();
 }
 
 void SocialPanel::_OnQuitBut()
@@ -216,10 +222,13 @@ void SocialPanel::_OnQuitBut()
         return _SendQuit();
 
     AskChoice(Tr(Str::Guild_Leave), Tr(Str::Guild_LeaveWithCooldown, WeekdayAndTime(cooldown)),
-              Guard(this, [this](const std::string& button) {
-                  if (button == "YesBut")
-                      _SendQuit();
-              }));
+              Guard(this, &SocialPanel::_OnGuildLeaveChoiceBut));
+}
+
+void SocialPanel::_OnGuildLeaveChoiceBut(const std::string& button)
+{
+    if (button == "YesBut")
+        _SendQuit();
 }
 
 void SocialPanel::_SendQuit()

@@ -223,13 +223,15 @@ void SocialPanel::_OnApplyBut(const std::string& guildId)
     const DateTime cooldown = _UnixTimeStampToDateTime(Account().GuildJoinCooldownTimer());
     if (cooldown > Time::UtcNow())
         return ShowErrorText(Tr(Str::Guild_CooldownActive, WeekdayAndTime(cooldown)));
-    WebAPI::self->GuildApply(
-        [panel = Ref(this)](const WebRequest& request) {
-            if (!request.IsOK())
-                return ShowApiError(request, "Guild Apply failed ");
-            // The move into the club comes with the message server's news.
-            if (panel)
-                panel->_GuildUpdate();
-        },
-        guildId);
+    WebAPI::self->GuildApply([panel = Ref(this)](const WebRequest& request) { _OnGuildApplyWeb(request, panel); },
+                             guildId);
+}
+
+void SocialPanel::_OnGuildApplyWeb(const WebRequest& request, const Ref<SocialPanel>& panel)
+{
+    if (!request.IsOK())
+        return ShowApiError(request, "Guild Apply failed ");
+    // The move into the club comes with the message server's news.
+    if (panel)
+        panel->_GuildUpdate();
 }
