@@ -68,17 +68,17 @@ TEST_F(MetaScreens, QuestClocksCountToTheNextHandOut)
     Start();
     const auto at = [](int hour, int minute, int second) { return DateTime::From(2030, 5, 6, hour, minute, second); };
     const std::pair<std::string, std::string> cases[] = {
-        // Three hand-outs a day; the clock runs a minute early.
-        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 30), 3)), "5 hours 39 minutes"},
-        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(16, 0, 0), 3)), "8 hours"},
-        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(15, 58, 30), 3)), " 1 minute"},
+        // Three hand-outs a day; the clock runs a minute beyond the hand-out.
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 30), 3)), "5 hours 40 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(16, 0, 0), 3)), "8 hours 1 minute"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(15, 58, 30), 3)), " 2 minutes"},
         // Whole days count as hours, and a share of 4.8 hours is kept whole.
-        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(10, 20, 30), 3, 3)), "29 hours 39 minutes"},
-        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(0, 0, 0), 5, 1)), "8 hours 48 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(10, 20, 30), 3, 3)), "29 hours 40 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilRefresh(at(0, 0, 0), 5, 1)), "8 hours 49 minutes"},
         {QuestClock::SpanToString(TimeSpan::FromDays(1)), "24 hours"},
         // Quest timers past 24 a day, or of none, keep to the ends.
-        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 30)), " 40 minutes"},
-        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 0)), "13 hours 40 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 30)), " 41 minutes"},
+        {QuestClock::SpanToString(QuestClock::UntilNextRefresh(at(10, 20, 0), 0)), "13 hours 41 minutes"},
         {QuestClock::SpanToString(TimeSpan::FromSeconds(1)), "1 second"},
         {QuestClock::SpanToString(TimeSpan::FromSeconds(42)), "42 seconds"},
         {QuestClock::SpanToString(TimeSpan()), ""},
@@ -131,7 +131,7 @@ TEST_P(QuestDays, AFinishedQuestIsClaimedAndAnotherTraded)
     ClearPopups();
     EXPECT_EQ(QuestIds(), std::vector{kBossRush});
     EXPECT_TRUE(game->IsShown(Slot(1) + "/Cooldown"));
-    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr("11 hours 59 minutes"));
+    EXPECT_THAT(game->TextOf(Slot(2) + "/Cooldown/ClockArea/Text"), HasSubstr("12 hours"));
 
     // Trading: the question first, and "No" keeps the quest.
     game->Tap(Slot(0) + "/Quest/DiscardBut");
@@ -151,8 +151,8 @@ TEST_P(QuestDays, AFinishedQuestIsClaimedAndAnotherTraded)
 
 // The fair's next hand-out is at six, on other days at four; either way the second waiting slot waits until midnight.
 INSTANTIATE_TEST_SUITE_P(InsideAndOutsideTheFair, QuestDays,
-                         testing::Values(QuestDay{"DuringTheFair", 13, 4, "5 hours 59 minutes", 15},
-                                         QuestDay{"AfterTheFair", 12, 3, "3 hours 59 minutes", 20}),
+                         testing::Values(QuestDay{"DuringTheFair", 13, 4, "6 hours", 15},
+                                         QuestDay{"AfterTheFair", 12, 3, "4 hours", 20}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(MetaScreens, AClaimAnsweredAfterTheQuestScreenClosedStillPays)
@@ -316,7 +316,7 @@ TEST_F(SettingsScreen, EverySwitchActsAtOnce)
     Flip(reminders + "Playtime");
     EXPECT_FALSE(WaitingReminders().contains(LocalNotificationAndroid::kClubBattle));
     Flip(reminders + "Playtime");
-    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 86'400) << "every day";
+    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 0) << "once, as the club's news sets it";
 
     platform::Settings::Current().links["news"] = "https://news.example.org/pelorin";
     game->Tap(std::string(kSystemPage) + "Links/HLG/News");

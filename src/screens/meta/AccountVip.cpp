@@ -21,6 +21,7 @@ int Clamped(const AccountPanel::LevelTable& table, int level)
 
 float AccountPanel::VipFill(int level, int pointsBeyond)
 {
+    // The top level's bar reads 37500/37500, so it is full, not a share of the points gathered beyond the top.
     if (level >= kTopLevel)
         return 1;
     return static_cast<float>(pointsBeyond) / static_cast<float>(UserData::mVIP2NextLvl[std::max(level, 0)]);

@@ -272,4 +272,5 @@ void AchievementPanel::_OnRedeemAchievementWeb(const WebRequest& request, int id
         panel->ActivateCloseButtonHandPointer();
     }
     panel->_AchievementsUpdate();
+    panel->Update();
 }

@@ -23,7 +23,7 @@ int RefreshesPerDay()
 TimeSpan UntilNextRefresh(DateTime now, int perDay)
 {
     const int period = 24 / std::clamp(perDay, 1, 24);
-    return TimeSpan::FromHours(period - 1 - now.Hour() % period) + TimeSpan::FromMinutes(59 - now.Minute()) +
+    return TimeSpan::FromHours(period - 1 - now.Hour() % period) + TimeSpan::FromMinutes(60 - now.Minute()) +
            TimeSpan::FromSeconds(60 - now.Second());
 }
 
@@ -43,6 +43,8 @@ DateTime NextDiscard(DateTime now, int perDay)
 
 std::string SpanToString(TimeSpan span)
 {
+    // Whole days count as hours: the later waiting slots wait more than a day, and their clocks must not read as if
+    // the day had not been there.
     const auto hours = static_cast<std::int64_t>(span.ticks / TimeSpan::kTicksPerHour);
     const int minutes = span.Minutes();
     const std::string hourPart =

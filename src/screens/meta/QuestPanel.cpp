@@ -232,7 +232,7 @@ void QuestPanel::_OnRedeemQuestWeb(const WebRequest& request, int questId, Ref<Q
     // The account has changed either way; only an open screen is redrawn.
     if (panel) {
         panel->_QuestsUpdate();
-        panel->_SetQuestTime();
+        panel->Update();
     }
 }
 

@@ -85,6 +85,16 @@ void SettingsPanel::_HighlightTab(kTabs tab)
         mTabImgs[i].Tint(i == static_cast<std::size_t>(tab) ? Color::White() : Color::Gray());
 }
 
+void SettingsPanel::MusicToggle_OnValuedChanged(bool on)
+{
+    on ? AudioManager::self->EnableMusic(true) : AudioManager::self->DisableMusic();
+}
+
+void SettingsPanel::FxToggle_OnValueChanged(bool on)
+{
+    on ? AudioManager::self->EnableFx() : AudioManager::self->DisableFx();
+}
+
 void SettingsPanel::_InitGameTab()
 {
     if (mInitGame)
@@ -98,15 +108,13 @@ void SettingsPanel::_InitGameTab()
     music.Optional("Text").SetText(Tr(Str::Settings_Audio0));
     if (const auto toggle = music.Optional("Toggle").Get<Toggle>()) {
         toggle->SetIsOn(Preferences::GetInt("Music", 0) == 1);
-        toggle->onValueChanged.Add(
-            [](bool on) { on ? AudioManager::self->EnableMusic(true) : AudioManager::self->DisableMusic(); });
+        toggle->onValueChanged.Add(&SettingsPanel::MusicToggle_OnValuedChanged);
     }
     const UIElement effects = sounds.Optional("SoundEffects");
     effects.Optional("Text").SetText(Tr(Str::Settings_Audio1));
     if (const auto toggle = effects.Optional("Toggle").Get<Toggle>()) {
         toggle->SetIsOn(Preferences::GetInt("SoundEffects", 0) == 1);
-        toggle->onValueChanged.Add(
-            [](bool on) { on ? AudioManager::self->EnableFx() : AudioManager::self->DisableFx(); });
+        toggle->onValueChanged.Add(&SettingsPanel::FxToggle_OnValueChanged);
     }
     // Read as start-up reads it, so that the toggle shows whether the reporter runs.
     BindToggle(sounds.Optional("BugReporting"), "BugReporting", 0, SetBugReporter);

@@ -34,6 +34,8 @@ private:
     void _SetLanguage();
     void _InitGameTab();
     void _InitSystemTab();
+    static void MusicToggle_OnValuedChanged(bool on);
+    static void FxToggle_OnValueChanged(bool on);
 
     // The language list and its switch.
     void _InitLanguage(const UIElement& section);

@@ -39,9 +39,7 @@ void ScheduleReminder(Reminder id)
     switch (id) {
     case LocalNotificationAndroid::kSeasonEnd:
         return reminders.Schedule(DateTime::FromUnixSeconds(static_cast<double>(account.GuildSeasonTimer())), id);
-    case LocalNotificationAndroid::kClubBattle:
-        // The club's play time comes round every day.
-        return reminders.Schedule(account.GuildPlaytime(), id, {LocalNotificationAndroid::Day});
+    case LocalNotificationAndroid::kClubBattle: return reminders.Schedule(account.GuildPlaytime(), id);
     case LocalNotificationAndroid::kPrestige: return reminders.Schedule(account.PrestigeLock(), id);
     case LocalNotificationAndroid::kAuction: return reminders.Schedule(account.AuctionCooldown(), id);
     default: return;
