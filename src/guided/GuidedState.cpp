@@ -2,6 +2,7 @@
 
 #include "app/TypeName.h"
 #include "battle/flow/Level.h"
+#include "battle/units/Enemy.h"
 #include "content/Locale.h"
 #include "engine/animation/Animator.h"
 #include "engine/widgets/Button.h"
@@ -36,9 +37,14 @@ std::string GuidedState::ClassName() const
     return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
+void GuidedState::Log(std::string_view method) const
+{
+    LogManager::Info(LogType(), Format("{0}::{1}", ClassName(), method));
+}
+
 void GuidedState::Log(std::string_view method, std::string_view line) const
 {
-    LogManager::Info(LogType(), Format(line.empty() ? "{0}::{1}" : "{0}::{1}\n{2}", ClassName(), method, line));
+    LogManager::Info(LogType(), Format("{0}::{1}\n{2}", ClassName(), method, line));
 }
 
 void GuidedState::LogError(std::string_view method, std::string_view line) const
@@ -244,6 +250,16 @@ void GuidedState::Dialog_TextComplete(Str dialogID)
     Log("Dialog_TextComplete", Format("Dialog ID: {0}", dialogID));
 }
 
+void GuidedState::Level_EnemySpawned(Enemy* enemy)
+{
+    Log("Level_EnemySpawned", enemy ? enemy->Name() : std::string());
+}
+
+void GuidedState::Level_EnemyDied(Enemy* enemy)
+{
+    Log("Level_EnemyDied", enemy ? enemy->Name() : std::string());
+}
+
 void GuidedState::UIPopup_Destructed(UIPopup& uiPopup)
 {
     Log("UIPopup_Destructed");
@@ -309,12 +325,14 @@ void GuidedState::ShowFormattedText(Str textID, std::span<const FormatArg> args)
 
 void GuidedState::SetDialogImage(const char* path)
 {
+    Log("SetDialogImage");
     if (TutorialPanel* overlay = Overlay())
         overlay->SetSprite(path);
 }
 
 void GuidedState::SetDialogBubbleImage(const char* path)
 {
+    Log("SetDialogBubbleImage");
     if (TutorialPanel* overlay = Overlay())
         overlay->SetBubbleImage(path);
 }
@@ -383,24 +401,28 @@ void GuidedState::DisableContinueButton(bool clearDialogUIText)
 
 void GuidedState::StartWobbleText()
 {
+    Log("StartWobbleText");
     if (TutorialPanel* overlay = Overlay())
         overlay->StartWobbleText();
 }
 
 void GuidedState::StopWobbleText()
 {
+    Log("StopWobbleText");
     if (TutorialPanel* overlay = Overlay())
         overlay->StopWobbleText();
 }
 
 void GuidedState::StartLeftRightText()
 {
+    Log("StartLeftRightText");
     if (TutorialPanel* overlay = Overlay())
         overlay->StartLeftRightText();
 }
 
 void GuidedState::StopLeftRightText()
 {
+    Log("StopLeftRightText");
     if (TutorialPanel* overlay = Overlay())
         overlay->StopLeftRightText();
 }
@@ -421,24 +443,28 @@ void GuidedState::DeactivateUIBlocker()
 
 void GuidedState::FadeInFromWhite()
 {
+    Log("FadeInFromWhite");
     if (TutorialPanel* overlay = Overlay())
         overlay->FadeInFromWhite();
 }
 
 void GuidedState::FadeOutToWhite()
 {
+    Log("FadeOutToWhite");
     if (TutorialPanel* overlay = Overlay())
         overlay->FadeOutToWhite(1);
 }
 
 void GuidedState::FadeInFromBlack()
 {
+    Log("FadeInFromBlack");
     if (TutorialPanel* overlay = Overlay())
         overlay->FadeInFromBlack();
 }
 
 void GuidedState::FadeOutToBlack()
 {
+    Log("FadeOutToBlack");
     if (TutorialPanel* overlay = Overlay())
         overlay->FadeOutToBlack();
 }

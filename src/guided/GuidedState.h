@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+class Enemy;
 class TutorialCinematicBarsMB;
 class TutorialPanelDialogMB;
 class TutorialPanelMB;
@@ -60,6 +61,9 @@ public:
     virtual void OnCinematicBarsIn();
     virtual void OnCinematicBarsOut();
     virtual void Dialog_TextComplete(Str dialogID);
+    /// Only the tutorial's states hear of the level's enemies; a lesson's handlers are never subscribed.
+    virtual void Level_EnemySpawned(Enemy* enemy);
+    virtual void Level_EnemyDied(Enemy* enemy);
     virtual void UIPopup_Destructed(UIPopup& uiPopup);
 
     /// The class's own name, without its namespace.
@@ -112,8 +116,10 @@ protected:
     void Complete();
     /// The name of a hero as players see it; with onlyFirstName, up to the first blank that is not its first letter.
     static std::string HeroName(int heroID, bool onlyFirstName = false);
-    /// Logs "Class::Method" with a line of its own.
-    void Log(std::string_view method, std::string_view line = {}) const;
+    /// Logs "Class::Method".
+    void Log(std::string_view method) const;
+    /// The same with a line of its own, which may be empty.
+    void Log(std::string_view method, std::string_view line) const;
     /// The same, as an error: something that the step needs is missing.
     void LogError(std::string_view method, std::string_view line) const;
 

@@ -204,9 +204,17 @@ TEST_P(Lessons, RefusedHeroMomentsStillLeadBackToTheBattle)
     TheAccount().mCompletedBCPT = true;
     game->Backend().AnswerRequestsWith("complete-moment/6", 500, "{}");
     game->Backend().AnswerRequestsWith("complete-moment/7", 500, "{}");
+    game->Backend().TakeRequests();
     StartTheLesson();
     // Started at the level, the lesson opens the heroes screen itself.
     game->Wait("BarracksPanel", 3);
+    // The heroes' half reports its own moment as it begins, though that is no longer pending.
+    const auto requests = game->Backend().TakeRequests();
+    EXPECT_EQ(std::ranges::count_if(requests,
+                                    [](const backend::RecordedRequest& request) {
+                                        return request.target.find("complete-moment/3") != std::string::npos;
+                                    }),
+              1);
     PlayTheLevelAndTheTeam();
 
     // The run is done with them; the next one offers them again.

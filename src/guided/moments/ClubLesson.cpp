@@ -178,9 +178,23 @@ void PassingStep::Enter()
     Complete();
 }
 
+DialogStep::OKButtonHandler ClubDialogStep::ContinueHandler(std::size_t line)
+{
+    switch (line) {
+    case 0: return [this] { HandleDialog1(); };
+    case 1: return [this] { HandleDialog2(); };
+    default: return DialogStep::ContinueHandler(line);
+    }
+}
+
 DialogStep::Script ClubIntroductionDialogStep::MakeScript() const
 {
     return Texts({Club_TM_Introduction});
+}
+
+DialogStep::OKButtonHandler ClubIntroductionDialogStep::ContinueHandler(std::size_t /*line*/)
+{
+    return [this] { HandleDialog_OnClicked(); };
 }
 
 void NavigateToSocialPanelStep::Enter()

@@ -37,6 +37,12 @@ public:
 class ClubDialogStep : public DialogStep {
 public:
     using DialogStep::DialogStep;
+
+protected:
+    OKButtonHandler ContinueHandler(std::size_t line) override;
+    /// The continue buttons of the first and the second text.
+    void HandleDialog1() { ContinueAfter(0); }
+    void HandleDialog2() { ContinueAfter(1); }
 };
 
 class ClubIntroductionDialogStep : public ClubDialogStep {
@@ -45,6 +51,8 @@ public:
 
 protected:
     Script MakeScript() const override;
+    OKButtonHandler ContinueHandler(std::size_t line) override;
+    void HandleDialog_OnClicked() { ContinueAfter(0); }
 };
 
 class NavigateToSocialPanelStep : public TeachingMomentState {

@@ -26,6 +26,11 @@ void DialogStep::StartDialog()
 void DialogStep::OnDialogUp()
 {
     TeachingMomentState::OnDialogUp();
+    ShowFirstLine();
+}
+
+void DialogStep::ShowFirstLine()
+{
     if (mRunning && !mScript.lines.empty())
         ShowLine(0);
 }
@@ -45,17 +50,25 @@ void DialogStep::Dialog_TextComplete(Str dialogID)
     const auto line = std::ranges::find(mScript.lines, dialogID, &Line::id);
     if (!mRunning || line == mScript.lines.end())
         return;
-    const auto next = static_cast<std::size_t>(line - mScript.lines.begin()) + 1;
-    EnableContinueButton([this, next] {
-        if (next < mScript.lines.size()) {
-            DisableContinueButton(true);
-            ShowLine(next);
-        } else if (mScript.speaker) {
-            HideDialog();
-        } else {
-            HideSystemDialog();
-        }
-    });
+    EnableContinueButton(ContinueHandler(static_cast<std::size_t>(line - mScript.lines.begin())));
+}
+
+DialogStep::OKButtonHandler DialogStep::ContinueHandler(std::size_t line)
+{
+    return [this, line] { ContinueAfter(line); };
+}
+
+void DialogStep::ContinueAfter(std::size_t line)
+{
+    const std::size_t next = line + 1;
+    if (next < mScript.lines.size()) {
+        DisableContinueButton(true);
+        ShowLine(next);
+    } else if (mScript.speaker) {
+        HideDialog();
+    } else {
+        HideSystemDialog();
+    }
 }
 
 void DialogStep::OnDialogDown()

@@ -42,6 +42,12 @@ protected:
     /// Raises the dialog with a new script; the entry does this unless `StartsAtEntry` says otherwise.
     void StartDialog();
     virtual bool StartsAtEntry() const { return true; }
+    /// What the dialog's arrival does beyond the base's marking it up.
+    void ShowFirstLine();
+    /// The continue button's handler once the script's text at that place has been typed out.
+    virtual OKButtonHandler ContinueHandler(std::size_t line);
+    /// Shows the text after that one or, after the last, lowers the dialog.
+    void ContinueAfter(std::size_t line);
 
 private:
     void ShowLine(std::size_t index);

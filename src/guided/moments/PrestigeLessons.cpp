@@ -353,6 +353,12 @@ void VoluntaryPrestigeTM::Enter()
     ExecuteChildren();
 }
 
+void VoluntaryPrestigeTM::Exit()
+{
+    TeachingMomentState::Exit();
+    OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
+}
+
 void VoluntaryPrestigeShowPopup::Enter()
 {
     TeachingMomentState::Enter();
@@ -376,13 +382,12 @@ void VoluntaryPrestigeShowPopup::UIPopup_Destructed(UIPopup& uiPopup)
 void VoluntaryPrestigeShowPopup::Close()
 {
     WebAPI::self->CompleteMoment({}, kVoluntaryPrestigeMoment);
+    Moments().SetComplete("VoluntaryPrestige");
     RemoveMoment(kVoluntaryPrestigeMoment);
-    // It opened the overlay and its blocker, so it closes them, as the club lesson does.
-    if (TutorialPanel::self)
-        TutorialPanel::self->DeactivateUIBlocker();
+    OnBattleScreen([](GamePanelMB& hook) { hook.DeactivateUIBlocker(); });
+    // The overlay that the lesson opened goes with it, or no later lesson would find the battle in view.
     HandBackTheBattle();
     Complete();
-    Moments().SetComplete("VoluntaryPrestige");
 }
 
 } // namespace Quorvane::TeachingMoments

@@ -61,6 +61,8 @@ public:
     using DialogStep::DialogStep;
     void Enter() override;
     void Update() override;
+    /// Shows the first text only: this dialog neither marks itself up nor stops the battle screen's input.
+    void OnDialogUp() override { ShowFirstLine(); }
 
 protected:
     Script MakeScript() const override;
@@ -103,6 +105,7 @@ class VoluntaryPrestigeTM : public TeachingMomentState {
 public:
     using TeachingMomentState::TeachingMomentState;
     void Enter() override;
+    void Exit() override;
 };
 
 class VoluntaryPrestigeShowPopup : public TeachingMomentState {

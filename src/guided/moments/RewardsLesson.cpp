@@ -222,9 +222,7 @@ void ManagingRewards::Enter()
 {
     Moments().SetDisableHeroDrag(true);
     ContainerState::Enter();
-    // A lesson that starts again past this moment does not ask the server for it twice.
-    if (!Moments().CanRunTeachingMoment(RewardsTMBuilder::MANAGING_REWARDS))
-        return;
+    // Pending or not, and without waiting: a refusal leaves the moment pending while the lesson goes on.
     CompleteMoment(RewardsTMBuilder::MANAGING_REWARDS, [](const WebRequest& reply) {
         if (reply.IsOK())
             RemoveMoment(RewardsTMBuilder::MANAGING_REWARDS);

@@ -136,22 +136,27 @@ void TutorialStateFairy::OnDialogUp()
 void TutorialStateFairy::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    if (dialogID == Str::Tutorial_Blimp_Tap1) {
-        EnableContinueButton([this] {
-            DisableContinueButton(true);
-            HideDialog();
-        });
-    } else if (dialogID == Str::Tutorial_Blimp_Tap2) {
-        EnableContinueButton([this] {
-            Flags().SetUpdateGamePanelInput(true);
-            DisableContinueButton(true);
-            HideSystemDialog();
-            // The blocker that the fight left up would take the touch meant for the blimp.
-            DeactivateUIBlocker();
-            if (mFairyUnit)
-                mFairyUnit->ActivateHand();
-        });
-    }
+    if (dialogID == Str::Tutorial_Blimp_Tap1)
+        EnableContinueButton([this] { BlimpTap1_OnClicked(); });
+    else if (dialogID == Str::Tutorial_Blimp_Tap2)
+        EnableContinueButton([this] { BlimpTap2(); });
+}
+
+void TutorialStateFairy::BlimpTap1_OnClicked()
+{
+    DisableContinueButton(true);
+    HideDialog();
+}
+
+void TutorialStateFairy::BlimpTap2()
+{
+    Flags().SetUpdateGamePanelInput(true);
+    DisableContinueButton(true);
+    HideSystemDialog();
+    // The blocker that the fight left up would take the touch meant for the blimp.
+    DeactivateUIBlocker();
+    if (mFairyUnit)
+        mFairyUnit->ActivateHand();
 }
 
 void TutorialStateFairy::OnDialogDown()
@@ -286,14 +291,21 @@ void TutorialStateUseAbility::OnDialogUp()
 void TutorialStateUseAbility::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    if (dialogID == Str::Tutorial_Use_Ability_Heal1) {
-        EnableContinueButton([this] {
-            DisableContinueButton(true);
-            HideDialog();
-        });
-    } else if (dialogID == Str::Tutorial_Use_Ability_Heal2) {
-        EnableContinueButton([this] { HideSystemDialog(); });
-    }
+    if (dialogID == Str::Tutorial_Use_Ability_Heal1)
+        EnableContinueButton([this] { Heal1Button_OnClicked(); });
+    else if (dialogID == Str::Tutorial_Use_Ability_Heal2)
+        EnableContinueButton([this] { Heal2Button_OnClicked(); });
+}
+
+void TutorialStateUseAbility::Heal1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    HideDialog();
+}
+
+void TutorialStateUseAbility::Heal2Button_OnClicked()
+{
+    HideSystemDialog();
 }
 
 void TutorialStateUseAbility::OnDialogDown()
@@ -463,24 +475,46 @@ void TutorialStateTapBossProjectile::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
     switch (dialogID) {
-    case Str::Tutorial_Tap_Boss_Projectile_Remove1:
-        return EnableContinueButton([this] {
-            DisableContinueButton(true);
-            HideDialog();
-        });
+    case Str::Tutorial_Tap_Boss_Projectile_Remove1: return EnableContinueButton([this] { Remove1Button_OnClicked(); });
     case Str::Tutorial_Tap_Boss_Projectile_Remove2: return EnableContinueButton([this] { Remove2Button_OnClicked(); });
-    case Str::Tutorial_Tap_Boss_Projectile_Remove3: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove4);
-    case Str::Tutorial_Tap_Boss_Projectile_Remove4: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove5);
-    case Str::Tutorial_Tap_Boss_Projectile_Remove5: return ContinueTo(Str::Tutorial_Tap_Boss_Projectile_Remove6);
+    case Str::Tutorial_Tap_Boss_Projectile_Remove3: return EnableContinueButton([this] { Remove3Button_OnClicked(); });
+    case Str::Tutorial_Tap_Boss_Projectile_Remove4: return EnableContinueButton([this] { Remove4Button_OnClicked(); });
+    case Str::Tutorial_Tap_Boss_Projectile_Remove5: return EnableContinueButton([this] { Remove5Button_OnClicked(); });
     case Str::Tutorial_Tap_Boss_Projectile_Remove6: return EnableContinueButton([this] { Remove6Button_OnClicked(); });
-    case Str::Tutorial_Tap_Boss_Projectile_Remove7:
-        return EnableContinueButton([this] {
-            mFinishedDialog = true;
-            DeactivateUIBlocker();
-            HideDialog();
-        });
+    case Str::Tutorial_Tap_Boss_Projectile_Remove7: return EnableContinueButton([this] { Remove7Button_OnClicked(); });
     default: return;
     }
+}
+
+void TutorialStateTapBossProjectile::Remove1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    HideDialog();
+}
+
+void TutorialStateTapBossProjectile::Remove3Button_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Tap_Boss_Projectile_Remove4);
+}
+
+void TutorialStateTapBossProjectile::Remove4Button_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Tap_Boss_Projectile_Remove5);
+}
+
+void TutorialStateTapBossProjectile::Remove5Button_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Tap_Boss_Projectile_Remove6);
+}
+
+void TutorialStateTapBossProjectile::Remove7Button_OnClicked()
+{
+    mFinishedDialog = true;
+    DeactivateUIBlocker();
+    HideDialog();
 }
 
 void TutorialStateTapBossProjectile::Remove2Button_OnClicked()
@@ -495,11 +529,11 @@ void TutorialStateTapBossProjectile::Remove2Button_OnClicked()
     const Ref<Node> pointer = mShotUnit->Obj()->TryFind(kShotPointer);
     if (!pointer)
         return LogError("Remove2Button_OnClicked", "Hand Pointer transform is NULL");
-    pointer->SetActive(true);
     const Ref<Node> holder = pointer->Parent() ? pointer->Parent()->Parent() : nullptr;
     const Ref<Animator> animator = holder ? holder->Get<Animator>() : nullptr;
     if (!animator)
         return LogError("Remove2Button_OnClicked", "Animator is NULL");
+    pointer->SetActive(true);
     animator->SetEnabled(true);
 }
 

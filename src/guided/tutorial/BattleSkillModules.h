@@ -26,6 +26,8 @@ public:
 private:
     void SpawnFairy();
     void LetFairyGo();
+    void BlimpTap1_OnClicked();
+    void BlimpTap2();
     void FairyUnit_Touched(Vec3 touchPosition);
     void FairyUnit_Died();
 
@@ -64,6 +66,8 @@ public:
 
 private:
     void Hero_LowHealth();
+    void Heal1Button_OnClicked();
+    void Heal2Button_OnClicked();
     void WatchHero();
     void NetPlayer_PlayerUsedAbility(int abilityIndex);
     void StopListening();
@@ -94,8 +98,13 @@ public:
 private:
     void ShotUnit_ShotUnitSpawned(ShotUnit* shot);
     void ShotUnit_ShotUnitTap(ShotUnit* shot);
+    void Remove1Button_OnClicked();
     void Remove2Button_OnClicked();
+    void Remove3Button_OnClicked();
+    void Remove4Button_OnClicked();
+    void Remove5Button_OnClicked();
     void Remove6Button_OnClicked();
+    void Remove7Button_OnClicked();
     void StopListeningToShots();
 
     double mShotUnitStartTime = -1;

@@ -126,23 +126,45 @@ void TutorialStateLevelUpHero::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
     switch (dialogID) {
-    case Str::Tutorial_Level_Up_Spend1:
-    case Str::Tutorial_Level_Up_GettingBetter4:
-        return EnableContinueButton([this] {
-            DisableContinueButton(true);
-            HideSystemDialog();
-        });
-    case Str::Tutorial_Level_Up_GettingBetter: return ContinueTo(Str::Tutorial_Level_Up_GettingBetter2);
-    case Str::Tutorial_Level_Up_GettingBetter2: return ContinueTo(Str::Tutorial_Level_Up_GettingBetter3);
-    case Str::Tutorial_Level_Up_GettingBetter3:
-        return EnableContinueButton([this] {
-            HideDialog();
-            PresentHero(HeroID(1), true);
-            SetHero(1, HeroID(1));
-            DisableAbilities({1});
-        });
+    case Str::Tutorial_Level_Up_Spend1: return EnableContinueButton([this] { Spend1Button_OnClicked(); });
+    case Str::Tutorial_Level_Up_GettingBetter: return EnableContinueButton([this] { GettingBetter_OnClicked(); });
+    case Str::Tutorial_Level_Up_GettingBetter2: return EnableContinueButton([this] { GettingBetter2_OnClicked(); });
+    case Str::Tutorial_Level_Up_GettingBetter3: return EnableContinueButton([this] { GettingBetter3_OnClicked(); });
+    case Str::Tutorial_Level_Up_GettingBetter4: return EnableContinueButton([this] { GettingBetter4_OnClicked(); });
     default: return;
     }
+}
+
+void TutorialStateLevelUpHero::Spend1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    HideSystemDialog();
+}
+
+void TutorialStateLevelUpHero::GettingBetter_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Level_Up_GettingBetter2);
+}
+
+void TutorialStateLevelUpHero::GettingBetter2_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Level_Up_GettingBetter3);
+}
+
+void TutorialStateLevelUpHero::GettingBetter3_OnClicked()
+{
+    HideDialog();
+    PresentHero(HeroID(1), true);
+    SetHero(1, HeroID(1));
+    DisableAbilities({1});
+}
+
+void TutorialStateLevelUpHero::GettingBetter4_OnClicked()
+{
+    DisableContinueButton(true);
+    HideSystemDialog();
 }
 
 void TutorialStateLevelUpHero::OnDialogDown()
@@ -302,12 +324,14 @@ void TutorialStateCollectAchievement::OnDialogUp()
 void TutorialStateCollectAchievement::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    if (dialogID != Str::Tutorial_Collect_Achievement_GotHero)
-        return;
-    EnableContinueButton([this] {
-        Flags().SetUpdateGamePanelInput(true);
-        HideDialog();
-    });
+    if (dialogID == Str::Tutorial_Collect_Achievement_GotHero)
+        EnableContinueButton([this] { GotHeroButton_OnClicked(); });
+}
+
+void TutorialStateCollectAchievement::GotHeroButton_OnClicked()
+{
+    Flags().SetUpdateGamePanelInput(true);
+    HideDialog();
 }
 
 void TutorialStateCollectAchievement::OnDialogDown()
@@ -385,28 +409,38 @@ void TutorialStateFinishQuest::OnDialogUp()
 void TutorialStateFinishQuest::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    const auto next = [this](const char* speaker, Str text) {
-        EnableContinueButton([this, speaker, text] {
-            DisableContinueButton(true);
-            SetDialogImage(speaker);
-            ShowDialogText(text);
-        });
-    };
     switch (dialogID) {
     case Str::Tutorial_Finish_Quest_TeamComplete1:
-        return next(IMG_TAMSEL_SHOCK, Str::Tutorial_Finish_Quest_TeamComplete2);
+        return EnableContinueButton([this] { TeamComplete1Button_OnClicked(); });
     case Str::Tutorial_Finish_Quest_TeamComplete2:
-        return next(IMG_TAMSEL_HAPPY, Str::Tutorial_Finish_Quest_TeamComplete3);
+        return EnableContinueButton([this] { TeamComplete2Button_OnClicked(); });
     case Str::Tutorial_Finish_Quest_TeamComplete3:
-        return EnableContinueButton([this] {
-            DisableContinueButton(false);
-            PresentHero(HeroID(4), false);
-            SetHero(4, HeroID(3));
-            SetHero(3, HeroID(4));
-            HideDialog();
-        });
+        return EnableContinueButton([this] { TeamComplete3Button_OnClicked(); });
     default: return;
     }
+}
+
+void TutorialStateFinishQuest::TeamComplete1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    SetDialogImage(IMG_TAMSEL_SHOCK);
+    ShowDialogText(Str::Tutorial_Finish_Quest_TeamComplete2);
+}
+
+void TutorialStateFinishQuest::TeamComplete2Button_OnClicked()
+{
+    DisableContinueButton(true);
+    SetDialogImage(IMG_TAMSEL_HAPPY);
+    ShowDialogText(Str::Tutorial_Finish_Quest_TeamComplete3);
+}
+
+void TutorialStateFinishQuest::TeamComplete3Button_OnClicked()
+{
+    DisableContinueButton(false);
+    PresentHero(HeroID(4), false);
+    SetHero(4, HeroID(3));
+    SetHero(3, HeroID(4));
+    HideDialog();
 }
 
 void TutorialStateFinishQuest::UIPopup_Destructed(UIPopup& uiPopup)

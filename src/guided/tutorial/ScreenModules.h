@@ -24,6 +24,11 @@ public:
     void UIPopup_Destructed(UIPopup& uiPopup) override;
 
 private:
+    void Spend1Button_OnClicked();
+    void GettingBetter_OnClicked();
+    void GettingBetter2_OnClicked();
+    void GettingBetter3_OnClicked();
+    void GettingBetter4_OnClicked();
     /// Listens for the level that the hand asks for, with the gold for it.
     void AwaitTheLevel();
     void Player_HeroLeveledUp(RosterHero* hero);
@@ -59,6 +64,7 @@ public:
     void RegisterAchievementPanel();
 
 private:
+    void GotHeroButton_OnClicked();
     void AchievementPanel_Destroyed(Panel& panel);
 
     bool mCompletedEarly = false;
@@ -82,6 +88,9 @@ public:
     void UIPopup_Destructed(UIPopup& uiPopup) override;
 
 private:
+    void TeamComplete1Button_OnClicked();
+    void TeamComplete2Button_OnClicked();
+    void TeamComplete3Button_OnClicked();
     bool mWon = false;
 };
 

@@ -98,16 +98,6 @@ void TutorialState::UnRegisterEventHandlers()
     }
 }
 
-void TutorialState::Level_EnemySpawned(Enemy* enemy)
-{
-    Log("Level_EnemySpawned", enemy ? enemy->Name() : std::string());
-}
-
-void TutorialState::Level_EnemyDied(Enemy* enemy)
-{
-    Log("Level_EnemyDied", enemy ? enemy->Name() : std::string());
-}
-
 void TutorialState::ScaleHeroPower(int heroIndex, double averagePower)
 {
     if (Hero* hero = HeroUnit(heroIndex))
@@ -141,6 +131,7 @@ void TutorialState::SetNullHero(int index)
 
 RosterHero* TutorialState::GetHero(int index) const
 {
+    Log("GetHero");
     const RosterTeam* team = SelectedTeam();
     return team ? team->GetHero(index) : nullptr;
 }

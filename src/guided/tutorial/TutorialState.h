@@ -26,8 +26,6 @@ public:
     void Update() override;
 
     void RegisterEventHandlers() override;
-    virtual void Level_EnemySpawned(Enemy* enemy);
-    virtual void Level_EnemyDied(Enemy* enemy);
     virtual void ScaleHeroPower(int heroIndex, double averagePower);
     virtual void ResetHeroPower(int heroIndex);
     virtual void OnUpdateTutorialStatus(const WebRequest& webRequest);
