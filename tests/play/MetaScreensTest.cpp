@@ -499,16 +499,16 @@ TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 5 benefits");
     const std::vector<std::string> page5 = BenefitRows();
     ASSERT_GE(page5.size(), 6u);
-    EXPECT_EQ(page5[0], "+• Battle tickets to buy each day: +4");
-    EXPECT_EQ(page5[1], "+• Soulstones from each auction: +4");
-    EXPECT_EQ(page5[2], "• 30 minutes less between auctions") << "no more than at level 3";
+    EXPECT_EQ(page5[0], "+Battle tickets to buy each day: +4");
+    EXPECT_EQ(page5[1], "+Soulstones from each auction: +4");
+    EXPECT_EQ(page5[2], "30 minutes less between auctions") << "no more than at level 3";
     for (int i = 0; i < 8; ++i)
         game->Tap(Benefits() + "NextBut");
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 11 benefits");
     for (int i = 0; i < 12; ++i)
         game->Tap(Benefits() + "PrevBut");
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 1 benefits");
-    EXPECT_EQ(BenefitRows().front(), "• Powerups last 4% longer");
+    EXPECT_EQ(BenefitRows().front(), "Powerups last 4% longer");
 }
 
 TEST_F(AccountScreen, TheTopLevelShowsAFullBar)

@@ -95,6 +95,8 @@ void ArmUntilUsed(TeachingMomentState& step, ClubControl control, std::function<
     });
 }
 
+/// Each dialog has texts about its own step: placeholder texts, such as a hero's ability descriptions, would tell the
+/// player of something else in the middle of the club lesson.
 DialogStep::Script Texts(std::initializer_list<LocaleIds::kStrings> ids)
 {
     DialogStep::Script script;

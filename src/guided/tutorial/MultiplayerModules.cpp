@@ -245,7 +245,12 @@ void TutorialStateMultiplayerIntroRealMatch::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
     if (dialogID == Str::Tutorial_Multiplayer_Win)
-        EnableContinueButton([this] { HideDialog(); });
+        EnableContinueButton([this] { TeamComplete1Button_OnClicked(); });
+}
+
+void TutorialStateMultiplayerIntroRealMatch::TeamComplete1Button_OnClicked()
+{
+    HideDialog();
 }
 
 void TutorialStateMultiplayerIntroRealMatch::OnDialogDown()
@@ -309,18 +314,23 @@ void TutorialStateMultiplayerBossRunsAway::OnDialogUp()
 void TutorialStateMultiplayerBossRunsAway::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
-    if (dialogID == Str::Tutorial_BossRuns_Away_GetStronger1) {
-        EnableContinueButton([this] {
-            DisableContinueButton(true);
-            SetDialogImage(IMG_TAMSEL_HAPPY);
-            ShowDialogText(Str::Tutorial_BossRuns_Away_GetStronger2);
-        });
-    } else if (dialogID == Str::Tutorial_BossRuns_Away_GetStronger2) {
-        EnableContinueButton([this] {
-            DisableContinueButton(false);
-            Complete();
-        });
-    }
+    if (dialogID == Str::Tutorial_BossRuns_Away_GetStronger1)
+        EnableContinueButton([this] { GetStronger1Button_OnClicked(); });
+    else if (dialogID == Str::Tutorial_BossRuns_Away_GetStronger2)
+        EnableContinueButton([this] { GetStronger2Button_OnClicked(); });
+}
+
+void TutorialStateMultiplayerBossRunsAway::GetStronger1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    SetDialogImage(IMG_TAMSEL_HAPPY);
+    ShowDialogText(Str::Tutorial_BossRuns_Away_GetStronger2);
+}
+
+void TutorialStateMultiplayerBossRunsAway::GetStronger2Button_OnClicked()
+{
+    DisableContinueButton(false);
+    Complete();
 }
 
 // Module 23

@@ -65,6 +65,7 @@ public:
     void Dialog_TextComplete(Str dialogID) override;
 
 private:
+    void TeamComplete1Button_OnClicked();
     void Level_StartMP();
     void Level_ReturnToSinglePlayer();
     void Victory_Destructed(UIPopup& popup);
@@ -93,6 +94,10 @@ public:
     void OnFadeOutToBlack() override;
     void OnDialogUp() override;
     void Dialog_TextComplete(Str dialogID) override;
+
+private:
+    void GetStronger1Button_OnClicked();
+    void GetStronger2Button_OnClicked();
 };
 
 } // namespace Quorvane::Tutorial

@@ -178,24 +178,36 @@ void TutorialStateEnterUsername::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
     switch (dialogID) {
-    case Str::Tutorial_Enter_UserName_TakeThis1:
-        return EnableContinueButton([this] {
-            HideDialog();
-            DisableContinueButton(true);
-        });
-    case Str::Tutorial_Enter_UserName_TakeThis2:
-        return EnableContinueButton([this] {
-            DisableContinueButton(true);
-            ShowDialogText(Str::Tutorial_Enter_UserName_TakeThis3);
-        });
-    case Str::Tutorial_Enter_UserName_TakeThis3:
-    case Str::Tutorial_Enter_UserName_TakeThis4:
-        return EnableContinueButton([this] {
-            DisableContinueButton(false);
-            HideDialog();
-        });
+    case Str::Tutorial_Enter_UserName_TakeThis1: return EnableContinueButton([this] { TakeThis1Button_OnClicked(); });
+    case Str::Tutorial_Enter_UserName_TakeThis2: return EnableContinueButton([this] { TakeThis2Button_OnClicked(); });
+    case Str::Tutorial_Enter_UserName_TakeThis3: return EnableContinueButton([this] { TakeThis3Button_OnClicked(); });
+    case Str::Tutorial_Enter_UserName_TakeThis4: return EnableContinueButton([this] { TakeThis4Button_OnClicked(); });
     default: return;
     }
+}
+
+void TutorialStateEnterUsername::TakeThis1Button_OnClicked()
+{
+    HideDialog();
+    DisableContinueButton(true);
+}
+
+void TutorialStateEnterUsername::TakeThis2Button_OnClicked()
+{
+    DisableContinueButton(true);
+    ShowDialogText(Str::Tutorial_Enter_UserName_TakeThis3);
+}
+
+void TutorialStateEnterUsername::TakeThis3Button_OnClicked()
+{
+    DisableContinueButton(false);
+    HideDialog();
+}
+
+void TutorialStateEnterUsername::TakeThis4Button_OnClicked()
+{
+    DisableContinueButton(false);
+    HideDialog();
 }
 
 void TutorialStateEnterUsername::OnDialogDown()

@@ -53,6 +53,10 @@ public:
     void UIPopup_Destructed(UIPopup& uiPopup) override;
 
 private:
+    void TakeThis1Button_OnClicked();
+    void TakeThis2Button_OnClicked();
+    void TakeThis3Button_OnClicked();
+    void TakeThis4Button_OnClicked();
     void OpenNameEntry();
     void TutorialPanelMB_EnterUsernameOKButton_Clicked(const std::string& strEnteredUsername);
     void OnWebSetName(const WebRequest& request);

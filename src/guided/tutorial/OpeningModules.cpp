@@ -136,29 +136,37 @@ void TutorialStateTapMob::Dialog_TextComplete(Str dialogID)
 {
     TutorialState::Dialog_TextComplete(dialogID);
     switch (dialogID) {
-    case Str::Tutorial_Tap_Mob_RoomTrouble1:
-        return EnableContinueButton([this] {
-            DisableContinueButton(true);
-            SetDialogImage(IMG_TAMSEL_WORRY);
-            ShowDialogText(Str::Tutorial_Tap_Mob_RoomTrouble2);
-        });
-    case Str::Tutorial_Tap_Mob_RoomTrouble2:
-        return EnableContinueButton([this] {
-            DisableContinueButton(true);
-            HideDialog();
-        });
-    case Str::Tutorial_Tap_Mob_RoomTrouble3:
-        return EnableContinueButton([this] {
-            DisableContinueButton(false);
-            HideSystemDialog();
-        });
-    case Str::Tutorial_Tap_Mob_WellDone:
-        return EnableContinueButton([this] {
-            DisableContinueButton(false);
-            Complete();
-        });
+    case Str::Tutorial_Tap_Mob_RoomTrouble1: return EnableContinueButton([this] { RoomTrouble1Button_OnClicked(); });
+    case Str::Tutorial_Tap_Mob_RoomTrouble2: return EnableContinueButton([this] { RoomTrouble2Button_OnClicked(); });
+    case Str::Tutorial_Tap_Mob_RoomTrouble3: return EnableContinueButton([this] { RoomTrouble3Button_OnClicked(); });
+    case Str::Tutorial_Tap_Mob_WellDone: return EnableContinueButton([this] { RoomTrouble4Button_OnClicked(); });
     default: return;
     }
+}
+
+void TutorialStateTapMob::RoomTrouble1Button_OnClicked()
+{
+    DisableContinueButton(true);
+    SetDialogImage(IMG_TAMSEL_WORRY);
+    ShowDialogText(Str::Tutorial_Tap_Mob_RoomTrouble2);
+}
+
+void TutorialStateTapMob::RoomTrouble2Button_OnClicked()
+{
+    DisableContinueButton(true);
+    HideDialog();
+}
+
+void TutorialStateTapMob::RoomTrouble3Button_OnClicked()
+{
+    DisableContinueButton(false);
+    HideSystemDialog();
+}
+
+void TutorialStateTapMob::RoomTrouble4Button_OnClicked()
+{
+    DisableContinueButton(false);
+    Complete();
 }
 
 void TutorialStateTapMob::OnDialogDown()

@@ -34,6 +34,10 @@ public:
     void Level_EnemyDied(Enemy* enemy) override;
 
 private:
+    void RoomTrouble1Button_OnClicked();
+    void RoomTrouble2Button_OnClicked();
+    void RoomTrouble3Button_OnClicked();
+    void RoomTrouble4Button_OnClicked();
     double mStartDelay = -1;
     double mStartDuration = 0.5;
 };

@@ -33,7 +33,8 @@ private:
     void _InitVip();
     void _UpdateRewards(int increment);
     void _MakeDescText(LocaleIds::kStrings format, const LevelTable& table, int playerLevel);
-    void _AddRow(bool isNew, const std::string& text);
+    /// A benefit shows its text alone; a line of a level follows the row template's own text.
+    void _AddRow(bool isNew, const std::string& text, bool afterTemplateText);
 
     void _OnIconBut();
     void _SetupIconPopup(UIPopup& popup);

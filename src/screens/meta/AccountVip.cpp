@@ -73,7 +73,7 @@ void AccountPanel::_UpdateRewards(int increment)
             const auto text = Locale::self->GetByTagOrNull(Format("Account_VIP_{0}_{1}", page, line));
             if (!text)
                 break;
-            _AddRow(page > level, *text);
+            _AddRow(page > level, *text, true);
         }
     }
 }
@@ -84,15 +84,15 @@ void AccountPanel::_MakeDescText(Str format, const LevelTable& table, int player
     if (value < 1)
         return;
     const bool isNew = playerLevel == 0 || (playerLevel < mPageIndex && value > Clamped(table, playerLevel));
-    _AddRow(isNew, Tr(format, value));
+    _AddRow(isNew, Tr(format, value), false);
 }
 
-void AccountPanel::_AddRow(bool isNew, const std::string& text)
+void AccountPanel::_AddRow(bool isNew, const std::string& text, bool afterTemplateText)
 {
     const UIElement rowTemplate = isNew ? mNewT : mOldT;
     if (!rowTemplate || !mContentT)
         return;
     const UIElement row = rowTemplate.Copy(rowTemplate->Name(), mContentT);
     if (const auto label = row.Optional("Text").Get<Text>())
-        label->SetText(label->GetText() + text);
+        label->SetText(afterTemplateText ? label->GetText() + text : text);
 }
