@@ -35,6 +35,7 @@ endfunction()
 function(pelorin_fill target)
     cmake_parse_arguments(arg "" "" PRECOMPILE ${ARGN})
     target_sources(${target} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake)
     if(arg_PRECOMPILE)
         target_precompile_headers(${target} PRIVATE ${arg_PRECOMPILE})
     else()
@@ -69,4 +70,7 @@ endfunction()
 
 file(CONFIGURE OUTPUT ${PELORIN_GENERATED}/Precompiled.cpp CONTENT "")
 add_library(pelorin_precompiled OBJECT ${PELORIN_GENERATED}/Precompiled.cpp)
-target_precompile_headers(pelorin_precompiled PRIVATE ${PROJECT_SOURCE_DIR}/cmake/Precompiled.h)
+# Named in quotes, so that the generated header includes them from the include path rather than by their absolute
+# paths, which differ from clone to clone.
+target_precompile_headers(pelorin_precompiled PRIVATE [["Precompiled.h"]])
+target_include_directories(pelorin_precompiled PRIVATE ${PROJECT_SOURCE_DIR}/cmake)

@@ -27,7 +27,8 @@ build() {
     local preset=$1
     shift
     export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-    # Paths relative to the checkout, so that every clone of it shares one cache.
+    # Paths relative to the checkout, so that every clone of it shares one cache (tools/cached-compile does the same
+    # for the precompiled headers).
     export CCACHE_BASEDIR="$root"
     # Debug info then names the build folder of whichever clone compiled first, which only a debugger sees.
     export CCACHE_NOHASHDIR=1
