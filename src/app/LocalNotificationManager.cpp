@@ -84,13 +84,14 @@ void LocalNotificationManager::Schedule(DateTime pullTime, int id, const std::ve
         mLocalNotificationStrategy->Schedule(pullTime, id, args);
 }
 
-void LocalNotificationManager::Reschedule(DateTime pullTime, LocalNotificationAndroid::NotificationID id)
+void LocalNotificationManager::Reschedule(DateTime pullTime, LocalNotificationAndroid::NotificationID id,
+                                          const std::vector<int>& args)
 {
     static constexpr std::array<const char*, LocalNotificationAndroid::Length> kPreferences = {
         "FreePullNotif", "SeasonEndNotif", "PlaytimeNotif", "PrestigeLockNotif", "AuctionCooldownNotif"};
     Cancel(id);
     if (platform::Preferences::GetInt(kPreferences.at(id), 1) == 1)
-        Schedule(pullTime, id);
+        Schedule(pullTime, id, args);
 }
 
 } // namespace Quorvane::LocalNotifications

@@ -71,7 +71,7 @@ public:
     void ClearBadgeNumber() { mLocalNotificationStrategy->ClearBadgeNumber(); }
 
     /// Cancels the reminder and, if the player's preference for it is on, schedules it anew.
-    void Reschedule(DateTime pullTime, LocalNotificationAndroid::NotificationID id);
+    void Reschedule(DateTime pullTime, LocalNotificationAndroid::NotificationID id, const std::vector<int>& args = {});
 
 private:
     std::unique_ptr<LocalNotificationStrategies::ILocalNotificationStrategy> mLocalNotificationStrategy =

@@ -152,7 +152,9 @@ void UserData::SetGuildName(std::optional<std::string> name)
 
 void UserData::SetGuildPlaytime(DateTime next)
 {
-    LocalNotificationManager::self->Reschedule(next, LocalNotificationAndroid::kClubBattle);
+    // The club's play hour comes round every day.
+    LocalNotificationManager::self->Reschedule(next, LocalNotificationAndroid::kClubBattle,
+                                               {LocalNotificationAndroid::Day});
     mGuildPlaytime = next;
 }
 

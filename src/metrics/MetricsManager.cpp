@@ -69,23 +69,29 @@ void MetricsManager::Init()
         collector->Init();
 
     // Any thread may log, but the counters belong to this one.
-    mLogHook = Log::Subscription(
-        [this, mainThread = std::this_thread::get_id()](Log::Severity severity, std::string_view line) {
-            if (severity == Log::Severity::Exception && std::this_thread::get_id() == mainThread)
-                mMetricsData.ExceptionOccured(std::string(line));
+    mLogHook =
+        Log::Subscription([this, mainThread = std::this_thread::get_id()](Log::Severity type, std::string_view line) {
+            if (std::this_thread::get_id() == mainThread)
+                HandleLog(type, line);
         });
     mLastInAppMessageTime = Time::Real();
+}
+
+void MetricsManager::HandleLog(Log::Severity type, std::string_view logString)
+{
+    if (type == Log::Severity::Exception)
+        mMetricsData.ExceptionOccured(std::string(logString));
 }
 
 void MetricsManager::Update(float /*timeDelta*/)
 {
     if (Time::Real() - mLastTimeEventsSent > mDurationBetweenSendingEvents) {
-        mLastTimeEventsSent = Time::Real();
         SendEvents();
+        mLastTimeEventsSent = Time::Real();
     }
     if (Time::Real() - mLastInAppMessageTime > mInAppMessageDuration) {
-        mLastInAppMessageTime = Time::Real();
         TestingCustomInterface();
+        mLastInAppMessageTime = Time::Real();
     }
 }
 

@@ -27,6 +27,8 @@ public:
     void ClearData() { mMetricsData = {}; }
     /// Asks the engagement service for new in-app messages and shows each in a popup.
     void TestingCustomInterface();
+    /// The engine log's hook: an exception counts into the current record, any other line is ignored.
+    void HandleLog(Log::Severity type, std::string_view logString);
 
     /// The time of the latest login (UTC).
     DateTime mSessionStartTime;

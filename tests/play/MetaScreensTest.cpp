@@ -290,6 +290,7 @@ TEST_F(SettingsScreen, EverySwitchActsAtOnce)
     const DateTime now = Time::UtcNow();
     TheAccount().SetPrestigeLock(now.AddHours(2));
     TheAccount().SetGuildPlaytime(now.AddHours(5));
+    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 86'400) << "the club's play hour, daily";
     OpenSettings();
     const std::string audio = std::string(kGamePage) + "Audio/VLG/";
     ASSERT_TRUE(AudioManager::self->MusicOn());
@@ -316,7 +317,7 @@ TEST_F(SettingsScreen, EverySwitchActsAtOnce)
     Flip(reminders + "Playtime");
     EXPECT_FALSE(WaitingReminders().contains(LocalNotificationAndroid::kClubBattle));
     Flip(reminders + "Playtime");
-    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 0) << "once, as the club's news sets it";
+    EXPECT_EQ(WaitingReminders().at(LocalNotificationAndroid::kClubBattle), 0) << "the switch sets it once";
 
     platform::Settings::Current().links["news"] = "https://news.example.org/pelorin";
     game->Tap(std::string(kSystemPage) + "Links/HLG/News");

@@ -6,16 +6,16 @@
 #include "engine/widgets/TextField.h"
 #include "online/WebAPI.h"
 #include "online/WebRequest.h"
+#include "online/wire/Protocols.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "screens/clubs/ClubTexts.h"
 
 using namespace Screens;
+using enum Protocols::Common::GuildRank;
 using namespace ClubTexts;
 
 namespace {
-
-constexpr int kOfficer = 2;
 
 /// The account VIP level that an applicant's points reach.
 int AccountVipLevel(std::int64_t points)
@@ -30,7 +30,7 @@ int AccountVipLevel(std::int64_t points)
 void SocialPanel::_CheckForNewApplications()
 {
     const int rank = Account().GuildRank();
-    if (Account().NeedGuildApplications() && rank >= kOfficer) {
+    if (Account().NeedGuildApplications() && rank >= GUILDRANK_OFFICER) {
         WebAPI::self->GuildGetApplications(
             [panel = Ref(this)](const WebRequest& request) { _OnGuildApplicationsWeb(request, panel); });
     }
@@ -40,8 +40,8 @@ void SocialPanel::_CheckForNewApplications()
     list.Optional("Empty").Show(!any);
     if (any) {
         _InfoInitApplications();
-        mInfoTabBut["Notif"].Show(rank >= kOfficer);
-        mInfoReqbut["Notif"].Show(rank >= kOfficer);
+        mInfoTabBut["Notif"].Show(rank >= GUILDRANK_OFFICER);
+        mInfoReqbut["Notif"].Show(rank >= GUILDRANK_OFFICER);
         return;
     }
     mInfoTabBut["Notif"].Hide();

@@ -6,17 +6,17 @@
 #include "engine/widgets/TextField.h"
 #include "online/WebAPI.h"
 #include "online/WebRequest.h"
+#include "online/wire/Protocols.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "screens/clubs/ClubTexts.h"
 #include "ui/buttons/UIKeyboardBut.h"
 
 using namespace Screens;
+using enum Protocols::Common::GuildRank;
 using namespace ClubTexts;
 
 namespace {
-
-constexpr int kOfficer = 2;
 
 bool AgeRestricted()
 {
@@ -99,13 +99,14 @@ void SocialPanel::_DrawMessageOfTheDay()
     else if (motd)
         text = *motd;
     else
-        text = Tr(rank < kOfficer ? Str::Guild_Info_MotD_Default_Member : Str::Guild_Info_MotD_Default_Officer);
+        text =
+            Tr(rank < GUILDRANK_OFFICER ? Str::Guild_Info_MotD_Default_Member : Str::Guild_Info_MotD_Default_Officer);
     ShowTheirWords(mGuildInfoMessageRT.Optional("Text"), std::move(text));
 
     const UIElement edit = mGuildInfoMessageRT.Optional("But");
     if (!edit)
         return;
-    const bool mayEdit = !AgeRestricted() && rank >= kOfficer;
+    const bool mayEdit = !AgeRestricted() && rank >= GUILDRANK_OFFICER;
     edit.Show(mayEdit);
     if (!mayEdit)
         return;

@@ -6,17 +6,16 @@
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
 #include "online/WebRequest.h"
+#include "online/wire/Protocols.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "screens/clubs/ClubTexts.h"
 
 using namespace Screens;
+using enum Protocols::Common::GuildRank;
 using namespace ClubTexts;
 
 namespace {
-
-constexpr int kOfficer = 2;
-constexpr int kOwner = 3;
 
 std::string LabelledValue(Str label, const std::string& value)
 {
@@ -26,7 +25,7 @@ std::string LabelledValue(Str label, const std::string& value)
 /// Whether the viewer of a rank may kick, promote and demote a member of another.
 bool Outranks(int viewer, int member)
 {
-    return viewer >= kOfficer && member < viewer;
+    return viewer >= GUILDRANK_OFFICER && member < viewer;
 }
 
 } // namespace
@@ -115,7 +114,7 @@ void SocialPanel::_InfoInitGuildList()
         std::string online;
         if (member.mIsOnline)
             online = Tr(Str::Guild_Info_Online);
-        else if (viewer >= kOfficer && member.mLastCheckin > 0)
+        else if (viewer >= GUILDRANK_OFFICER && member.mLastCheckin > 0)
             online = Tr(Str::Guild_Info_LastActive,
                         _TimeSpanToString(now - _UnixTimeStampToDateTime(member.mLastCheckin), true));
         row["Online"].SetText(online);
@@ -130,7 +129,7 @@ void SocialPanel::_FillMemberButtons(const UIElement& row, std::uint64_t id, int
 {
     const UIElement buttons = row["Buts"];
     const bool own = id == GameValues::self->m_UserID;
-    if (own || viewer >= kOfficer) {
+    if (own || viewer >= GUILDRANK_OFFICER) {
         row["EditBut"].OnClick([buttons] { buttons.Show(!buttons.IsShown()); });
         row["EditBut"].Show();
     }
@@ -151,7 +150,7 @@ void SocialPanel::_FillMemberButtons(const UIElement& row, std::uint64_t id, int
     } else if (Outranks(viewer, rank)) {
         leave.OnClick(Guard(this, [this, member = id] { _OnKickBut(member); }));
         leave.Show();
-        if (viewer >= kOwner) {
+        if (viewer >= GUILDRANK_OWNER) {
             promote.OnClick(Guard(this, [this, id] { _OnRankChangeBut(id, true); }));
             demote.OnClick(Guard(this, [this, id] { _OnRankChangeBut(id, false); }));
             promote.Show();

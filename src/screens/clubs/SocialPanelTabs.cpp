@@ -5,11 +5,13 @@
 #include "content/design/GameValues.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "online/MessageClient.h"
+#include "online/wire/Protocols.h"
 #include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "ui/widgets/HoverTooltip.h"
 
 using namespace Screens;
+using enum Protocols::Common::GuildRank;
 using Quorvane::TeachingMoments::TeachingMomentsManager;
 
 namespace {
@@ -88,8 +90,8 @@ void SocialPanel::_SetupTabs()
     }));
     if (mInfoReqbut && mInfoManBut) {
         const int rank = Account().GuildRank();
-        mInfoReqbut.SetInteractable(rank > 1);
-        mInfoManBut.SetInteractable(rank > 2);
+        mInfoReqbut.SetInteractable(rank >= GUILDRANK_OFFICER);
+        mInfoManBut.SetInteractable(rank >= GUILDRANK_OWNER);
     }
 }
 
