@@ -35,14 +35,14 @@ void ConsolePanel::OnDestroy()
         mPanelRT->Destroy();
 }
 
-void ConsolePanel::_OnLog(Log::Severity severity, std::string_view line)
+void ConsolePanel::_OnLog(Log::Severity /*severity*/, std::string_view line)
 {
     const std::scoped_lock lock(mLock);
     if (mDirtyItems.size() == kUIItemMax) {
         mDirtyItems.pop_front();
         ++mSkipped;
     }
-    mDirtyItems.push_back({mFrame, ReplaceAll(line, "\n", " "), severity});
+    mDirtyItems.push_back({mFrame, ReplaceAll(line, "\n", " ")});
 }
 
 void ConsolePanel::OnUpdate()
@@ -70,10 +70,7 @@ void ConsolePanel::_DisplayItem(const Item& item)
     const Ref<Node> row = mItemRT->GetNode().Clone(&mContentRT->GetNode());
     row->SetActive(true);
     row->Get<RectTransform>()->SetAnchoredPosition({0, -height * static_cast<float>(mLogIndex)});
-    const Ref<Text> text = row->Find<Text>("Text");
-    text->SetPlainText(Format("{0} : {1}", item.Frame, item.Text));
-    if (item.Severity != Log::Severity::Info)
-        text->SetColor(item.Severity == Log::Severity::Warning ? Color::Yellow() : Color{1, 0.45f, 0.4f, 1});
+    row->Find<Text>("Text")->SetPlainText(Format("{0} : {1}", item.Frame, item.Text));
     mUIItems.push_back(row);
 
     // The content is stretched over the scroll area, so its size delta is the part that does not fit.

@@ -24,7 +24,6 @@ private:
     struct Item {
         std::int64_t Frame = 0;
         std::string Text;
-        Log::Severity Severity = Log::Severity::Info;
     };
 
     /// Runs on the thread that logs.

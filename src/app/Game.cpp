@@ -47,6 +47,8 @@
 #include "ui/UIMan.h"
 #include "ui/text/TextFilters.h"
 
+#include <ctime>
+
 namespace Preferences = platform::Preferences;
 
 REGISTER_COMPONENT(Game);
@@ -61,6 +63,13 @@ std::string LocaleOfSystemLanguage()
             return std::string(locale);
     }
     return "en-US";
+}
+
+/// The machine's time zone as it is called outside summer time, such as "CET".
+std::string StandardTimeZoneName()
+{
+    tzset();
+    return tzname[0];
 }
 
 /// The value components outlive a content reload, and with them the session's values.
@@ -180,8 +189,7 @@ void Game::Init()
 {
     if (const Ref<Node> reporter = BugReporter(); reporter && Preferences::GetInt("BugReporting") == 1)
         reporter->SetActive(true);
-    Log::Info(Format("{0}\n{1} UTC{2}{3}\n", HERE, Time::LocalNow(), Time::UtcOffset().ticks < 0 ? "" : "+",
-                     Time::UtcOffset().TotalHours()));
+    Log::Info(Format("{0}\n{1} {2}\n", HERE, Time::LocalNow(), StandardTimeZoneName()));
 
     mOS = std::make_shared<OS>();
     mOS->Init();

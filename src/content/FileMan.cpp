@@ -58,10 +58,16 @@ std::optional<int> UnitId(std::string_view name, std::string_view kind)
     return id;
 }
 
-/// Each of the different ids is as likely as the next; -1 when there are none.
-int PickOne(const std::set<int>& ids)
+/// Each of the ids is as likely as the next; -1 when there are none.
+int PickOne(const std::vector<int>& ids)
 {
-    return ids.empty() ? -1 : *std::next(ids.begin(), Random::Range(0, static_cast<int>(ids.size())));
+    return ids.empty() ? -1 : ids.at(Random::Range(0, static_cast<int>(ids.size())));
+}
+
+void AddOnce(std::vector<int>& ids, int id)
+{
+    if (!Holds(ids, id))
+        ids.push_back(id);
 }
 
 bool IsInCurrentStage(int gruntId)
@@ -131,9 +137,8 @@ Routine FileMan::Bundle::LoadScene(bool isAdditive)
     mSceneLoadAsync = nullptr;
 
     if (const std::shared_ptr<AssetBundle> content = std::move(mAssetBundle)) {
-        // A scene's own pictures lie in its bundle as a rule, so listing them is no warning.
         for (const std::string& asset : content->AssetNames())
-            Log::Info(Format(" Asset {0}\n", asset));
+            Log::Warning(Format(" Asset {0}\n", asset));
         content->Close(false);
     }
     LogManager::Info(kLog, "Bundle.LoadScene done\n");
@@ -254,6 +259,8 @@ void FileMan::LoadBundlesFromInfo()
         LoadBundle(name);
 }
 
+// Whether each listed bundle has been fetched since the last unloading: a running count of fetches would pass the
+// list's size after a content reload.
 bool FileMan::AllBundlesDownloaded() const
 {
     return mBundleInfo && !mBundleInfo->empty() &&
@@ -313,6 +320,9 @@ void FileMan::OnUpdate()
     const std::string status = ScanRecords();
     if (mIsLoading && mCurrentPack == kFirstPack && LoadPanel::self)
         LoadPanel::self->SetFlavorText(status);
+    // A pack is complete once each of its bundles has been fetched. Counting the records that happen to be open would
+    // count bundles of other packs, and would never complete a pack that has no bundles, which holds up every later
+    // one.
     if (!mDownloadBundlesComplete && mPackBundles.empty())
         CompletePack();
 }
@@ -328,6 +338,8 @@ std::string FileMan::ScanRecords()
         } else if (record->IsLoaded() || record->mIsDownloading) {
             status.clear();
         } else if (!record->mWasFetched) {
+            // A bundle that was closed after its scene loaded is not starting: counting it would keep the game loading
+            // until the bundle happens to be requested again.
             mIsLoading = true;
             status += Format("Starting {0}\n", name);
         }
@@ -402,6 +414,7 @@ void FileMan::OnFirstPackProgress()
     if (mPackBundles.empty()) {
         CompletePack();
     } else if (LoadPanelMB::self) {
+        // The share of the pack that is done: dividing by the bundles still to come would fill the bar too early.
         const int done = mBundlesToDownload - static_cast<int>(mPackBundles.size());
         const float fraction = static_cast<float>(done) / static_cast<float>(mBundlesToDownload);
         LogManager::InfoFormat(LogTypes::Login, "Bundle Percent: {0}", fraction);
@@ -435,24 +448,24 @@ bool FileMan::IsBossAvailable(int bossId) const
 
 int FileMan::GetRandomAvailableGrunt() const
 {
-    std::set<int> ids;
+    std::vector<int> ids;
     for (const auto& [id, bundle] : mAvailableGrunts)
-        ids.insert(id);
+        ids.push_back(id);
     return PickOne(ids);
 }
 
 int FileMan::GetRandomAvailableBossId(const std::vector<int>& potentialBossIds) const
 {
-    std::set<int> ids;
+    std::vector<int> ids;
     for (const int id : potentialBossIds) {
         if (mAvailableBosses.contains(id))
-            ids.insert(id);
+            AddOnce(ids, id);
     }
 
     if (const auto& packaged = LocalDataManager::self->m_LocalAbilityUnits; ids.empty() && packaged) {
-        for (const std::string& unit : packaged->m_AbilityUnitIds) {
+        for (const std::string& unit : Reversed(packaged->m_AbilityUnitIds)) {
             if (const std::optional<int> id = UnitId(unit, "boss"); id && !Holds(kTutorialBossIds, *id))
-                ids.insert(*id);
+                AddOnce(ids, *id);
         }
     }
     return PickOne(ids);

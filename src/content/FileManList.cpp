@@ -21,9 +21,11 @@ std::string VersionFolder(const std::string& version)
     return GameVersion::BundleType() + "/" + version + "/" + FileMan::kAssetBundlesName;
 }
 
-/// One attempt to get the server's list, which leaves `list` empty when it fails. `caller` begins the log lines.
-Routine FetchList(std::string caller, std::optional<BundleList>& list)
+/// One attempt to get the server's list, which leaves `list` empty when it fails; `unreadable` tells of an answer
+/// whose first line is no number. `caller` begins the log lines.
+Routine FetchList(std::string caller, std::optional<BundleList>& list, bool& unreadable)
 {
+    unreadable = false;
     const std::string address = FileMan::GetBundleURL() + FileMan::kBundleInfoName;
     const platform::HttpTransfer transfer(address);
     do
@@ -37,6 +39,7 @@ Routine FetchList(std::string caller, std::optional<BundleList>& list)
 
     list = BundleList::Parse(transfer.Body());
     if (!list) {
+        unreadable = true;
         LogManager::Error(kLog, caller + " failed to parse version");
         co_return;
     }
@@ -109,10 +112,14 @@ Routine FileMan::_LoadBundleInfo(OnBundleInfoAvailable onBundleInfoAvailable)
     LogManager::InfoFormat(kLog, "Device model {0} ", platform::Device::Get().Model());
 
     std::optional<BundleList> list;
-    co_await FetchList("LoadBundleInfo", list);
+    bool unreadable = false;
+    co_await FetchList("LoadBundleInfo", list, unreadable);
     while (!list) {
+        // An answer that cannot be read leaves an empty list in use until one can.
+        if (unreadable)
+            mBundleInfo.emplace();
         co_await RealSeconds(kListRetrySeconds);
-        co_await FetchList("LoadBundleInfo", list);
+        co_await FetchList("LoadBundleInfo", list, unreadable);
     }
 
     UseList(*list);
@@ -149,8 +156,9 @@ Routine FileMan::_CheckBundleInfo(OnBundleInfoCheck onBundleInfoCheck)
 {
     LogManager::Info(kLog, "CheckBundleInfo");
     std::optional<BundleList> list;
+    bool unreadable = false;
     while (!list)
-        co_await FetchList("CheckBundleInfo", list);
+        co_await FetchList("CheckBundleInfo", list, unreadable);
 
     if (list->formatVersion != mBundleInfoVersion) {
         LogManager::InfoFormat(kLog, "CheckBundleInfo v{0} doesn't match server's v{1}, need to update",

@@ -107,6 +107,23 @@ TEST_F(FileManTest, ItKeepsTryingUntilTheServerIsBack)
     EXPECT_TRUE(FileMan::self->GetBundle("design")->IsLoaded());
 }
 
+TEST_F(FileManTest, AnUnreadableListLeavesNoneInUseUntilOneCanBeRead)
+{
+    Publish({"good=1,1"});
+    ReadList();
+    ASSERT_TRUE(FileMan::self->HasBundle("good"));
+
+    Serve(FileMan::kBundleInfoName, "one\n0\ngood=1,1\n");
+    FileMan::self->LoadBundleInfo(nullptr);
+    Run(1);
+    EXPECT_EQ(log.Count("LoadBundleInfo failed to parse version"), 1);
+    EXPECT_FALSE(FileMan::self->HasBundle("good"));
+
+    Publish({"good=1,1"});
+    Run(6);
+    EXPECT_TRUE(FileMan::self->HasBundle("good"));
+}
+
 TEST_F(FileManTest, LinesThatLeadElsewhereOrMakeNoSenseAreSkipped)
 {
     const std::filesystem::path victim = platform::Folders::InHome("victim");

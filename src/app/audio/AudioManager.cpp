@@ -129,6 +129,7 @@ void AudioManager::EnableFx()
 {
     if (!m_MainMixer)
         return;
+    m_MainMixer->ClearFloat("FxVolume");
     SetFxLevels(0);
     mFxOn = kOn;
     SaveFxValue();
@@ -212,9 +213,8 @@ void AudioManager::PlayFx(std::string_view strFxGroup, std::string_view strFx)
     const auto group = GetFxGroup(strFxGroup);
     if (!FxOn() || !group)
         return;
-    auto fx = FindLastObject(group->m_Fx, [&](const Fx& entry) { return entry.m_AudioClip && entry.Name() == strFx; });
-    if (!fx)
-        fx = FindLastObject(group->m_Fx, [](const Fx& entry) { return entry.m_AudioClip != nullptr; });
+    // The effect's name is only logged: the group's last effect that has a clip plays.
+    const auto fx = FindLastObject(group->m_Fx, [](const Fx& entry) { return entry.m_AudioClip != nullptr; });
     PlayAtFullVolume(mGeneralFxSource, *group, fx);
 }
 

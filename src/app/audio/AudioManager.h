@@ -62,7 +62,7 @@ public:
     void PlayMusic(std::string_view strMusicGroup, std::string_view strMusic, float fadeInTime, float fadeOutTime);
     void StopMusic();
 
-    /// Plays on the general source; when the group has no such effect, its last one.
+    /// Plays the group's last effect that has a clip on the general source; the effect's name is only logged.
     void PlayFx(std::string_view strFxGroup, std::string_view strFx);
     /// Leaves the source's volume and routing as they are.
     void PlayFx(const Ref<AudioSource>& source, const std::shared_ptr<Fx>& fx);

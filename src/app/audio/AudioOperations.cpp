@@ -25,6 +25,8 @@ void MusicFadeOperation::Update(float /*deltaTime*/)
     if (mPhase == Phase::Interlude && (mFxClipTime == 0 || Elapsed() > mFxClipTime))
         Resume();
     if (mPhase == Phase::FadeIn) {
+        // Every fade ends at full volume: the ramp's last step would leave the music a little quiet, and a fade-in of
+        // no time silent.
         mIsDone = Elapsed() >= mFadeInTime;
         SetMusicVolume(mIsDone ? 1 : Elapsed() / mFadeInTime);
     }

@@ -102,9 +102,10 @@ void BannerAudio::StingerAudio()
     networkCheck = true;
     if (!bannerDefaultS)
         return;
-    // Enabled first, since a source that a match has disabled would not play.
+    // Enabled before it plays, since a source that an earlier match disabled would not play.
     bannerDefaultS->SetEnabled(mPlayer->IsLocalPlayer());
-    bannerDefaultS->Play();
+    if (mPlayer->IsLocalPlayer())
+        bannerDefaultS->Play();
 }
 
 void TinnitusCheck::Bind(Fields& f)

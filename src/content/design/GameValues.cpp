@@ -51,6 +51,7 @@ void GameValues::Init()
 {
     self = this;
     mNameFilter = TextFilters::self->GetFilter<BadWordFilter>(TextFilters::kChatFilter);
+    // The design database has just been opened, and after a content reload its star levels may cost otherwise.
     mStarLevelCosts.clear();
     mStarLevelTotalCosts.clear();
 }
@@ -201,6 +202,7 @@ std::optional<SQL::Powerups> GameValues::GetPowerup(int id) const
 
 std::optional<SQL::Powerups> GameValues::GetFairyReward(bool ad, bool includePremium) const
 {
+    // Only enabled powerups are drawn: a disabled one could not be granted, since GetPowerup does not find it.
     return Db::QueryFirst<SQL::Powerups>("SELECT *, RANDOM() * fairy_weight AS weight FROM powerups "
                                          "WHERE fairy_tier = ? AND (? OR NOT premium) AND enabled "
                                          "ORDER BY weight DESC LIMIT 1;",
