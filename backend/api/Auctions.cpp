@@ -38,8 +38,6 @@ constexpr int kSimulatedCeilingFactor = 5;
 constexpr std::uint32_t kSimulatedMember = Protocols::Common::INVALID_ACCOUNT;
 
 constexpr const char* kRecord = "auctions";
-/// How many of the latest won auctions every login tells.
-constexpr std::size_t kToldWins = 10;
 
 bool IsSimulated(std::uint32_t bidder)
 {
@@ -167,9 +165,8 @@ void Edit(Realm& realm, Visit* visit, std::uint32_t accountId, const std::functi
     visit ? EditMember(*visit, accountId, edit) : EditMember(realm, accountId, edit);
 }
 
-/// Settles an auction that has ended. Every login of the winner and of the owner tells it again, even when they heard
-/// it live: a game may die before it has kept what it heard, and a game that logs in again while it runs keeps what it
-/// has in place of the answer.
+/// Settles an auction that has ended. The winner's next login tells the win, once, even when they heard it live; every
+/// login of the owner tells the own auction that ended last.
 void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
 {
     const bool won = auction.bid > 0 && !IsSimulated(auction.bidder);
@@ -177,10 +174,7 @@ void End(Realm& realm, Visit* visit, const Auction& auction, const Send& send)
         Edit(realm, visit, auction.bidder, [&](Account& account) {
             account.soulstones[auction.hero] += auction.quantity;
             account.auctionPoints += kWinnerPoints;
-            Json& won = Kept(account)["won"];
-            won.push_back(auction.id);
-            if (won.size() > kToldWins)
-                won.erase(won.begin());
+            Kept(account)["won"].push_back(auction.id);
         });
     }
     Edit(realm, visit, auction.owner, [&](Account& account) {
@@ -356,12 +350,15 @@ void Tick(Realm& realm, engine::DateTime now)
     auctions.Save();
 }
 
-/// The latest auctions that the player won, the own one that ended last, and when the next auction may be created.
+/// The auctions that the player won since the last login, the own one that ended last, and when the next auction may be
+/// created.
 void WriteLoginData(Visit& visit, Json& data)
 {
     Json& kept = Kept(visit.account);
-    if (json::Has(kept, "won"))
-        data["auctions"] = kept["won"];
+    if (json::Has(kept, "won")) {
+        data["auctions"] = std::move(kept["won"]);
+        kept.erase("won");
+    }
     if (json::Has(kept, "own"))
         data["user_auction"] = kept["own"];
     if (json::Has(kept, "cooldown"))

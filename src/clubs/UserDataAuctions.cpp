@@ -393,17 +393,16 @@ void UserData::_SettleAuctions(const Json& data, int savedPoints)
         return auction;
     };
 
-    // The points gained while away that no win explains are the proceeds of the player's own auction. Every login
-    // tells the latest wins again: only the win of a bid that the game still holds, and has not seen, is news.
+    // The points gained while away that no win explains are the proceeds of the player's own auction. The server
+    // tells each win once, at the first login after it, and every one of them brought its points.
     int proceeds = Add(Auctions().mAuctionPoints, Negated(savedPoints));
-    for (const Json& id : json::Array(data, "auctions")) {
-        const AuctionPtr won = GetActiveAuction(json::AsString(id).value_or(""));
-        if (!won || won->mIsWinner)
-            continue;
-        proceeds = Add(proceeds, -AuctionsManager::kPointsAuctionWin);
-        finish(id);
-        AdvanceSoulstoneQuests(*won);
-        sOnAuctionClose.Raise(*this, won->mAuctionId);
+    const Json& wins = json::Array(data, "auctions");
+    proceeds = Add(proceeds, -AuctionsManager::kPointsAuctionWin * static_cast<int>(wins.size()));
+    for (const Json& id : wins) {
+        if (const AuctionPtr won = finish(id)) {
+            AdvanceSoulstoneQuests(*won);
+            sOnAuctionClose.Raise(*this, won->mAuctionId);
+        }
     }
     finish(json::Member(data, "user_auction"));
 

@@ -18,6 +18,7 @@ void QueueQuery(const char* query, platform::sqlite::Parameters parameters, OnRo
 
 void ItemsManager::Init()
 {
+    // A reopened database is read afresh: added to the old maps, each item's statistics would be listed twice.
     ++mLoad;
     mItems.clear();
     mItemKeys.clear();

@@ -99,6 +99,7 @@ void RosterHero::SetSoulStones(int soulStones)
 void RosterHero::CheckUpgrade()
 {
     const int needed = CalcSoulstonesNeeded();
+    // A star level that the cost tables do not reach has no price (-1), and so no upgrade to offer.
     mCanUpgrade = needed >= 0 && mSoulStones >= needed;
     if (mCanUpgrade)
         ShowGreenDot();

@@ -285,6 +285,8 @@ void UserData::_RestoreStatus(const GameSave::Status& status, bool restoreBattle
     mLastGuildMsg = status.mLastMessage;
     mGiftIds = status.mGuildGiftIds;
     mGiftsReceived = status.mGiftsReceivedIds.value_or(std::vector<std::string>());
+    if (!status.mGiftsReceivedIds)
+        Log::Warning("TODO: Properly fix the loading of JSON data when we add new items to save (GIFTS_RECEIVED)");
     mDailyAds = status.mDailyAds;
     mDailyFairyGems = status.mDailyFairyGems;
     mLastDailyUpdate = GameSave::RestoreTime(status.mLastDailyUpdate);

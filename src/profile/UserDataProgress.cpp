@@ -189,6 +189,7 @@ std::optional<SQL::AchievementDegrees> UserData::GetNextAchievementDegree(int ac
         {achievementID, lastQuantity});
 }
 
+// The highest degree reached: the lowest would name the first degree after every claim.
 std::optional<SQL::AchievementDegrees> UserData::GetCurrentAchievementDegree(int achievementID, int currentQuantity)
 {
     return SQLiteService::QueryFirst<SQL::AchievementDegrees>(

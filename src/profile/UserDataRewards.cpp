@@ -48,10 +48,8 @@ bool UserData::SetRewardData(const Json& data, kRewardSource source, const std::
         _GrantGems(json::Int(data, "gems"), grant);
     if (HasNumber(data, "tickets"))
         _GrantTickets(json::Int(data, "tickets"), grant);
-    Profile::ForEachById(json::Member(data, "powerups"), [&](int id, const Json& value) {
-        if (const int quantity = json::AsInt(value))
-            _GrantPowerup(id, quantity, grant);
-    });
+    Profile::ForEachById(json::Member(data, "powerups"),
+                         [&](int id, const Json& value) { _GrantPowerup(id, json::AsInt(value), grant); });
     if (HasNumber(data, "points"))
         _GrantAuctionPoints(json::Int(data, "points"), grant);
     Profile::ForEachById(json::Member(data, "feature"), [](int id, const Json&) {

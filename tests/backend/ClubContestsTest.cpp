@@ -233,12 +233,11 @@ TEST_F(ClubContests, AnAuctionGoesToTheHighestBidderAndItsOwnerEarnsPoints)
     EXPECT_EQ(Of("ann").auctionPoints, 10 * 5 + 10);
     RefusesAs("cy", ApiError::NotAvailable, "bid-auction", bid(id, 10));
 
-    // Every login tells each of them, also Bo, who heard it live: a game may die before it keeps what it heard, and
-    // one that logs in again while it runs keeps its own record in place of the answer.
-    for (int login = 0; login < 2; ++login) {
+    // The next login tells the win once, also to Bo, who heard it live; the owner hears of the own auction at each.
+    EXPECT_EQ(LoginAs("bo")["auctions"], Json::array({id}));
+    EXPECT_FALSE(LoginAs("bo").contains("auctions"));
+    for (int login = 0; login < 2; ++login)
         EXPECT_EQ(LoginAs("ann")["user_auction"], id);
-        EXPECT_EQ(LoginAs("bo")["auctions"], Json::array({id}));
-    }
 }
 
 TEST_F(ClubContests, AnAuctionWithoutBidsGivesItsStonesBackAndBidsAreLimited)
@@ -270,6 +269,7 @@ TEST_F(ClubContests, AnAuctionWithoutBidsGivesItsStonesBackAndBidsAreLimited)
     EXPECT_EQ(Of("di").soulstones[kHero], 40) << "nobody bid, so the stones come back";
     EXPECT_EQ(Of("di").auctionPoints, 0);
     EXPECT_EQ(LoginAs("ed")["auctions"], Json::array({list[0]["id"], list[1]["id"], list[2]["id"]}));
+    EXPECT_FALSE(LoginAs("ed").contains("auctions")) << "each win is told once";
     RefusesAs("ann", ApiError::NotYet, "create-auction/15/1");
     Time::Advance(0.5 * 3600);
     AcceptsAs("ann", "create-auction/15/1");

@@ -82,6 +82,10 @@ TEST_F(Rewards, AChestGrantsEveryKindInOrder)
     EXPECT_EQ(Items().Relics().at(19), 2);
     EXPECT_EQ(Stones(1), 15);
     EXPECT_TRUE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Notification));
+
+    // Every listed powerup is shown, also one of none.
+    Grant(R"({"powerups": {"7": "0"}})", Source::Chest);
+    EXPECT_THAT(TakePopups(), ElementsAre("x0 from 3"));
 }
 
 TEST_F(Rewards, TheSourceDecidesThePopups)

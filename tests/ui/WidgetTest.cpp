@@ -78,7 +78,7 @@ TEST_F(WidgetTest, TooltipsShareOneBoxThatStaysOnScreenAndGoesWithItsOwner)
     EXPECT_FALSE(box->IsActiveSelf());
 }
 
-TEST_F(WidgetTest, AMarqueeWrapsWithOneBlankAndStartsOverOnANewText)
+TEST_F(WidgetTest, AMarqueeWrapsWithOneBlankAndKeepsItsPlaceOnANewText)
 {
     const Ref<Node> node = Make("<Text with='MarqueeText' mWaitTime='0'/>");
     const auto windows = [&](int count) {
@@ -91,9 +91,9 @@ TEST_F(WidgetTest, AMarqueeWrapsWithOneBlankAndStartsOverOnANewText)
     };
 
     node->Get<MarqueeText>()->Setup("abcdé", 3, node->Get<Text>(), "[{0}]");
-    EXPECT_EQ(windows(10), "[bcd][cdé][dé ][é a][ ab][abc][bcd][cdé][dé ][é a]");
+    EXPECT_EQ(windows(9), "[bcd][cdé][dé ][é a][ ab][abc][bcd][cdé][dé ]");
     node->Get<MarqueeText>()->Setup("xyz", 2, node->Get<Text>(), "");
-    EXPECT_EQ(windows(1), "yz");
+    EXPECT_EQ(windows(1), "xy") << "the window goes on from where it stood";
     node->Get<MarqueeText>()->Setup("x", 2, node->Get<Text>(), "");
     EXPECT_EQ(windows(2), "xx");
 }

@@ -104,12 +104,13 @@ void SquashObject::OnUpdate()
         return;
     }
 
+    // The rest hands on to the first leg, which starts in the same frame.
     if (mTransition == 0 && timer > mWaitTime) {
         mTransition = 1;
         timer = 0;
-    } else if (mTransition >= 1 && mTransition <= kLegCount) {
-        ApplyLeg();
     }
+    if (mTransition >= 1 && mTransition <= kLegCount)
+        ApplyLeg();
     timer += Time::Delta();
 }
 

@@ -111,8 +111,6 @@ void MarqueeText::Bind(Fields& f)
 
 void MarqueeText::Setup(std::string str, int count, const Ref<Text>& textComponent, std::string formattedStr)
 {
-    if (str != mString || count != mLetterCount)
-        mIndex = 0;
     mString = std::move(str);
     mLetterCount = count;
     mText = textComponent;

@@ -181,18 +181,19 @@ TEST_F(ClubState, AnOwnAuctionThatTheSaveLacksIsTakenFromTheList)
     EXPECT_EQ(Account().AuctionPoints(), 130);
 }
 
-TEST_F(ClubState, AWinHeardLiveIsNotCountedAgainWhenTheLoginTellsIt)
+// Each win that the login tells brought its 5 points, also one of a bid that this game no longer holds.
+TEST_F(ClubState, EveryWinThatTheLoginTellsCountsItsPoints)
 {
     Account().AddAuction("mine", kMe, 1, 3, 0, 900);
     Account().AddAuction("won", kOther, 9, 2, 0, 900);
     Account().AuctionBidPlaced(Listed("won"), 4, {{1, 4}});
-    Account().AuctionEnded("won", kMe, 4);
-    EXPECT_EQ(Account().AuctionPoints(), 105);
-    Json login = LoginWith(R"({"auctions": ["won"], "user_auction": "mine"})");
-    login["auction_points"] = 105 + 12 * 5 + 10;
+    Account().SaveStatus();
+    Json login = LoginWith(R"({"auctions": ["won", "elsewhere"], "user_auction": "mine"})");
+    login["auction_points"] = 100 + 2 * 5 + 12 * 5 + 10;
     Restart(login);
     EXPECT_EQ(Account().GetOwnedAuction()->mBidQuantity, 12);
-    EXPECT_EQ(Account().AuctionPoints(), 105);
+    EXPECT_EQ(Account().AuctionPoints(), 110);
+    EXPECT_TRUE(Account().GetActiveAuction("won")->mIsWinner);
 }
 
 // The backend went down after the bid, before its news, and came back after another member's.
