@@ -29,6 +29,7 @@ constexpr int kAgeModule = 16;
 constexpr int kNameModule = 1;
 constexpr std::size_t kLongestName = 16;
 constexpr ApiError kNaughtyName = static_cast<ApiError>(86);
+constexpr ApiError kNameLength = static_cast<ApiError>(87);
 constexpr ApiError kAgeAlreadySet = static_cast<ApiError>(114);
 /// The heroes of a new account's first team, which the tutorial puts into the team's slots in this order.
 constexpr std::array kFirstTeam{1, 9, 19, 11, 14};
@@ -111,7 +112,7 @@ Json SetName(Call& call)
     Account& account = call.account;
     const std::string name = Require(call.Field("username"), ApiError::Invalid);
     Require(account.username.empty(), ApiError::LimitReached);
-    Require(!name.empty() && name.size() <= kLongestName, ApiError::Invalid);
+    Require(!name.empty() && name.size() <= kLongestName, kNameLength);
     Require(!account.ageRestricted, ApiError::NotAvailable);
     Require(!IsNaughty(name), kNaughtyName);
     account.username = name;

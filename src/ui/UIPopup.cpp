@@ -100,6 +100,8 @@ void UIPopup::Destruct()
 void UIPopup::Show()
 {
     mPopupOpenTime = Time::UtcNow();
+    // A screen opened while the popup waited its turn must not cover it.
+    mPopupObj->SetAsLastSibling();
     mPopupObj->SetActive(true);
 }
 

@@ -77,8 +77,8 @@ TEST_F(TutorialRules, AnAgeIsGivenOnceAndOnlyAPlayerOfAgeNamesHimselfFreely)
     EXPECT_EQ(Login().at("coppa"), 0);
     EXPECT_EQ(Listed().at(1), 18);
 
-    Refuses(ApiError::Invalid, "set-name", {{"username", ""}});
-    Refuses(ApiError::Invalid, "set-name", {{"username", "AVeryVeryLongHeroName"}});
+    Refuses(static_cast<ApiError>(87), "set-name", {{"username", ""}});
+    Refuses(static_cast<ApiError>(87), "set-name", {{"username", "AVeryVeryLongHeroName"}});
     Refuses(static_cast<ApiError>(86), "set-name", {{"username", "Shithead"}});
     Accepts("set-name", {{"username", "Pim"}});
     Refuses(ApiError::LimitReached, "set-name", {{"username", "Pam"}});

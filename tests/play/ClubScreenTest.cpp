@@ -31,7 +31,8 @@ constexpr int kAuctionVipPoints = 31500;
 
 class ClubScreen : public ScreenTest {
 protected:
-    void Begin(const std::string& language = "en-US", const std::function<void(backend::Account&)>& edit = {})
+    void Begin(const std::string& language = "en-US", const std::function<void(backend::Account&)>& edit = {},
+               std::int64_t clubVipPoints = kAuctionVipPoints)
     {
         platform::Preferences::SetString("Locale", language);
         ScreenTest::Begin({.round = 60,
@@ -45,9 +46,9 @@ protected:
                                        edit(account);
                                },
                            .join =
-                               [](backend::Account& account, backend::Clubs& clubs) {
+                               [clubVipPoints](backend::Account& account, backend::Clubs& clubs) {
                                    JoinClub(clubs, account, kClub);
-                                   clubs.AddPoints(clubs.FindByName(kClub)->id, {}, kAuctionVipPoints);
+                                   clubs.AddPoints(clubs.FindByName(kClub)->id, {}, clubVipPoints);
                                }});
         mLanguage = language;
     }
@@ -284,6 +285,21 @@ std::int64_t NextSeasonEnd()
     while (end <= Time::UtcNow() || end.DayOfWeek() != 1)
         end = end.AddDays(1);
     return end.UnixSeconds();
+}
+
+TEST_P(ClubScreenIn, BelowClubVipFiveATapOnTheAuctionsTabSaysWhenTheyOpen)
+{
+    Begin(GetParam(), {}, 0);
+    OpenClub();
+    OpenTab("btnAuctions");
+    EXPECT_TRUE(game->IsShown("SocialPanel/Tabs/btnAuctions/Lock"));
+    // The help of a locked tab stays a while after the finger lifts, so that a tap can read it.
+    game->Run(1);
+    EXPECT_TRUE(game->IsShown("TooltipPopup/Text"));
+    EXPECT_EQ(game->TextOf("TooltipPopup/Text"), Tr(Str::Generic_ClubVIPUnlock, 5));
+    Shot("auctions-locked");
+    game->Run(2);
+    EXPECT_FALSE(game->IsShown("TooltipPopup/Text"));
 }
 
 TEST_P(ClubScreenIn, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce)

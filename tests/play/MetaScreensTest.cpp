@@ -346,6 +346,16 @@ TEST_F(SettingsScreen, ALanguageNotChosenIsNotSwitchedTo)
     EXPECT_EQ(platform::Preferences::GetString("Locale"), "fr-FR") << "saving without a pick keeps the language";
 }
 
+TEST_F(SettingsScreen, OnlyTheLanguagesThatHaveTextsAreOffered)
+{
+    Begin({});
+    OpenSettings();
+    const std::string languages = std::string(kGamePage) + "Language/Scroll/Viewport/Content/";
+    EXPECT_EQ(game->TextOf(languages + "0/btnText"), "English");
+    EXPECT_EQ(game->TextOf(languages + "1/btnText"), "French");
+    EXPECT_FALSE(game->IsShown(languages + "2")) << "a switch to a language without texts would show English";
+}
+
 TEST_F(SettingsScreen, TheLoadingScreenOverAChangeOfLanguageIsDrawnWithoutAFailedLookup)
 {
     Begin({});
@@ -499,7 +509,7 @@ TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
     game->Tap(Benefits() + "NextBut");
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 5 benefits");
     const std::vector<std::string> page5 = BenefitRows();
-    ASSERT_GE(page5.size(), 6u);
+    ASSERT_GE(page5.size(), 3u);
     EXPECT_EQ(page5[0], "+Battle tickets to buy each day: +4");
     EXPECT_EQ(page5[1], "+Soulstones from each auction: +4");
     EXPECT_EQ(page5[2], "30 minutes less between auctions") << "no more than at level 3";
@@ -509,7 +519,7 @@ TEST_F(AccountScreen, TheBenefitsArePagedFromTheLevelReached)
     for (int i = 0; i < 12; ++i)
         game->Tap(Benefits() + "PrevBut");
     EXPECT_EQ(game->TextOf(Benefits() + "Title"), "VIP 1 benefits");
-    EXPECT_EQ(BenefitRows().front(), "Powerups last 4% longer");
+    EXPECT_THAT(BenefitRows(), testing::ElementsAre("Powerups last 4% longer")) << "and not once more in words";
 }
 
 TEST_F(AccountScreen, TheTopLevelShowsAFullBar)

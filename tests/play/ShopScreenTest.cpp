@@ -1,3 +1,4 @@
+#include "app/Game.h"
 #include "app/GameSave.h"
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
@@ -478,6 +479,35 @@ TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
     EXPECT_EQ(SavedAccount().gems, 550);
 }
 
+TEST_F(ShopScreen, AfterASwitchOfLanguageTheGemBundlesAreNamedInItAndBought)
+{
+    BeginWith(0);
+    int gems = 0;
+    for (const auto& [entry, title] : {std::pair{"1", "Bourse de gemmes"}, {"0", "Pouch of Gems"}}) {
+        SCOPED_TRACE(title);
+        OpenFromMenu("Settings");
+        game->Tap(Format("Language/Scroll/Viewport/Content/{0}/btnText", entry));
+        game->Tap("Language/YesBut");
+        game->Tap("Choice/YesBut");
+        game->WaitUntil([] { return Game::self->State() != Game::kState::Game; }, 10, "the reload");
+        game->WaitForBattle();
+        ClearPopups();
+        OpenShop();
+        game->Tap("btnGems");
+        EXPECT_EQ(game->TextOf("GemsTab/3/imgBackground/VerticalLayoutGroup/lblIAPTitleTop"), title);
+        // Nothing that the reload left behind stands in the way of a purchase.
+        game->Tap("GemsTab/3");
+        game->Wait("IAP");
+        EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Title"), title);
+        game->Tap("IAP(Clone)/BG/YesBut");
+        game->Wait("StoreSheet/Sheet");
+        PayInStore();
+        EXPECT_EQ(TheAccount().Gems(), gems += 550);
+        game->Tap("ShopPanel/CloseBut/But");
+        game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
+    }
+}
+
 TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
 {
     BeginWith(0);
@@ -565,9 +595,8 @@ TEST_F(ShopScreen, TheVipPagesMarkWhatTheLevelReachedDoesNotGiveYet)
     }
     EXPECT_THAT(rows, testing::ElementsAre("locked: Battle tickets to buy each day: +4",
                                            "locked: Soulstones from each auction: +4",
-                                           "locked: Powerups last 30% longer", "Battle tickets you can hold: +1",
-                                           "locked: Buy battle tickets every day", "Hold more battle tickets",
-                                           "More soulstones from auctions", "Powerups last longer"));
+                                           "locked: Powerups last 30% longer", "Battle tickets you can hold: +1"))
+        << "each benefit once, by its figure";
 }
 
 } // namespace

@@ -57,7 +57,8 @@ TEST(TutorialRefusals, AnAgeTheBoxRefusesAndNamesThatAreRefusedEachShowTheirPopu
 
     ASSERT_EQ(player.ErrorsSeen().size(), 3u) << testing::PrintToString(player.ErrorsSeen());
     EXPECT_EQ(player.ErrorsSeen()[0], Text(LocaleIds::kStrings::Tutorial_BadAge));
-    EXPECT_THAT(player.ErrorsSeen()[1], testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(player.ErrorsSeen()[1], testing::StartsWith(Text(LocaleIds::kStrings::API_ERROR_87)))
+        << "an empty name is told as such";
     EXPECT_EQ(player.ErrorsSeen()[2], Text(LocaleIds::kStrings::API_ERROR_86));
     const backend::Account account = game.Backend().GetAccount(1);
     EXPECT_EQ(account.username, "Pim");

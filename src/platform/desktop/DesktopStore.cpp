@@ -70,12 +70,18 @@ public:
         f("product", listings);
     }
 
+    const Listing* Find(std::string_view productId) const
+    {
+        const auto listing = std::ranges::find(listings, productId, &Listing::id);
+        return listing == listings.end() ? nullptr : &*listing;
+    }
+
     Product Describe(ProductDefinition definition) const
     {
         Product product;
         product.definition = std::move(definition);
-        const auto listing = std::ranges::find(listings, product.definition.id, &Listing::id);
-        if (listing == listings.end())
+        const Listing* listing = Find(product.definition.id);
+        if (!listing)
             return product;
         product.availableToPurchase = true;
         product.localizedTitle = listing->TitleIn(ListingLanguage());
@@ -101,15 +107,32 @@ public:
             return Post([&listener, reason] { listener.OnInitializeFailed(reason); });
         }
         mProducts.all.clear();
-        for (ProductDefinition& definition : products)
+        mListings.clear();
+        for (ProductDefinition& definition : products) {
+            if (const StoreCatalogue::Listing* listing = catalogue->Find(definition.id))
+                mListings.push_back(*listing);
             mProducts.all.push_back(catalogue->Describe(std::move(definition)));
+        }
+        mListedIn = ListingLanguage();
         Post(Guard(this, [this, &listener] {
             mListener = &listener;
             listener.OnInitialized(*this);
         }));
     }
 
-    const ProductCollection& Products() const override { return mProducts; }
+    /// The titles follow a change of the game's language, as a store's would follow its own.
+    const ProductCollection& Products() const override
+    {
+        if (const std::string language = ListingLanguage(); language != mListedIn) {
+            for (Product& product : mProducts.all) {
+                const auto listing = std::ranges::find(mListings, product.definition.id, &StoreCatalogue::Listing::id);
+                if (listing != mListings.end())
+                    product.localizedTitle = listing->TitleIn(language);
+            }
+            mListedIn = language;
+        }
+        return mProducts;
+    }
 
     void InitiatePurchase(const std::string& productId) override
     {
@@ -141,7 +164,7 @@ private:
 
     Product Find(const std::string& productId) const
     {
-        if (const Product* known = mProducts.WithID(productId))
+        if (const Product* known = Products().WithID(productId))
             return *known;
         Product unknown;
         unknown.definition.id = productId;
@@ -184,7 +207,10 @@ private:
     }
 
     StoreListener* mListener = nullptr;
-    ProductCollection mProducts;
+    mutable ProductCollection mProducts;
+    std::vector<StoreCatalogue::Listing> mListings;
+    /// The language of the products' titles.
+    mutable std::string mListedIn;
     /// Product ids by transaction id.
     Json mUnfinished = LoadHomeFile(kFileName);
     Every mDelivery{1};

@@ -1,6 +1,7 @@
 // The invitation to the game, through the device's invitation service.
 
 #include "engine/core/Log.h"
+#include "online/Shortcuts.h"
 #include "platform/Settings.h"
 #include "platform/services/Social.h"
 #include "screens/meta/AccountPanel.h"
@@ -13,11 +14,15 @@ void HandleSentInvite(const platform::Invitations::Result& result)
 {
     if (result.cancelled)
         return Log::Info("Invitation canceled.");
-    if (result.error)
-        return Log::Info("Invitation encountered an error:" + *result.error);
+    // The player is told how it went, since the service shows nothing of its own.
+    if (result.error) {
+        Log::Info("Invitation encountered an error:" + *result.error);
+        return Online::ShowError(LocaleIds::kStrings::Account_InviteFailed);
+    }
     Log::Info(Format("SendInvite: {0} invites sent successfully.", result.invitationIds.size()));
     for (const std::string& id : result.invitationIds)
         Log::Info("SendInvite: Invite code: " + id);
+    Online::ShowToast(LocaleIds::kStrings::Account_InviteSent);
 }
 
 } // namespace

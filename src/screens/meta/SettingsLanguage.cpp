@@ -1,6 +1,8 @@
 // The language list, and the switch to another language, which logs in again to load its texts.
 
 #include "app/OperationsManager.h"
+#include "content/FileMan.h"
+#include "content/Locale.h"
 #include "online/LoginOperation.h"
 #include "online/RelogOperation.h"
 #include "platform/Preferences.h"
@@ -16,13 +18,21 @@ namespace Preferences = platform::Preferences;
 
 namespace {
 
-/// The language that the device's own maps to: English unless it is one of the others.
+/// Whether the content holds the texts of the language, which a switch to it would load.
+bool HasTexts(int languageId)
+{
+    const std::string_view code = SettingsPanel::kLangCodes.at(static_cast<std::size_t>(languageId - 1));
+    return FileMan::self->HasBundle(Locale::BundleName(code));
+}
+
+/// The language that the device's own maps to: English unless it is one of the others that have texts.
 int SystemLanguageId()
 {
     const std::string language = platform::Device::Get().SystemLanguage();
     for (std::size_t i = 1; i < SettingsPanel::kLangCodes.size(); ++i) {
-        if (SettingsPanel::kLangCodes[i].substr(0, 2) == language)
-            return static_cast<int>(i) + 1;
+        const int id = static_cast<int>(i) + 1;
+        if (SettingsPanel::kLangCodes[i].substr(0, 2) == language && HasTexts(id))
+            return id;
     }
     return 1;
 }
@@ -32,12 +42,15 @@ bool LoggingIn()
     return RelogOperation::InProgress() || LoginOperation::InProgress();
 }
 
-std::vector<std::string> LanguageNames()
+/// The languages whose texts the content holds, by id: a switch to any other would show English without a word.
+std::vector<int> ListedLanguageIds()
 {
-    std::vector<std::string> names;
-    while (const auto name = Locale::self->GetByTagOrNull(Format("Guild_Create_Language{0}", names.size() + 1)))
-        names.push_back(*name);
-    return names;
+    std::vector<int> ids;
+    for (int id = 1; id <= std::ssize(SettingsPanel::kLangCodes); ++id) {
+        if (id == 1 || HasTexts(id))
+            ids.push_back(id);
+    }
+    return ids;
 }
 
 } // namespace
@@ -51,6 +64,9 @@ int SettingsPanel::LanguageIdOf(std::string_view locale)
 void SettingsPanel::_SetLanguage()
 {
     mChosenLanguageID = LanguageIdOf(Preferences::GetString("Locale"));
+    // A language stored before its texts were taken out is shown, and saved, as English.
+    if (!HasTexts(mChosenLanguageID))
+        mChosenLanguageID = 1;
 }
 
 void SettingsPanel::_InitLanguage(const UIElement& section)
@@ -62,8 +78,14 @@ void SettingsPanel::_InitLanguage(const UIElement& section)
     mLanuageContentT = scroll.Optional("Viewport/Content");
     if (const auto scroller = scroll.Get<Scroller>()) {
         scroller->ButtonClicked.Add(this, &SettingsPanel::languageChosen);
+        mListedLanguageIds = ListedLanguageIds();
+        std::vector<std::string> names;
+        for (const int id : mListedLanguageIds)
+            names.push_back(Locale::self->GetStringByTag(Format("Guild_Create_Language{0}", id)));
         // The entry of the language that Save applies is the one marked.
-        scroller->Populate(LanguageNames(), mChosenLanguageID - 1);
+        const auto chosen = std::ranges::find(mListedLanguageIds, mChosenLanguageID);
+        scroller->Populate(
+            names, chosen == mListedLanguageIds.end() ? 0 : static_cast<int>(chosen - mListedLanguageIds.begin()));
         scroller->Show();
     }
 
@@ -82,7 +104,9 @@ void SettingsPanel::_ShowWaiting() const
 
 void SettingsPanel::languageChosen(int index, const std::string&)
 {
-    mChosenLanguageID = index + 1;
+    if (index < 0 || index >= std::ssize(mListedLanguageIds))
+        return;
+    mChosenLanguageID = mListedLanguageIds[static_cast<std::size_t>(index)];
     int position = 0;
     for (Node* entry : mLanuageContentT->Children())
         UIElement(Ref<Node>(entry)).Tint(position++ == index ? Color::White() : Color::Gray());

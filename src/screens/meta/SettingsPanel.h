@@ -57,4 +57,6 @@ private:
     UIElement mLanuageContentT;
     UIElement mLanguageSaveBut;
     int mChosenLanguageID = 1;
+    /// The ids of the entries of the language list, in its order.
+    std::vector<int> mListedLanguageIds;
 };

@@ -3,6 +3,7 @@
 #include "app/GameVersion.h"
 #include "app/LocalNotificationManager.h"
 #include "engine/widgets/Button.h"
+#include "online/Shortcuts.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "platform/services/Device.h"
@@ -90,7 +91,11 @@ void SettingsPanel::_InitLinks(const UIElement& section)
     const UIElement buttons = section.Optional("HLG");
     for (const auto& link : kLinks) {
         buttons.Optional(link.first).OnClick([setting = link.second] {
-            platform::Device::Get().OpenUrl(platform::Settings::Current().Link(setting));
+            // The browser opens beside the game, or not at all: either way the player is told.
+            if (platform::Device::Get().OpenUrl(platform::Settings::Current().Link(setting)))
+                Online::ShowToast(Str::Settings_LinkOpened);
+            else
+                QueueError(Str::Settings_LinkFailed);
         });
     }
 }

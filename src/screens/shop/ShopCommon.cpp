@@ -8,6 +8,8 @@
 #include "store/sales/SalesManager.h"
 #include "ui/Gfx.h"
 
+#include <cmath>
+
 using namespace Screens;
 
 namespace {
@@ -80,6 +82,8 @@ int RulesetOf(const SalesEventPtr& sale)
 
 std::string FreePullText(TimeSpan left, bool onTwoLines)
 {
+    // Counted in whole seconds up, so that the last second before the pull is free reads 1 rather than 0.
+    left = TimeSpan::FromSeconds(std::ceil(left.TotalSeconds()));
     const std::string pattern = onTwoLines ? "{3}\n{0: 00}:{1: 00}:{2: 00}" : "{3}{0: 00}:{1: 00}:{2: 00}";
     return Format(pattern, left.Hours(), left.Minutes(), left.Seconds(),
                   Screens::Tr(Screens::Str::Shop_FreePullFormat));

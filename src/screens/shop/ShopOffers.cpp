@@ -22,7 +22,7 @@ constexpr int kFirstTimePack = 1;
 
 std::string HeroShards(int heroId, int quantity = 30)
 {
-    return Format("{0} {1} {2}", quantity, Tag("DisplayName_Heroes{0}", heroId), Tr(Str::Barracks_HFrags));
+    return Tr(Str::Shop_HeroSoulstones, quantity, Tag("DisplayName_Heroes{0}", heroId));
 }
 
 /// The soulstones that the first step of a purchasable holds, if any.
@@ -54,6 +54,9 @@ void ShowPackHero(const UIElement& row)
 
 void ShopPanel::_IAPFirstBuyerPack(int rulesetID)
 {
+    // As the other purchases: one at a time, or the popups would pile up behind one another.
+    if (MenuPopupShowing())
+        return;
     mGiftCounter = 0;
     const auto popup = UIPopup::Create(Gfx::Load("UI/Popups/gifting/FirstTimeBuyerPack"), UIPopup::kPopupType::Menu);
     if (!popup)

@@ -1,11 +1,14 @@
 #include "store/banners/SalesPopup.h"
 
+#include "app/OperationsManager.h"
 #include "content/Locale.h"
 #include "engine/widgets/RectTransform.h"
+#include "guided/moments/TeachingMomentsManager.h"
 #include "platform/Preferences.h"
 #include "store/banners/SaleBanners.h"
 #include "store/sales/SalesManager.h"
 #include "ui/Gfx.h"
+#include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
 
 REGISTER_COMPONENT(SalesPopup, RectTransform);
@@ -182,9 +185,17 @@ bool SalesPopup::MoveBanner(const Ref<Node>& banner, Vec2 destination) const
 
 void SalesPopup::OnBannerClicked()
 {
-    if (const int saleId = CurrentSaleId().value_or(0); saleId > 0) {
+    // The store is closed to a player who has its lesson ahead, as the gem buttons say.
+    if (TeachingMomentsManager::self->CanRunRewardsLesson()) {
+        OperationsManager::self->Enqueue<ErrorPopupOperation>("Error",
+                                                              LocaleIds::kStrings::TeachingMoment_StoreLockError);
+        return SalesManager::self->DestroySalesPopup();
+    }
+    const int saleId = CurrentSaleId().value_or(0);
+    // Gone first, so that the shop can open the sale's own popup.
+    SalesManager::self->DestroySalesPopup();
+    if (saleId > 0) {
         const int tab = saleId == SalesManager::kFirstTimeBuyerSale ? kShopGemsTab : kShopOffersTab;
         UIMan::self->SetOverlayState(UIMan::kState::Shop, tab, saleId);
     }
-    SalesManager::self->DestroySalesPopup();
 }

@@ -106,8 +106,11 @@ void HoverTooltip::OnStart()
 
 void HoverTooltip::OnUpdate()
 {
-    if (IsHovered())
-        PlaceBox();
+    if (!IsHovered())
+        return;
+    if (mLingersUntil && Time::Real() >= *mLingersUntil)
+        return _TurnOff();
+    PlaceBox();
 }
 
 void HoverTooltip::PlaceBox()
@@ -129,6 +132,7 @@ void HoverTooltip::OnPointerEnter(const PointerEvent& /*event*/)
         return;
 
     sHovered = this;
+    mLingersUntil.reset();
     const Ref<Text> label = mTooltipBox->Find<Text>("Text");
     label->SetFontSize(static_cast<float>(mTextsize));
     label->SetAlignment(mTextAnchor);
@@ -137,8 +141,13 @@ void HoverTooltip::OnPointerEnter(const PointerEvent& /*event*/)
     PlaceBox();
 }
 
-void HoverTooltip::OnPointerExit(const PointerEvent& /*event*/)
+void HoverTooltip::OnPointerExit(const PointerEvent& event)
 {
+    // A finger leaves as it lifts, and a tap would show the help only while it is held: it stays a while to be read.
+    if (event.pressed && IsHovered()) {
+        mLingersUntil = Time::Real() + kTapLingerSeconds;
+        return;
+    }
     _TurnOff();
 }
 
@@ -147,5 +156,6 @@ void HoverTooltip::_TurnOff()
     if (!IsHovered())
         return;
     sHovered = nullptr;
+    mLingersUntil.reset();
     mTooltipBox->SetActive(false);
 }

@@ -34,6 +34,7 @@ protected:
 
 private:
     static constexpr int kDefaultTextSize = 18;
+    static constexpr double kTapLingerSeconds = 2.5;
 
     static Ref<Node> Box();
     bool IsHovered() const;
@@ -48,4 +49,6 @@ private:
     int mTextsize = kDefaultTextSize;
     Vec3 mOffset{};
     Vec2 mPivot{};
+    /// After a tap, the unscaled time at which the box goes.
+    std::optional<double> mLingersUntil;
 };
