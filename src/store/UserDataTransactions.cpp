@@ -170,6 +170,8 @@ void UserData::OnValidateTransaction(const WebRequest& request)
     }
     PurchasingManager::self->MarkClosed(*id);
 
+    // A refused receipt closes its transaction but grants nothing: its rewards, VIP points and sale count would be
+    // given for a payment that the server did not accept.
     if (request.IsOK()) {
         MetricsManager::self->SendPurchaseEvent(*transaction);
         // When the first answer was lost, a login since then has already brought the purchase with the account.

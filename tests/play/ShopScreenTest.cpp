@@ -96,6 +96,8 @@ protected:
         return mates;
     }
 
+    std::string TintOf(std::string_view path) const { return At(path).Get<Image>()->GetColor().ToHex(); }
+
     void ClickNow(std::string_view path) { At(path).Get<Button>()->onClick.Raise(); }
 
     void OpenDetails(int chestId)
@@ -121,6 +123,10 @@ TEST_F(ShopScreen, OpensFromTheMenuAndTheGemsSwitchesTabsAndSlidesAway)
     game->Tap("btnGems");
     EXPECT_TRUE(game->IsShown("GemsTab"));
     EXPECT_FALSE(game->IsShown("ChestsTab"));
+    // The chosen tab keeps its own colours, the others are dimmed.
+    EXPECT_EQ(TintOf("btnGems"), "FFFFFFFF");
+    EXPECT_EQ(TintOf("btnChests"), "808080FF");
+    EXPECT_EQ(TintOf("btnSales"), "808080FF");
     game->Tap("btnChests");
     EXPECT_TRUE(game->IsShown("ChestsTab"));
 
@@ -421,6 +427,19 @@ TEST_F(ShopScreen, BrokenDesignRowsLeaveThePopupsWhole)
     EXPECT_EQ(game->TextOf("MidPanel/Total"), "= 0");
 }
 
+TEST_F(ShopScreen, APowerupOfAKindWithoutAnIconIsListedWithoutOne)
+{
+    BeginWith(1000);
+    ChangeDesign("INSERT INTO chest_rewards (chest_id, reward_type_id, resource_id, weight, min, max) "
+                 "VALUES (11, 10, 1, 1, 1, 1), (11, 10, 2, 1, 1, 1);");
+    ChangeDesign("UPDATE powerups SET powerup_type_id = 99 WHERE id = 2;");
+    OpenShop();
+    OpenDetails(kWoodenChest);
+    const std::string rows = "ChestDetails/BG/Detailed/Viewport/Content/";
+    EXPECT_TRUE(At(rows + "pup,1/Mask/Image").Get<Image>()->GetSprite());
+    EXPECT_FALSE(At(rows + "pup,2/Mask/Image").Get<Image>()->GetSprite());
+}
+
 TEST_F(ShopScreen, ThePassIsBoughtOnTheSecondPressAndThenShowsItsDays)
 {
     BeginWith(0);
@@ -524,7 +543,10 @@ TEST_F(ShopScreen, AGemBundleGivenToTwoClubmatesReachesEachOfThem)
     game->Tap(first);
     EXPECT_EQ(game->TextOf("IAP(Clone)/BG/Count"), "1/3");
     game->Tap(first);
+    const std::vector<std::uint64_t> chosen(friends.begin(), friends.end());
+    EXPECT_THAT(TheAccount().GiftIds(), testing::UnorderedElementsAreArray(chosen)) << "the choice is the account's";
     game->Tap("IAP(Clone)/BG/YesBut");
+    EXPECT_THAT(GameSave::Load().mGuildGiftIds, testing::UnorderedElementsAreArray(chosen));
     PayInStore();
     EXPECT_EQ(SavedAccount().gems, 550);
     for (const std::uint32_t id : friends)

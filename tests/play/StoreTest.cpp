@@ -197,7 +197,8 @@ TEST_F(BattleTest, TheSalesPopupOffersADiscountOnWhichClientAndServerAgree)
     platform::Preferences::DeleteKey("DoNotShowSalesPopupDate");
     game->Wait("BG/BannerArea/1");
     game->Run(2);
-    EXPECT_THAT(game->TextOf("BannerArea/1/Timer"), testing::StartsWith("2d 23h 59m"));
+    EXPECT_THAT(game->TextOf("BannerArea/1/Timer"),
+                testing::AllOf(testing::StartsWith("2d 23h 59m"), testing::EndsWith(" REMAINING")));
     game->Drag(Vec2(560, 620), Vec2(160, 620));
     EXPECT_EQ(game->TextOf("BG/Count"), "2/2");
     game->Tap("BG/DoNotShow");

@@ -69,9 +69,9 @@ void ShopPanel::PopulateChestItems()
         if (!MayShow(id) || chest.Locked != 0 || chest.Min > round || chest.Max < round)
             continue;
         if (chest.SaleOnly == 1) {
-            LOG_WARNING(Store, "Sale Only Chest found");
+            Log::Warning("Sale Only Chest found");
             if (StepGachaSale(id)) {
-                LOG_INFO(Store, "You qualify for this gotcha!");
+                Log::Info("You qualify for this gotcha!");
                 _MakeStepGacha(chest);
             }
         } else {

@@ -1,5 +1,6 @@
 #include "screens/shop/ShopPanel.h"
 
+#include "content/SpriteManager.h"
 #include "content/design/GameValues.h"
 #include "content/design/HeroValues.h"
 #include "content/design/ItemValues.h"
@@ -172,8 +173,10 @@ void ShopPanel::_FillChestDetailed(const UIElement& dialog, const ChestDetails& 
             Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"));
     for (const int id : details.powerupIds) {
         const UIElement row = dialog["p0"].Copy(Format("pup,{0}", id), list);
-        if (const auto powerup = GameValues::self->GetPowerup(id))
-            row["Mask/Image"].SetSprite(PowerupSprite(powerup->PowerupTypeId));
+        const auto powerup = GameValues::self->GetPowerup(id);
+        if (const SpritePtr sprite =
+                powerup ? SpriteManager::self->GetSprite(Format("UI/Powerups/{0}", powerup->PowerupTypeId)) : nullptr)
+            row["Mask/Image"].SetSprite(sprite);
     }
 
     const auto heroRow = [&](int heroId) {

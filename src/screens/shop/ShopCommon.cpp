@@ -19,12 +19,6 @@ std::string Quantity(int quantity, const std::string& what)
     return Format("{0} {1}", quantity, what);
 }
 
-/// A count of a named thing, whose name is singular: "War Banner (x3)".
-std::string Times(int quantity, const std::string& name)
-{
-    return Format("{0} (x{1})", name, quantity);
-}
-
 } // namespace
 
 namespace Shop {
@@ -91,10 +85,14 @@ std::string FreePullText(TimeSpan left, bool onTwoLines)
 
 void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int quantity)
 {
-    const auto plain = [&](SpritePtr sprite, const std::string& text) {
+    const auto plainRow = [&] {
         const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
         row["Image/Mask"].Hide();
         row["Image/Star"].Hide();
+        return row;
+    };
+    const auto plain = [&](SpritePtr sprite, const std::string& text) {
+        const UIElement row = plainRow();
         if (sprite)
             row["Image"].SetSprite(sprite);
         row["Text"].SetText(text);
@@ -109,19 +107,25 @@ void AddRewardRow(const UIElement& list, int rewardTypeId, int resourceId, int q
     }
     case Store::REWARD_TYPE_ITEM_FRAGMENTS:
         plain(Gfx::TryLoad<Sprite>(Format("UI/ItemIcons/{0}", resourceId)),
-              Times(quantity, Tag("DisplayName_Items{0}", resourceId)));
+              Quantity(quantity, Tag("DisplayName_Items{0}", resourceId)));
         break;
     case Store::REWARD_TYPE_TICKETS:
-        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"),
-              Quantity(quantity, Tr(quantity == 1 ? Str::Shop_OneTicket : Str::Tickets)));
+        plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket"), Quantity(quantity, Tr(Str::Tickets)));
         break;
     case Store::REWARD_TYPE_GEMS:
         plain(Gfx::TryLoad<Sprite>("UI/Sprites/icon_coin_05"), Quantity(quantity, Tr(Str::Coins)));
         break;
-    case Store::REWARD_TYPE_POWERUPS:
-        if (const auto powerup = GameValues::self->GetPowerup(resourceId))
-            plain(PowerupSprite(powerup->PowerupTypeId), Times(quantity, Tag("DisplayName_Powerups{0}", resourceId)));
+    case Store::REWARD_TYPE_POWERUPS: {
+        // A powerup that is not found keeps the row's own image and text.
+        const UIElement row = plainRow();
+        const auto powerup = GameValues::self->GetPowerup(resourceId);
+        if (!powerup)
+            break;
+        if (const auto sprite = Gfx::TryLoad<Sprite>(Format("UI/Powerups/{0}", powerup->PowerupTypeId)))
+            row["Image"].SetSprite(sprite);
+        row["Text"].SetText(Quantity(quantity, Tag("DisplayName_Powerups{0}", resourceId)));
         break;
+    }
     default: break;
     }
 }

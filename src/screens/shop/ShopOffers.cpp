@@ -117,14 +117,9 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
         const UIElement body = card[Shop::kCardBody];
         body["lblTitle"].SetText(product->localizedTitle);
         body["Ribbon/lblText"].SetText(Tag("Saleid_14_Subtitle"));
-        // Some stores already name the currency in the price.
-        const std::string& price = product->localizedPriceString;
-        body["lblPrice"].SetText(price.find(product->isoCurrencyCode) == std::string::npos
-                                     ? Format("{0} {1}", product->isoCurrencyCode, price)
-                                     : price);
-        card.OnClick(Guard(this, [this, item, product = *product] {
-            if (const SalesEventPtr best = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id))
-                OnSaleDetails(item, product, best, Shop::RulesetOf(best));
+        body["lblPrice"].SetText(Format("{0} {1}", product->isoCurrencyCode, product->localizedPriceString));
+        card.OnClick(Guard(this, [this, item, product = *product, sale] {
+            OnSaleDetails(item, product, sale, Shop::RulesetOf(sale));
         }));
     }
     if (const auto grid = mSalesTab.Get<GridGroup>()) {
@@ -172,6 +167,7 @@ void ShopPanel::OnSaleDetails(const SQL::Purchasables& purchasable, const platfo
             if (offered->VipPoints >= 1) {
                 const UIElement row = UIElement(Gfx::Load("UI/Popups/Gifting/SaleDetailsItem", list));
                 row["Image"].Hide();
+                // The account's VIP: the text VIP names the club's.
                 row["HeaderText"].SetText(Tr(Str::Shop_VIP));
                 row["Text"].SetText(Format("{0} {1}", offered->VipPoints, Tr(Str::VIPPoints)));
             }

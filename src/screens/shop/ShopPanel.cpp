@@ -30,7 +30,8 @@ void ShopPanel::Init(Ref<Node> obj, int tab, int saleID)
     const UIElement root(mObj);
     root.Optional("Header/Text").SetText(Tr(Str::Shop_Title));
     root.Optional("ChestDetails/BG/Buts/Buy10/Buy10But/Image/Text").SetText(Tr(Str::Shop_Discount));
-    mGiftIds = Account().GiftIds();
+    mQueuedPowerups.clear();
+    mGiftIds = &Account().GiftIds();
 
     const UIElement tabs = root["BG/Tabs/HLG"];
     mGemsTabBut = tabs["btnGems"];

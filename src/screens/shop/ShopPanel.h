@@ -173,9 +173,12 @@ private:
     Ref<Button> mGemBut;
     ChestMap mCurrentChests;
     std::vector<std::pair<UIElement, SQL::Chests>> mFreeChests;
-    std::vector<std::uint64_t> mGiftIds;
+    /// From Init on, the account's own list of gift recipients, so that the choice is kept with the account.
+    std::vector<std::uint64_t>* mGiftIds = nullptr;
     bool mIsMoving = false;
     Vec3 mMovePos{0};
+    /// Powerups whose activation waits until the screen has been closed.
+    std::vector<int> mQueuedPowerups;
     std::array<int, 6> mRewardOrder{8, 9, 4, 7, 10, 3};
     UIElement mGemsTabBut, mChestsTabBut, mSalesTabBut;
     UIElement mContentRT;
@@ -183,9 +186,8 @@ private:
     UIElement mGemsTab, mChestsTab, mSalesTab;
     UIElement mTicketItem;
     UIElement mVIPArea;
-    // The kit's tab colours, chosen and at rest.
-    Color mActiveTabColor{0.424f, 0.769f, 1, 1};
-    Color mNonActiveTabColor{0.365f, 0.31f, 0.627f, 1};
+    Color mActiveTabColor{1, 1, 1, 1};
+    Color mNonActiveTabColor{0.5f, 0.5f, 0.5f, 1};
     Color mUnavailableTextColor{0.5f, 0.5f, 0.5f, 1};
     int mPageIndex = 1;
     std::array<int, kVIPLvls> mDailyTickets{0, 0, 0, 2, 4, 4, 4, 6, 8, 8, 8};

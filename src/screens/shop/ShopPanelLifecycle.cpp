@@ -1,5 +1,6 @@
 #include "screens/shop/ShopPanel.h"
 
+#include "battle/flow/Player.h"
 #include "engine/core/Reversed.h"
 #include "engine/core/Strings.h"
 #include "engine/widgets/Layout.h"
@@ -55,6 +56,8 @@ void ShopPanel::_SetState(kState state)
     } else if (state == kState::Closed) {
         _MoveTo({0, kClosedY});
         ShowTopBar(true);
+        if (!mQueuedPowerups.empty())
+            LocalPlayer().RequestActivatePowerups(mQueuedPowerups);
     }
     // The up/down button points where it would take the screen.
     if (state == kState::Full || state == kState::Half) {

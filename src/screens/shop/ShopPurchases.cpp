@@ -50,8 +50,8 @@ void ShopPanel::_OnGiftButs(const std::string& name, const SQL::Purchasables& it
     if (name != "YesBut")
         return;
     if (item.GiftingAllowed == 0)
-        mGiftIds.clear();
-    PurchasingManager::self->Purchase(item.BundleID(), mGiftIds, salesEvent, rulesetID, itemTypeId, itemId);
+        mGiftIds->clear();
+    PurchasingManager::self->Purchase(item.BundleID(), *mGiftIds, salesEvent, rulesetID, itemTypeId, itemId);
 }
 
 void ShopPanel::_GiftingIAP(const SQL::Purchasables& item, const std::optional<SQL::PurchasableStepRewards>& reward,
@@ -103,7 +103,7 @@ void ShopPanel::_SetupGiftingList(const Ref<UIPopup>& popup)
         dialog["Text"].Show();
         dialog["Count"].Hide();
         dialog["YesBut"].SetInteractable(true);
-        mGiftIds = chosen;
+        *mGiftIds = chosen;
         return;
     }
     dialog["Text"].Hide();
@@ -123,7 +123,7 @@ void ShopPanel::_SetupGiftingList(const Ref<UIPopup>& popup)
         row["Toggle/Mark"].Show(isChosen);
         row.OnClick(Guard(this, [this, popup, row, id = accountId] { _OnGiftRowClick(popup, row, id); }));
     }
-    mGiftIds = chosen;
+    *mGiftIds = chosen;
     _ShowGiftCount(popup, members.size());
 }
 
@@ -132,12 +132,12 @@ void ShopPanel::_OnGiftRowClick(const Ref<UIPopup>& popup, const UIElement& row,
     const UIElement mark = row["Toggle/Mark"];
     if (mark.IsShown()) {
         mark.Hide();
-        std::erase(mGiftIds, accountId);
+        std::erase(*mGiftIds, accountId);
         --mGiftCounter;
         SessionMetrics().mChangedAGiftCheckbox = 1;
     } else if (mGiftCounter < MaxGifts()) {
         mark.Show();
-        mGiftIds.push_back(accountId);
+        mGiftIds->push_back(accountId);
         ++mGiftCounter;
         SessionMetrics().mChangedAGiftCheckbox = 1;
     }
@@ -184,8 +184,8 @@ void ShopPanel::_IAPSubscription(const SQL::Purchasables& item, const platform::
             return;
         }
         if (item.GiftingAllowed == 0)
-            mGiftIds.clear();
-        PurchasingManager::self->Purchase(item.BundleID(), mGiftIds, salesEvent, rulesetID, itemTypeId, itemId);
+            mGiftIds->clear();
+        PurchasingManager::self->Purchase(item.BundleID(), *mGiftIds, salesEvent, rulesetID, itemTypeId, itemId);
         popup->Destruct();
         legal.Hide();
     }));

@@ -121,7 +121,7 @@ void AdServiceFyber::OnFinished(const platform::AdResult& result)
     LOG_CALL(Ads);
     AdFinished.Raise(*this, {result});
     mAd.reset();
-    LogManager::InfoFormat(LogTypes::Ads, "Ad result: {0}", result.message);
+    LogManager::ErrorFormat(LogTypes::Ads, "AD RESULT MESSAGE: {0}", result.message);
     AdsManager::self->OnAdFinished(*this, result.message != "CLOSE_ABORTED");
     mValues.reset();
 }

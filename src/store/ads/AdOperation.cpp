@@ -52,7 +52,7 @@ void AdOperation::UpdateState()
     case kState::WaitAdProvider: break;
     case kState::RequestAd: RequestAd(); break;
     case kState::WaitAdFinish:
-        if (mFinishTime >= 0 && Time::Real() - mFinishTime > kTimeout)
+        if (mFinishTime > 0 && Time::Real() - mFinishTime > kTimeout)
             ForceSuccess("Ad verification timed out, forcing success");
         break;
     case kState::Done: Report(); break;

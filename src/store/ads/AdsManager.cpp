@@ -69,6 +69,7 @@ void AdsManager::OnAdFinished(IAdService& sender, bool rewardPlayer)
 
 void AdsManager::MessageClient_VerifyAd(const std::string& token, const std::vector<std::uint32_t>& errors)
 {
+    // A view that the server refused earns nothing: the amount would show currency that the account does not hold.
     if (std::erase(mManualTokens, token) == 0 || !errors.empty())
         return;
     UserData& account = *Game::self->GetUserData();

@@ -212,8 +212,7 @@ void StoreBannerManager::_SetBannerText(const Node& banner)
         return;
     }
     SaleBanners::SetText(banner, "Timer",
-                         left ? Format("<color=#F1786FFF>{0}</color> {1}", SaleBanners::_TimeSpanToString(*left),
-                                       Locale::self->GetString(LocaleIds::kStrings::Remaining))
+                         left ? Format("<color=#F1786FFF>{0}</color> remaining", SaleBanners::_TimeSpanToString(*left))
                               : "0s");
 }
 
