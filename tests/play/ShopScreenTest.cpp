@@ -430,8 +430,8 @@ TEST_F(ShopScreen, BrokenDesignRowsLeaveThePopupsWhole)
 TEST_F(ShopScreen, APowerupOfAKindWithoutAnIconIsListedWithoutOne)
 {
     BeginWith(1000);
-    ChangeDesign("INSERT INTO chest_rewards (chest_id, reward_type_id, resource_id, weight, min, max) "
-                 "VALUES (11, 10, 1, 1, 1, 1), (11, 10, 2, 1, 1, 1);");
+    ChangeDesign("INSERT INTO chest_rewards (chest_id, reward_type_id, resource_id, weight, min, max, priority) "
+                 "VALUES (11, 10, 1, 1, 1, 1, 0), (11, 10, 2, 1, 1, 1, 0);");
     ChangeDesign("UPDATE powerups SET powerup_type_id = 99 WHERE id = 2;");
     OpenShop();
     OpenDetails(kWoodenChest);
