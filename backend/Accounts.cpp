@@ -3,6 +3,10 @@
 #include "engine/core/Format.h"
 #include "platform/net/Crypto.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace backend {
 namespace {
 
@@ -23,9 +27,30 @@ std::string NewToken()
     return token;
 }
 
+/// The database holds every account's token and device id. SQLite would make it, and its journals after it, as the
+/// umask lets; made here first, it is the owner's alone, and so is one that an earlier backend left open to others.
+const std::filesystem::path& OwnersOnly(const std::filesystem::path& file)
+{
+    constexpr mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
+    const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly);
+    const bool isPrivate = descriptor >= 0 && fchmod(descriptor, kOwnerOnly) == 0;
+    if (descriptor >= 0)
+        close(descriptor);
+    if (!isPrivate)
+        throw std::runtime_error("Cannot make " + file.string() + " private");
+    // SQLite gives new journals the database's mode; those of a backend that was killed are already there.
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        std::error_code absent;
+        std::filesystem::permissions(file.string() + journal,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, absent);
+    }
+    return file;
+}
+
 } // namespace
 
-Accounts::Accounts(const std::filesystem::path& file) : mDatabase(file, platform::sqlite::OpenMode::ReadWriteCreate)
+Accounts::Accounts(const std::filesystem::path& file)
+    : mDatabase(OwnersOnly(file), platform::sqlite::OpenMode::ReadWriteCreate)
 {
     // A killed backend loses nothing this way, and a request need not wait for the disk.
     mDatabase.ExecuteScalar("PRAGMA journal_mode = WAL;");

@@ -319,6 +319,8 @@ Json GrantPurchase(Call& call, const SQL::Purchasables& product, const std::stri
 Json ValidateTransaction(Call& call)
 {
     const std::string id = Require(call.Field("transaction_id"), ApiError::Invalid);
+    // Every receipt is kept by its id, which an empty one would not name.
+    Require(!id.empty(), ApiError::Invalid);
     const std::string productId = Require(call.Field("product_id"), ApiError::Invalid);
     Require(call.Field("store") == "Fake" && call.Field("payload") == platform::test_store::Payload(productId, id),
             ApiError::Invalid);

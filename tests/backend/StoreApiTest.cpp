@@ -67,6 +67,8 @@ TEST_F(BackendStore, AReceiptIsGrantedOnceAndToOneAccount)
     forged[1] = receipt[1];
     Refuses(ApiError::Invalid, "validate-transaction", forged);
     Refuses(ApiError::Invalid, "validate-transaction", Receipt("nothing", "t3"));
+    Refuses(ApiError::Invalid, "validate-transaction", Receipt("gems.1", ""));
+    EXPECT_EQ(Stored().gems, gems + 100);
 }
 
 TEST_F(BackendStore, ASubscriptionPaysOnceADay)
