@@ -93,6 +93,15 @@ struct CannedAnswer {
 
 } // namespace
 
+/// Out of the unnamed namespace, so that the journal of requests finds it.
+std::size_t JournalSize(const RecordedRequest& request)
+{
+    std::size_t size = request.method.size() + request.target.size() + request.authorization.size();
+    for (const auto& [name, value] : request.form)
+        size += name.size() + value.size();
+    return size;
+}
+
 struct Backend::Servers {
     explicit Servers(const Options& options)
         : folder(MakePrivate(options.folder)), realm(folder, options.content),

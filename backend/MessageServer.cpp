@@ -31,7 +31,8 @@ MessageServer::MessageServer(Realm& realm, Api& api, const Identity& identity, s
     : mRealm(realm), mApi(api), mSockets({.port = port,
                                           .identity = identity,
                                           .onMessage = std::bind_front(&MessageServer::OnMessage, this),
-                                          .onClose = std::bind_front(&MessageServer::OnClose, this)})
+                                          .onClose = std::bind_front(&MessageServer::OnClose, this),
+                                          .limits = {.admission = SocketServer::kLoginTime}})
 {
     mRealm.push = std::bind_front(&MessageServer::Push, this);
     mRealm.isOnline = [this](std::uint32_t accountId) {
@@ -92,6 +93,8 @@ void MessageServer::OnMessage(PeerId peer, Message& message)
 void MessageServer::OnHello(PeerId peer, Message& hello)
 {
     if (cannedHelloAnswer) {
+        // It stands for whatever the test has the server say, and so does the connection's life after it.
+        mSockets.Admit(peer);
         for (const Message& message : *cannedHelloAnswer)
             mSockets.Send(peer, message);
         return;
@@ -128,6 +131,7 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
     if (answer.status == 200) {
         auth.WriteVarUlong(mRealm.design.BossOfTheDay(engine::Time::UtcNow())).WriteVarUlong(0);
         mOnline[peer] = account.id;
+        mSockets.Admit(peer);
     }
     mSockets.Send(peer, auth);
     if (answer.status == 200) {

@@ -71,7 +71,8 @@ Message PrepareRequest(Accounts& accounts, const Match& match)
 MatchManager::MatchManager(Realm& realm, Config config)
     : mRealm(realm), mConfig(std::move(config)), mSockets({.port = mConfig.port,
                                                            .onMessage = std::bind_front(&MatchManager::OnMessage, this),
-                                                           .onClose = std::bind_front(&MatchManager::OnClose, this)})
+                                                           .onClose = std::bind_front(&MatchManager::OnClose, this),
+                                                           .limits = {.admission = SocketServer::kLoginTime}})
 {
     // What is there was left by matches that an earlier backend took down with it.
     std::error_code ignored;
@@ -189,6 +190,7 @@ void MatchManager::OnHello(PeerId peer, Message& hello)
     if (server == mServers.end())
         return Refuse(peer, ERROR_INVALID);
     server->link = peer;
+    mSockets.Admit(peer);
     mSockets.Send(peer, Message(SV_OK).WriteString(server->matchId));
 }
 

@@ -30,7 +30,8 @@ Matchmaker::Matchmaker(Realm& realm, const Identity& identity, std::uint16_t por
     : mRealm(realm), mSockets({.port = port,
                                .identity = identity,
                                .onMessage = std::bind_front(&Matchmaker::OnMessage, this),
-                               .onClose = std::bind_front(&Matchmaker::OnClose, this)}),
+                               .onClose = std::bind_front(&Matchmaker::OnClose, this),
+                               .limits = {.admission = SocketServer::kLoginTime}}),
       mManager(realm, std::move(managerConfig))
 {
     mRealm.lobbiesOf = std::bind_front(&Matchmaker::Lobbies, this);
@@ -98,6 +99,7 @@ Matchmaker::Verdict Matchmaker::OnHello(PeerId peer, Message& hello)
         return MM_ERR_BANNED;
 
     const Client& client = mClients[peer] = {.account = account->id, .club = ClubOf(mRealm, *account)};
+    mSockets.Admit(peer);
     const int bossId = mRealm.design.BossOfTheDay(engine::Time::UtcNow());
     mSockets.Send(peer, Message(MMS_OK));
     mSockets.Send(peer, Message(MMS_AUTH_RESULT).WriteByte(MM_AUTH_OK));

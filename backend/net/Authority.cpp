@@ -6,6 +6,7 @@
 
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <stdexcept>
@@ -110,6 +111,12 @@ Identity Authority::Issue(const std::vector<std::string>& hosts, days lifetime) 
                          {NID_ext_key_usage, "serverAuth"},
                          {NID_authority_key_identifier, "keyid"}},
                         &mIdentity);
+}
+
+void Present(const Identity& identity, ssl_ctx_st* context)
+{
+    SSL_CTX_use_certificate(context, identity.certificate.get());
+    SSL_CTX_use_PrivateKey(context, identity.key.get());
 }
 
 } // namespace backend

@@ -8,6 +8,7 @@
 
 struct x509_st;
 struct evp_pkey_st;
+struct ssl_ctx_st;
 
 namespace backend {
 
@@ -16,6 +17,9 @@ struct Identity {
     std::shared_ptr<x509_st> certificate;
     std::shared_ptr<evp_pkey_st> key;
 };
+
+/// Has a TLS context of a server show the identity.
+void Present(const Identity& identity, ssl_ctx_st* context);
 
 /// The backend's own certificate authority, made on first use of its folder and trusted only by the clients that are
 /// pointed at it.

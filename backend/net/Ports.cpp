@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <random>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace backend {
 namespace {
 
@@ -13,6 +17,7 @@ constexpr int kPicks = 32;
 constexpr int kLowestPick = 20000;
 /// Linux's default start of its range, for a machine that does not say.
 constexpr int kSystemRangeStart = 32768;
+constexpr int kSpareDescriptors = 16;
 
 int SystemRangeStart()
 {
@@ -37,6 +42,19 @@ std::vector<std::uint16_t> PortsToTry(std::uint16_t kept)
     }
     ports.push_back(0);
     return ports;
+}
+
+bool HasDescriptorsToSpare(int open)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return true;
+    // The system gives out the lowest free descriptor: when that is this high, at most the spare ones are left.
+    const int lowestFree = fcntl(open, F_DUPFD_CLOEXEC, 0);
+    if (lowestFree < 0)
+        return false;
+    close(lowestFree);
+    return static_cast<rlim_t>(lowestFree) + kSpareDescriptors < limit.rlim_cur;
 }
 
 } // namespace backend

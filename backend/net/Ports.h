@@ -11,4 +11,9 @@ namespace backend {
 /// while the backend is down, as it could give one of its own.
 std::vector<std::uint16_t> PortsToTry(std::uint16_t kept);
 
+/// Whether the process could open a few more files than another connection takes. A listener waits while it could not,
+/// so that what it has taken in, the databases and the logs still find a descriptor when they need one. `open` is any
+/// descriptor that is open, such as the listener's own.
+bool HasDescriptorsToSpare(int open);
+
 } // namespace backend

@@ -21,6 +21,12 @@ struct SocketServer::State {
     /// Takes the next connection while there is room for one.
     void Accept();
     void OnAccepted(asio::error_code error, tcp::socket socket);
+    /// Tries again in a while.
+    void PauseAccepting();
+    /// Whether a peer that has not been admitted could make room for a newcomer.
+    bool CanMakeRoom() const;
+    /// Drops the oldest peer that has not been admitted, other than the newcomer.
+    void MakeRoom(PeerId newcomer);
     /// After a peer has left, accepting may go on.
     void OnLeft();
     /// Runs the action on the server's thread, if the peer is still there by then.
@@ -43,7 +49,8 @@ struct SocketServer::State {
 class SocketServer::Peer : public std::enable_shared_from_this<Peer> {
 public:
     Peer(State& server, PeerId id, tcp::socket socket)
-        : mServer(server), mId(id), mStream(std::move(socket), server.tls), mDeadline(server.context)
+        : mServer(server), mLimits(server.config.limits), mId(id), mStream(std::move(socket), server.tls),
+          mDeadline(server.context), mWriteDeadline(server.context), mAdmissionDeadline(server.context)
     {
     }
 
@@ -51,24 +58,35 @@ public:
     {
         asio::error_code ignored;
         mStream.next_layer().set_option(tcp::no_delay(true), ignored);
-        if (!mServer.config.identity) {
-            Arm(mServer.config.limits.idle);
-            return Read();
-        }
-        Arm(mServer.config.limits.handshake);
+        if (!mServer.config.identity)
+            return OnConnected();
+        Arm(mDeadline, mLimits.handshake);
         mStream.async_handshake(asio::ssl::stream_base::server, [self = shared_from_this()](asio::error_code error) {
-            if (error)
-                return self->Drop();
-            self->Arm(self->mServer.config.limits.idle);
-            self->Read();
+            error ? self->Drop() : self->OnConnected();
         });
+    }
+
+    bool IsAdmitted() const { return mIsAdmitted; }
+
+    void Admit()
+    {
+        mIsAdmitted = true;
+        mAdmissionDeadline.cancel();
     }
 
     void Send(Message::Bytes bytes)
     {
-        mOutgoing.push_back(std::move(bytes));
-        if (mOutgoing.size() == 1)
-            WriteOldest();
+        if (Queued() + bytes.size() > mLimits.queued) {
+            engine::Log::Warning(
+                engine::Format("Backend: dropping a connection that lets more than {0} bytes wait", mLimits.queued));
+            return Drop();
+        }
+        if (mWaiting.empty())
+            mWaiting = std::move(bytes);
+        else
+            mWaiting.insert(mWaiting.end(), bytes.begin(), bytes.end());
+        if (!mIsWriting)
+            WriteNext();
     }
 
     std::uint16_t RemotePort()
@@ -81,11 +99,44 @@ public:
     void CloseWhenSent()
     {
         mClosing = true;
-        if (mOutgoing.empty())
+        if (!mIsWriting)
             Drop();
     }
 
+    void Drop()
+    {
+        const auto keepAlive = shared_from_this();
+        mClosing = true;
+        for (asio::steady_timer* deadline : {&mDeadline, &mWriteDeadline, &mAdmissionDeadline})
+            deadline->cancel();
+        asio::error_code ignored;
+        mStream.next_layer().close(ignored);
+        if (mServer.peers.erase(mId) == 0)
+            return;
+        // What still waits goes now rather than when the last handler lets go of the peer.
+        mWaiting = {};
+        if (mServer.config.onClose)
+            engine::Contained([this] { mServer.config.onClose(mId); });
+        mServer.OnLeft();
+    }
+
 private:
+    /// A write goes out in pieces of at most this size, each of which shows that the peer is still reading.
+    static constexpr std::size_t kPiece = 64 << 10;
+
+    void OnConnected()
+    {
+        if (mLimits.admission && !mIsAdmitted) {
+            mAdmissionDeadline.expires_after(*mLimits.admission);
+            mAdmissionDeadline.async_wait([self = shared_from_this()](asio::error_code error) {
+                if (!error && !self->mIsAdmitted)
+                    self->Drop();
+            });
+        }
+        Arm(mDeadline, mLimits.idle);
+        Read();
+    }
+
     void Read()
     {
         auto finished = [self = shared_from_this()](asio::error_code error, std::size_t count) {
@@ -98,10 +149,10 @@ private:
     }
 
     /// Drops the peer unless something happens before then that arms the deadline anew.
-    void Arm(std::chrono::milliseconds limit)
+    void Arm(asio::steady_timer& deadline, std::chrono::milliseconds limit)
     {
-        mDeadline.expires_after(limit);
-        mDeadline.async_wait([self = shared_from_this()](asio::error_code error) {
+        deadline.expires_after(limit);
+        deadline.async_wait([self = shared_from_this()](asio::error_code error) {
             if (!error)
                 self->Drop();
         });
@@ -122,9 +173,9 @@ private:
             Limit();
             // A frame's deadline starts with its first byte, so that trickling it in buys no time.
             if (mIncoming.empty())
-                Arm(mServer.config.limits.idle);
+                Arm(mDeadline, mLimits.idle);
             else if (hasCut || !wasInFrame)
-                Arm(mServer.config.limits.frame);
+                Arm(mDeadline, mLimits.frame);
             Read();
         } catch (const std::exception& error) {
             engine::Log::Warning(engine::Format("Backend: dropping a connection: {0}", error.what()));
@@ -134,55 +185,62 @@ private:
 
     void Limit() const
     {
-        if (const auto size = Message::FrameSize(mIncoming); size && *size > mServer.config.limits.largestFrame)
+        if (const auto size = Message::FrameSize(mIncoming); size && *size > mLimits.largestFrame)
             throw std::length_error(engine::Format("a frame of {0} bytes", *size));
     }
 
-    void WriteOldest()
-    {
-        auto finished = [self = shared_from_this()](asio::error_code error, std::size_t) {
-            self->mOutgoing.pop_front();
-            if (error || (self->mClosing && self->mOutgoing.empty()))
-                self->Drop();
-            else if (!self->mOutgoing.empty())
-                self->WriteOldest();
-        };
-        if (mServer.config.identity)
-            asio::async_write(mStream, asio::buffer(mOutgoing.front()), finished);
-        else
-            asio::async_write(mStream.next_layer(), asio::buffer(mOutgoing.front()), finished);
-    }
+    std::size_t Queued() const { return mWriting.size() - mWritten + mWaiting.size(); }
 
-    void Drop()
+    /// Writes the next piece of what waits, if anything does.
+    void WriteNext()
     {
-        const auto keepAlive = shared_from_this();
-        mClosing = true;
-        mDeadline.cancel();
-        asio::error_code ignored;
-        mStream.next_layer().close(ignored);
-        if (mServer.peers.erase(mId) == 0)
+        if (mWritten == mWriting.size()) {
+            mWriting = std::exchange(mWaiting, {});
+            mWritten = 0;
+        }
+        mIsWriting = !mWriting.empty();
+        if (!mIsWriting) {
+            mWriteDeadline.cancel();
+            if (mClosing)
+                Drop();
             return;
-        if (mServer.config.onClose)
-            engine::Contained([this] { mServer.config.onClose(mId); });
-        mServer.OnLeft();
+        }
+        Arm(mWriteDeadline, mLimits.write);
+        auto finished = [self = shared_from_this()](asio::error_code error, std::size_t count) {
+            if (error)
+                return self->Drop();
+            self->mWritten += count;
+            self->WriteNext();
+        };
+        const auto piece = asio::buffer(mWriting.data() + mWritten, std::min(kPiece, mWriting.size() - mWritten));
+        if (mServer.config.identity)
+            asio::async_write(mStream, piece, finished);
+        else
+            asio::async_write(mStream.next_layer(), piece, finished);
     }
 
     State& mServer;
+    const Limits& mLimits;
     PeerId mId;
     asio::ssl::stream<tcp::socket> mStream;
     asio::steady_timer mDeadline;
+    asio::steady_timer mWriteDeadline;
+    asio::steady_timer mAdmissionDeadline;
     std::array<std::uint8_t, 4096> mBuffer{};
     Message::Bytes mIncoming;
-    std::deque<Message::Bytes> mOutgoing;
+    /// What is being written, from mWritten on, and what waits behind it.
+    Message::Bytes mWriting;
+    std::size_t mWritten = 0;
+    Message::Bytes mWaiting;
+    bool mIsWriting = false;
     bool mClosing = false;
+    bool mIsAdmitted = false;
 };
 
 SocketServer::State::State(Config settings) : config(std::move(settings))
 {
-    if (config.identity) {
-        SSL_CTX_use_certificate(tls.native_handle(), config.identity->certificate.get());
-        SSL_CTX_use_PrivateKey(tls.native_handle(), config.identity->key.get());
-    }
+    if (config.identity)
+        Present(*config.identity, tls.native_handle());
     const asio::ip::address address = asio::ip::make_address(config.ipv6 ? "::1" : kLoopback);
     for (const std::uint16_t candidate : PortsToTry(config.port)) {
         try {
@@ -198,29 +256,54 @@ SocketServer::State::State(Config settings) : config(std::move(settings))
 
 void SocketServer::State::Accept()
 {
-    isAccepting = peers.size() < config.limits.peers;
-    if (isAccepting)
-        acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+    isAccepting = peers.size() < config.limits.peers || CanMakeRoom();
+    if (!isAccepting)
+        return;
+    if (!HasDescriptorsToSpare(acceptor.native_handle()))
+        return PauseAccepting();
+    acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
 }
 
 void SocketServer::State::OnAccepted(asio::error_code error, tcp::socket socket)
 {
     if (error == asio::error::operation_aborted)
         return;
-    if (!error) {
-        const PeerId id = ++lastPeer;
-        (peers[id] = std::make_shared<Peer>(*this, id, std::move(socket)))->Start();
-        return Accept();
+    if (error) {
+        // Out of file descriptors, most likely: trying again at once would only spin.
+        // By number: naming it calls into the category, which a sanitizer cannot check without a descriptor to spare.
+        engine::Log::Warning(engine::Format("Backend: cannot accept, error {0}", error.value()));
+        return PauseAccepting();
     }
-    // Out of file descriptors, most likely: trying again at once would only spin.
-    // By number: naming it calls into the category, which a sanitizer cannot check without a descriptor to spare.
-    engine::Log::Warning(engine::Format("Backend: cannot accept, error {0}", error.value()));
+    const PeerId id = ++lastPeer;
+    const std::shared_ptr<Peer> peer = peers[id] = std::make_shared<Peer>(*this, id, std::move(socket));
+    if (peers.size() > config.limits.peers)
+        MakeRoom(id);
+    peer->Start();
+    Accept();
+}
+
+void SocketServer::State::PauseAccepting()
+{
     constexpr auto kPause = 100ms;
     acceptPause.expires_after(kPause);
     acceptPause.async_wait([this](asio::error_code waited) {
         if (!waited)
             Accept();
     });
+}
+
+bool SocketServer::State::CanMakeRoom() const
+{
+    return config.limits.admission &&
+           !std::ranges::all_of(peers, [](const auto& peer) { return peer.second->IsAdmitted(); });
+}
+
+void SocketServer::State::MakeRoom(PeerId newcomer)
+{
+    const auto oldest = std::ranges::find_if(
+        peers, [newcomer](const auto& peer) { return peer.first != newcomer && !peer.second->IsAdmitted(); });
+    if (oldest != peers.end())
+        oldest->second->Drop();
 }
 
 void SocketServer::State::OnLeft()
@@ -277,6 +360,15 @@ void SocketServer::SendBytes(PeerId peer, Message::Bytes bytes)
 void SocketServer::Close(PeerId peer)
 {
     mState->WithPeer(peer, &Peer::CloseWhenSent);
+}
+
+void SocketServer::Admit(PeerId peer)
+{
+    // At once when it comes from a callback, so that a deadline due meanwhile finds the peer admitted.
+    asio::dispatch(mState->context, [&peers = mState->peers, peer] {
+        if (const auto found = peers.find(peer); found != peers.end())
+            found->second->Admit();
+    });
 }
 
 void SocketServer::CloseAll()

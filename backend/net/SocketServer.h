@@ -13,8 +13,8 @@ namespace backend {
 inline constexpr const char* kLoopback = "127.0.0.1";
 
 /// Accepts connections on loopback and carries framed messages, on a thread of its own. A peer that sends a broken
-/// frame, or whose message makes the handler throw, is disconnected, and so is one that overstays a limit. Its methods
-/// may be called from any thread.
+/// frame, or whose message makes the handler throw, is disconnected, and so is one that overstays a limit or lets too
+/// much wait for it. Its methods may be called from any thread.
 class SocketServer {
 public:
     using PeerId = std::uint64_t;
@@ -27,9 +27,20 @@ public:
         std::chrono::milliseconds frame = std::chrono::seconds(30);
         /// Header included.
         std::size_t largestFrame = 1 << 20;
-        /// Past this many, further connections wait in the queue of the listening socket.
+        /// Past this many, further connections wait in the queue of the listening socket, unless one that has not been
+        /// admitted can make room.
         std::size_t peers = 256;
+        /// What may wait to be sent to one peer, in bytes: one that lets more pile up is dropped.
+        std::size_t queued = 4 << 20;
+        /// A peer that takes nothing of what waits for it for this long is dropped.
+        std::chrono::milliseconds write = std::chrono::seconds(30);
+        /// With this, a peer that has not been admitted this long after its handshake is dropped, whatever it sent;
+        /// and when the server is full, the oldest one not admitted makes room for a newcomer.
+        std::optional<std::chrono::milliseconds> admission;
     };
+
+    /// The time that a client has from its handshake to its login.
+    static constexpr std::chrono::seconds kLoginTime{5};
 
     struct Config {
         /// Another port is taken when this one is 0 or in use.
@@ -56,6 +67,8 @@ public:
     void SendBytes(PeerId peer, Message::Bytes bytes);
     /// Closes the connection once everything sent so far has gone out.
     void Close(PeerId peer);
+    /// The peer has shown who it is, so that the limit on admission no longer applies to it.
+    void Admit(PeerId peer);
     void CloseAll();
 
 private:

@@ -4,6 +4,7 @@
 #include "online/wire/Session.h"
 #include "platform/Http.h"
 #include "tests/backend/BackendRules.h"
+#include "tests/support/TlsPeer.h"
 
 #include <condition_variable>
 #include <thread>
@@ -128,6 +129,58 @@ TEST(MessageServerLogins, ADeviceIdHasABoundAndNewAccountsComeAtAPace)
         EXPECT_EQ(answers(Format("device-{0}", device)), loggedIn) << device;
     EXPECT_EQ(answers("one too many"), (std::vector<int>{SV_ERROR, ERROR_INTERNAL}));
     EXPECT_EQ(answers("device-7"), loggedIn) << "a known device still logs in";
+}
+
+Message::Bytes Framed(Message message)
+{
+    message.Seal();
+    return message.Frame();
+}
+
+TEST(MessageServerLogins, PeersThatNeverLogInHoldUpNoLoginAndGoSoon)
+{
+    using Clock = std::chrono::steady_clock;
+    const RunningBackend running;
+    const std::uint16_t port = running.settings.production.messagePort;
+    const Message::Bytes nop = Framed(Message(CL_NOP));
+    std::vector<std::unique_ptr<TlsPeer>> squatters;
+    for (int squatter = 0; squatter < 256; ++squatter) {
+        squatters.push_back(std::make_unique<TlsPeer>(port));
+        squatters.back()->Send(nop);
+    }
+
+    const auto start = Clock::now();
+    EXPECT_EQ(Device(port, "device").Answers(), (std::vector<int>{SV_OK, SV_AUTH}));
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    // One made room for the device; the others go once their time to log in is up, however often they say NOP.
+    EXPECT_TRUE(squatters.front()->IsClosedWithin(std::chrono::milliseconds(500)));
+    TlsPeer& second = *squatters[1];
+    while (second.Send(nop) && !second.IsClosedWithin(std::chrono::milliseconds(500))) {
+    }
+    EXPECT_TRUE(second.IsClosedWithin(SocketServer::kLoginTime));
+}
+
+// Each is copied for the tests to look at, before any login.
+TEST(MessageServerLogins, TheFramesKeptForTestsAreBoundedInBytes)
+{
+    RunningBackend running;
+    TlsPeer peer(running.settings.production.messagePort);
+    constexpr std::size_t kFrames = 12;
+    for (std::size_t frame = 0; frame < kFrames; ++frame) {
+        Message big(CL_NOP);
+        big.WriteBuffer(Message::Bytes((1 << 20) - 8, static_cast<std::uint8_t>(frame)));
+        ASSERT_TRUE(peer.Send(Framed(std::move(big))));
+    }
+    // Its answer comes once the frames before it have been taken in.
+    ASSERT_TRUE(peer.Send(Framed(DeviceHello("device"))));
+    ASSERT_FALSE(peer.ReadSome(std::chrono::seconds(20)).empty());
+    const std::vector<Message::Bytes> kept = running.servers.TakeMessages();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().front(), CL_HELLO);
+    std::size_t bytes = 0;
+    for (const Message::Bytes& payload : kept)
+        bytes += payload.size();
+    EXPECT_LE(bytes, std::size_t{5} << 20);
 }
 
 TEST(ListenerPorts, ARestartComesBackOnItsPortWhichTheSystemLendsToNobodyMeanwhile)

@@ -2,6 +2,7 @@
 #include "backend/net/PeerProcess.h"
 #include "backend/net/SocketServer.h"
 #include "tests/support/Support.h"
+#include "tests/support/TlsPeer.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -27,8 +29,12 @@ using Clock = std::chrono::steady_clock;
 /// A plain TCP connection to a port on loopback, made without the server's help.
 class RawPeer {
 public:
-    explicit RawPeer(std::uint16_t port) : mSocket(socket(AF_INET, SOCK_STREAM, 0))
+    /// A small receive buffer keeps what the server sends in its own queue rather than in the system's.
+    explicit RawPeer(std::uint16_t port, std::optional<int> receiveBuffer = std::nullopt)
+        : mSocket(socket(AF_INET, SOCK_STREAM, 0))
     {
+        if (receiveBuffer)
+            setsockopt(mSocket, SOL_SOCKET, SO_RCVBUF, &*receiveBuffer, sizeof *receiveBuffer);
         sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
         if (mSocket < 0 || connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("cannot connect");
@@ -57,6 +63,19 @@ public:
         }
     }
 
+    /// Takes what has arrived, waiting a little for something.
+    std::size_t Take(std::size_t most, Message::Bytes& into) const
+    {
+        pollfd readable{.fd = mSocket, .events = POLLIN};
+        if (poll(&readable, 1, 100) <= 0)
+            return 0;
+        const std::size_t start = into.size();
+        into.resize(start + most);
+        const ssize_t count = recv(mSocket, into.data() + start, most, 0);
+        into.resize(start + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+        return static_cast<std::size_t>(std::max<ssize_t>(count, 0));
+    }
+
     std::uint16_t LocalPort() const
     {
         sockaddr_in address{};
@@ -79,15 +98,29 @@ Message::Bytes Frame(std::size_t payload)
     return message.Frame();
 }
 
-/// A server with short limits, which counts the messages it gets.
+/// A server with short limits, which counts the messages it gets and the peers that leave. A message whose first byte
+/// is kAdmit admits its peer, and one with kAsk asks for an answer of as many kilobytes as its second byte says.
 class Limited {
 public:
+    static constexpr std::uint8_t kAdmit = 9;
+    static constexpr std::uint8_t kAsk = 8;
+
     explicit Limited(SocketServer::Limits limits, std::optional<backend::Identity> identity = std::nullopt)
         : server({.identity = std::move(identity),
-                  .onMessage = [this](SocketServer::PeerId, Message&) { ++received; },
+                  .onMessage = std::bind_front(&Limited::OnMessage, this),
+                  .onClose = [this](SocketServer::PeerId) { ++left; },
                   .limits = limits})
     {
         server.Start();
+    }
+
+    bool Loses(int count, Clock::duration wait) const
+    {
+        for (const auto end = Clock::now() + wait; Clock::now() < end; std::this_thread::sleep_for(5ms)) {
+            if (left >= count)
+                return true;
+        }
+        return left >= count;
     }
 
     bool Receives(int count, Clock::duration wait) const
@@ -100,8 +133,37 @@ public:
     }
 
     std::atomic<int> received = 0;
+    std::atomic<int> left = 0;
     SocketServer server;
+
+private:
+    void OnMessage(SocketServer::PeerId peer, Message& message)
+    {
+        ++received;
+        const std::uint8_t code = message.ReadByte();
+        if (code == kAdmit)
+            server.Admit(peer);
+        if (code == kAsk)
+            server.Send(peer, Message(kAsk).WriteBuffer(Message::Bytes(std::size_t{message.ReadByte()} << 10, kAsk)));
+    }
 };
+
+Message::Bytes Framed(Message message)
+{
+    message.Seal();
+    return message.Frame();
+}
+
+/// Asks for `count` answers of 64 KiB each.
+Message::Bytes AskFor(int count)
+{
+    Message::Bytes asks;
+    for (int ask = 0; ask < count; ++ask) {
+        const Message::Bytes frame = Framed(Message(Limited::kAsk).WriteByte(64));
+        asks.insert(asks.end(), frame.begin(), frame.end());
+    }
+    return asks;
+}
 
 constexpr SocketServer::Limits kShort{
     .handshake = 300ms, .idle = 1500ms, .frame = 300ms, .largestFrame = 100, .peers = 8};
@@ -144,6 +206,72 @@ TEST(ListenerLimits, APeerThatStallsOrAnnouncesTooMuchIsDropped)
         EXPECT_FALSE(talker.IsClosedWithin(500ms)) << beat;
     }
     EXPECT_TRUE(plain.Receives(6, 1s));
+}
+
+TEST(ListenerLimits, APeerThatReadsNothingIsDroppedWhenTooMuchWaitsOrTooLongGoesBy)
+{
+    // 12.5 MiB of answers, more than the system holds for a connection whose receiver keeps a small buffer.
+    const Message::Bytes asks = AskFor(200);
+    const Limited bounded({.queued = 1 << 20});
+    const Limited patient({.queued = 64 << 20, .write = 300ms});
+    for (const Limited* server : {&bounded, &patient}) {
+        const RawPeer deaf(server->server.Port(), 4096);
+        deaf.Send(asks);
+        EXPECT_TRUE(server->Loses(1, 3s)) << (server == &bounded ? "past the bound" : "past the deadline");
+    }
+}
+
+TEST(ListenerLimits, APeerThatReadsSlowlyGetsAllThatWaitsForIt)
+{
+    // Far more than the system holds for the connection, and far longer to read than the deadline, but never a
+    // deadline's time without taking something.
+    constexpr int kAnswers = 160;
+    const Limited server({.queued = 32 << 20, .write = 300ms});
+    const RawPeer slow(server.server.Port(), 64 << 10);
+    slow.Send(AskFor(kAnswers));
+    Message::Bytes arrived;
+    int answers = 0;
+    for (const auto giveUp = Clock::now() + 30s; answers < kAnswers && Clock::now() < giveUp;) {
+        slow.Take(64 << 10, arrived);
+        while (const std::optional<Message> answer = Message::CutFrame(arrived)) {
+            EXPECT_EQ(answer->Length(), (64 << 10) + 1);
+            ++answers;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(answers, kAnswers);
+    EXPECT_EQ(server.left, 0);
+}
+
+TEST(ListenerLimits, APeerMustBeAdmittedInTimeAndOneNotYetAdmittedMakesRoomForANewcomer)
+{
+    const Limited server({.peers = 4, .admission = 400ms});
+    const RawPeer admitted(server.server.Port());
+    admitted.Send(Framed(Message(Limited::kAdmit)));
+    ASSERT_TRUE(server.Receives(1, 5s));
+    {
+        // Whatever it sends, a peer that is not admitted goes.
+        const RawPeer chatty(server.server.Port());
+        const auto start = Clock::now();
+        while (server.left == 0 && Clock::now() - start < 2s) {
+            send(chatty.Descriptor(), "\xC0\x05", 2, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(server.left, 1);
+        EXPECT_GE(Clock::now() - start, 350ms);
+    }
+
+    // The server is full of squatters; the oldest gives way, and the admitted one stays.
+    std::vector<std::unique_ptr<RawPeer>> squatters;
+    for (int squatter = 0; squatter < 3; ++squatter)
+        squatters.push_back(std::make_unique<RawPeer>(server.server.Port()));
+    std::this_thread::sleep_for(50ms);
+    const int before = server.received;
+    const RawPeer newcomer(server.server.Port());
+    newcomer.Send(Framed(Message(Limited::kAdmit)));
+    EXPECT_TRUE(server.Receives(before + 1, 200ms));
+    EXPECT_TRUE(squatters.front()->IsClosedWithin(200ms));
+    EXPECT_FALSE(admitted.IsClosedWithin(600ms));
 }
 
 TEST(ListenerLimits, AFullServerTakesTheNextPeerWhenOneLeaves)
@@ -205,6 +333,74 @@ TEST(ListenerLimits, OutOfDescriptorsTheServerWaitsInsteadOfSpinningAndThenGoesO
     peers[0]->Send(Frame(5));
     peers[1]->Send(Frame(5));
     EXPECT_TRUE(limited.Receives(3, 5s));
+}
+
+/// Connects peers to the port from a process of its own, which says so on `ready` and waits for a byte on `go` before
+/// the peers send what no TLS client would and shut their sending down; then it waits for the end of `go`. It calls
+/// only on the system, as a child of a process with threads must.
+template <std::size_t kCount>
+pid_t PeersApart(std::uint16_t port, const std::array<int, 2>& ready, const std::array<int, 2>& go,
+                 const rlimit& descriptors)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    close(ready[0]);
+    close(go[1]);
+    setrlimit(RLIMIT_NOFILE, &descriptors);
+    std::array<int, kCount> peers{};
+    const sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    for (int& peer : peers) {
+        peer = socket(AF_INET, SOCK_STREAM, 0);
+        connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    char signal = 1;
+    [[maybe_unused]] auto done = write(ready[1], &signal, 1);
+    done = read(go[0], &signal, 1);
+    for (const int peer : peers) {
+        done = write(peer, "no hello", 8);
+        shutdown(peer, SHUT_WR);
+    }
+    done = read(go[0], &signal, 1);
+    _exit(0);
+}
+
+// The undefined-behaviour sanitizer checks a virtual call the first time with the help of a pipe, which a process
+// without a descriptor to spare could not open. Here the peers break their handshakes, whose errors the TLS engine
+// compares, while the server is as full as it may be.
+TEST(ListenerLimits, OutOfDescriptorsASecureServerLeavesSomeToSpareAndThenGoesOn)
+{
+    constexpr std::size_t kPeers = 24;
+    const TempFolder folder;
+    const backend::Authority authority(folder.Path());
+    const Limited limited({}, authority.Issue({"127.0.0.1"}));
+    std::array<int, 2> ready{};
+    std::array<int, 2> go{};
+    ASSERT_EQ(pipe(ready.data()), 0);
+    ASSERT_EQ(pipe(go.data()), 0);
+    rlimit original{};
+    getrlimit(RLIMIT_NOFILE, &original);
+    // Every descriptor below the lowest free one is taken, and room is left for only some of the peers.
+    const int lowestFree = fcntl(ready[0], F_DUPFD_CLOEXEC, 0);
+    close(lowestFree);
+    rlimit tight = original;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree) + kPeers - 4;
+    setrlimit(RLIMIT_NOFILE, &tight);
+    const pid_t peers = PeersApart<kPeers>(limited.server.Port(), ready, go, original);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(write(go[1], &signal, 1), 1);
+    std::this_thread::sleep_for(300ms);
+    setrlimit(RLIMIT_NOFILE, &original);
+
+    EXPECT_TRUE(limited.Loses(static_cast<int>(kPeers), 5s));
+    TlsPeer secure(limited.server.Port());
+    secure.Send(Frame(5));
+    EXPECT_TRUE(limited.Receives(1, 5s));
+    for (const int end : {ready[0], ready[1], go[0], go[1]})
+        close(end);
+    waitpid(peers, nullptr, 0);
 }
 
 TEST(ListenerLimits, AConnectionIsKnownByTheProcessThatHoldsIt)

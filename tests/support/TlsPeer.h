@@ -1,0 +1,105 @@
+#pragma once
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <poll.h>
+
+/// A TLS client on loopback that takes the server's certificate unchecked, driven step by step from the test's own
+/// thread, as a peer that misbehaves on purpose would be.
+class TlsPeer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    /// Connects and shakes hands; throws when either fails. A small receive buffer keeps what the server sends in its
+    /// own queue rather than in the system's.
+    explicit TlsPeer(std::uint16_t port, std::optional<int> receiveBuffer = std::nullopt) : mStream(Context(), Tls())
+    {
+        mStream.next_layer().open(asio::ip::tcp::v4());
+        if (receiveBuffer)
+            mStream.next_layer().set_option(asio::socket_base::receive_buffer_size(*receiveBuffer));
+        mStream.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+        mStream.next_layer().set_option(asio::ip::tcp::no_delay(true));
+        mStream.handshake(asio::ssl::stream_base::client);
+    }
+
+    /// False once the server has gone.
+    bool Send(std::span<const std::uint8_t> bytes)
+    {
+        asio::error_code error;
+        asio::write(mStream, asio::buffer(bytes.data(), bytes.size()), error);
+        return !error;
+    }
+    bool Send(std::string_view text)
+    {
+        return Send(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+
+    /// Everything until the server closes, or none when that takes longer than `wait`.
+    std::optional<std::string> ReadToEnd(Clock::duration wait)
+    {
+        std::string text;
+        for (const auto end = Clock::now() + wait;;) {
+            if (!IsReadableWithin(end - Clock::now()))
+                return std::nullopt;
+            std::array<char, 4096> buffer{};
+            asio::error_code error;
+            const std::size_t count = mStream.read_some(asio::buffer(buffer), error);
+            text.append(buffer.data(), count);
+            if (error)
+                return text;
+        }
+    }
+
+    /// What has arrived by then, at least a byte unless the wait runs out or the server has gone.
+    std::string ReadSome(Clock::duration wait)
+    {
+        if (!IsReadableWithin(wait))
+            return {};
+        std::array<char, 4096> buffer{};
+        asio::error_code ignored;
+        return std::string(buffer.data(), mStream.read_some(asio::buffer(buffer), ignored));
+    }
+
+    /// Whether the server has closed the connection by then, without reading what it sent.
+    bool IsClosedWithin(Clock::duration wait)
+    {
+        pollfd closed{.fd = mStream.next_layer().native_handle(), .events = POLLRDHUP};
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+        return poll(&closed, 1, static_cast<int>(std::max<std::int64_t>(milliseconds, 0))) > 0;
+    }
+
+private:
+    static asio::io_context& Context()
+    {
+        static asio::io_context context;
+        return context;
+    }
+
+    static asio::ssl::context& Tls()
+    {
+        static asio::ssl::context tls{asio::ssl::context::tls_client};
+        return tls;
+    }
+
+    /// Counts what the TLS engine already holds as readable.
+    bool IsReadableWithin(Clock::duration wait)
+    {
+        if (SSL_pending(mStream.native_handle()) > 0)
+            return true;
+        pollfd readable{.fd = mStream.next_layer().native_handle(), .events = POLLIN};
+        const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+        return milliseconds > 0 && poll(&readable, 1, static_cast<int>(milliseconds)) > 0;
+    }
+
+    asio::ssl::stream<asio::ip::tcp::socket> mStream;
+};
