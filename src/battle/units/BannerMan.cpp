@@ -90,7 +90,8 @@ void BannerAttack::OnUpdate()
 
 Banner::Banner(Ref<Node> bannerObj)
     : mBannerObj(std::move(bannerObj)), mBannerImg(mBannerObj->Get<Image>()),
-      mSmallerBannerImg(mBannerObj->Find<Image>("SmallerBG")), mBannerAnim(mBannerObj->Get<Animator>())
+      mSmallerBannerImg(mBannerObj->Find<Image>("SmallerBG")), mBannerAnim(mBannerObj->Get<Animator>()),
+      mBannerColor(mBannerImg->GetColor()), mSmallerBannerColor(mSmallerBannerImg->GetColor())
 {
     for (const Node* child : mBannerObj->Children()) {
         if (const Ref<ParticleSystem> particles = child->Get<ParticleSystem>())
@@ -117,6 +118,7 @@ void Banner::EndBanner()
     for (const auto& entry : mAttacks)
         entry->AnimOut();
     mBannerAnim->SetTrigger("End");
+    mTimer = 0;
     mIsEnding = true;
     for (const auto& particles : mParticles)
         particles->Stop();
@@ -132,8 +134,8 @@ void Banner::Update()
 
     mTimer += Time::Delta();
     const float alpha = 1 - Clamp01(mTimer / kBannerFadeTime);
-    mBannerImg->SetAlpha(alpha);
-    mSmallerBannerImg->SetAlpha(alpha);
+    mBannerImg->SetColor(mBannerColor.WithAlpha(alpha));
+    mSmallerBannerImg->SetColor(mSmallerBannerColor.WithAlpha(alpha));
     if (mTimer > kBannerEndTime)
         Destroy();
 }

@@ -67,6 +67,8 @@ private:
     Ref<engine::Image> mBannerImg;
     Ref<engine::Image> mSmallerBannerImg;
     Ref<Animator> mBannerAnim;
+    Color mBannerColor;
+    Color mSmallerBannerColor;
     std::vector<Ref<BannerAttack>> mAttacks;
     std::size_t mEndedAttacks = 0;
     std::vector<Ref<engine::ParticleSystem>> mParticles;

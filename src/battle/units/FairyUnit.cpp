@@ -117,7 +117,7 @@ void FairyUnit::SetFrozen(bool frozen)
 
 void FairyUnit::ShowUIBlocker(bool show)
 {
-    if (mUIBlocker)
+    if (mUIBlocker && mUIBlocker->IsActiveSelf() != show)
         mUIBlocker->SetActive(show);
 }
 

@@ -34,6 +34,8 @@ public:
     void CheckTouch(Vec3 screenPos);
     /// Credits the pickup, once, and marks it dead.
     void Finish();
+    /// Collecting a pickup at a point credits it as its arrival at the counter does.
+    void _Pickup(Vec3 /*position*/) { Finish(); }
     kState GetState() const { return mState; }
 
 private:

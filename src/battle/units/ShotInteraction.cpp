@@ -223,7 +223,8 @@ void ShotUnit::ShowBurst()
     if (mData.m_Interact == ShotInteract::Hold) {
         burst("Units/AE/HoldIndicatorDeath", "", 3.5f);
     } else if (mData.m_Interact == ShotInteract::Tap) {
-        ShowTapRing(0);
+        for (int n = 1; mTapObjT && n < kTapRings; ++n)
+            mTapObjT->Find(Format("MTCircleBreak{0}", n))->Get<SpriteRenderer>()->SetEnabled(false);
         burst("Units/AE/MTCircleDeath", "", 2);
     } else {
         burst("Units/AE/TappedTapIndicator", "Ring 2", 1.1f);
@@ -232,12 +233,12 @@ void ShotUnit::ShowBurst()
 
 void ShotUnit::ActivateUIBlocker()
 {
-    if (mUIBlocker)
+    if (mUIBlocker && !mUIBlocker->IsActiveSelf())
         mUIBlocker->SetActive(true);
 }
 
 void ShotUnit::DeactivateUIBlocker()
 {
-    if (mUIBlocker)
+    if (mUIBlocker && mUIBlocker->IsActiveSelf())
         mUIBlocker->SetActive(false);
 }
