@@ -177,6 +177,8 @@ bool Enemy::CreateGraph()
     const Ref<Node> fsmObj = ClonePart(mIsMultiplayerBoss ? UnitPart::FSMMP : UnitPart::FSM, "fsmRes");
     if (!fsmObj)
         return false;
+    if (mData)
+        fsmObj->SetName(mData->GetNode().Name());
     mFSMOwner = fsmObj->Get<UnitFSMOwner>();
     if (!mFSMOwner) {
         LOG_ERROR(Enemy, "mFSMOwner is NULL");
