@@ -27,6 +27,8 @@ public:
     /// Moves the backend's clock, for a client that runs on the wall clock in a process of its own.
     void SetNow(engine::DateTime now);
 
+    pid_t ProcessId() const { return mId; }
+
 private:
     struct Shared;
 

@@ -7,6 +7,7 @@
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
 #include "bench/BackendApart.h"
+#include "bench/BackendFlood.h"
 #include "bench/BareReplay.h"
 #include "bench/FullClub.h"
 #include "bench/RealWindow.h"
@@ -485,7 +486,8 @@ constexpr std::array kMeasurements{Measurement{"frames", MeasureFrames, "fight"}
                                    Measurement{"window", MeasureWindow, "window"},
                                    Measurement{"memory", MeasureMemory, "run"},
                                    Measurement{"soak", MeasureSoak, "soak"},
-                                   Measurement{"drawing", MeasureWindowDrawing, "drawing"}};
+                                   Measurement{"drawing", MeasureWindowDrawing, "drawing"},
+                                   Measurement{"flood", MeasureBackendFlood, "flood"}};
 
 } // namespace
 
