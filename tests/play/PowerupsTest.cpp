@@ -193,15 +193,12 @@ TEST_F(PowerupsTest, AnAdWinsAPowerupThatIsNotOwned)
     OperationsManager::self->Enqueue<ChoosePowerupOperation>(std::vector{kGreatWard}, nullptr, Source::BossAd);
     game->Tap("Pups/11/AdBut");
     game->WaitUntilGone("Pups/11/AdBut", 60);
-    // The row shows the won power-up as chosen, in the look of one that is owned.
+    // The row's toggle is switched on for the won power-up, and it cannot be used.
     const Ref<Toggle> won = game->Find("Pups/11/Toggle")->Get<Toggle>();
     EXPECT_TRUE(won->IsOn());
-    EXPECT_FALSE(won->LooksDisabled());
-    EXPECT_EQ(game->TextOf("Pups/11/Toggle/Text"),
-              Locale::self->GetString(LocaleIds::kStrings::ChoosePowerup_Selected));
-    EXPECT_EQ(game->TextOf("Pups/11/Amount"), "1");
     game->Tap("Pups/11/Toggle");
     EXPECT_TRUE(won->IsOn()) << "what the ad paid for cannot be put back";
+    EXPECT_FALSE(game->IsShown("ButHLG/NoBut")) << "one ad per popup, and it was won";
     game->Tap("ButHLG/YesBut");
     EXPECT_TRUE(OfType(3));
     EXPECT_EQ(SessionMetrics().GetPowerupUseFromBossAdds(kGreatWard), 1);

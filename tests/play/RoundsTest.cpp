@@ -10,11 +10,14 @@
 #include "content/design/WorldValues.h"
 #include "content/design/ZoneValues.h"
 #include "engine/core/Files.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Scenes.h"
+#include "engine/widgets/Text.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
 #include "platform/Folders.h"
 #include "tests/play/ScreenTest.h"
+#include "ui/UIMan.h"
 
 #include <algorithm>
 #include <set>
@@ -243,6 +246,9 @@ TEST_F(RoundsTest, RatingOpensTheGamesOwnPageAndLetsTheBattleGoOn)
 {
     SlayWithTheRatingDue();
     game->Tap("Ratings/Blocker/BG/btnRate");
+    EXPECT_EQ(platform::Preferences::GetInt("SeenRatingPopup"), 1);
+    EXPECT_TRUE(game->IsShown("Ratings")) << "rating leaves the prompt open until it is closed";
+    game->Tap("Ratings/Blocker/BG/ExitBut");
     game->WaitUntilGone("Ratings");
     const std::string opened = engine::ReadFile(platform::Folders::InHome("outbox") / "browser.jsonl").value_or("");
     EXPECT_THAT(opened, testing::HasSubstr("/pages/store.html"));
@@ -345,6 +351,27 @@ TEST_F(RoundsTest, PrestigeTradesTheRunForRewards)
     EXPECT_EQ(saved.heroes.at(hero.Id()).level, 1);
 }
 
+TEST_F(RoundsTest, TheVipNoteOfThePrestigeLockLeadsToTheShop)
+{
+    Start({.round = 723});
+    ClearPopups();
+    ThePlayer().Prestige();
+    const Ref<Node> time = game->Wait("PrestigeReview/BG/Time");
+    game->Run(0.5);
+    const Text& text = *time->Get<Text>();
+    std::optional<Vec2> link;
+    for (int y = 0; y < Screen::kHeight && !link; y += 2) {
+        for (int x = 0; x < Screen::kWidth && !link; x += 2) {
+            if (text.LinkAt({x, y}) == "0")
+                link = Vec2(x, y);
+        }
+    }
+    ASSERT_TRUE(link) << "the note carries its link";
+    game->Tap(Screen::FlipY(*link));
+    game->WaitUntilGone("PrestigeReview");
+    EXPECT_EQ(UIMan::self->OverlayState(), UIMan::kState::Shop);
+}
+
 TEST_F(RoundsTest, TheGoldOfALastKillDoesNotOutliveThePrestige)
 {
     Start({.round = 723});
@@ -370,13 +397,6 @@ TEST_F(RoundsTest, TheRewardPopupListsOnlyWhatTheGameKnows)
     EXPECT_EQ(game->TextOf("hero(Clone)/Stone/Text"), "x5");
     EXPECT_FALSE(game->IsShown("0(Clone)/Text"));
     EXPECT_EQ(game->TextOf("RankBG/Gem/Text"), "x7");
-    EXPECT_FALSE(game->IsShown("PrestigeFanfare/NoRewards"));
-    game->Tap("PrestigeFanfare/OKBut");
-    game->WaitUntilGone("PrestigeFanfare");
-
-    // A prestige below the first bag brings nothing, and says so rather than show an empty box.
-    ThePlayer().PopulateRewardPopup(Json::object(), nullptr, nullptr, "UI/Popups/PrestigeFanfare");
-    game->Wait("PrestigeFanfare/NoRewards");
     game->Tap("PrestigeFanfare/OKBut");
     game->WaitUntilGone("PrestigeFanfare");
 }

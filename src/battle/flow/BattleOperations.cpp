@@ -161,14 +161,6 @@ void ChoosePowerupOperation::OnAd(int id, bool verified)
         const Ref<Toggle> toggle = mPopup->Find(RowPath(id, "Toggle"))->Get<Toggle>();
         toggle->SetIsOn(true);
         toggle->GetGraphic()->SetColor(kAdWonTint);
-        // The ad has paid for this one: the row shows it chosen and owned, and it cannot be put back.
-        toggle->SetInteractable(true);
-        toggle->onValueChanged.Add(this, [toggle](bool on) {
-            if (!on && toggle)
-                toggle->SetIsOn(true);
-        });
-        mPopup->SetText(Locale::self->GetString(ChoosePowerup_Selected), RowPath(id, "Toggle/Text"));
-        mPopup->SetText("1", RowPath(id, "Amount"));
         mPopup->SetActive(false, RowPath(id, "AdBut"));
         mAdPowerupID = id;
     }

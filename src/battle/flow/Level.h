@@ -161,6 +161,7 @@ public:
 
     void RunTeachingMoments();
     static std::shared_ptr<UIPopup> ShowRatingsPopup();
+    static void RatingsPopup_Destructed(UIPopup& popup);
 
 private:
     void LoadStage(int zoneIndex, int stageIndex);

@@ -77,9 +77,7 @@ void Level::RunTeachingMoments()
     if (round >= kForcePrestigeRound && moments.CanRunForcePrestigeLesson())
         StartLesson("ForcePrestige");
 
-    // An account that was given no lessons is asked when the rewards lesson would have come, not at its first kill.
-    const bool knowsTheGame = !moments.CanRunRewardsLesson() && TheAccount().HighestRound() >= kRewardsLessonRound;
-    if (knowsTheGame && !moments.RatingsPopup() && platform::Preferences::GetInt(kSeenRatingKey) == 0)
+    if (!moments.CanRunRewardsLesson() && !moments.RatingsPopup() && platform::Preferences::GetInt(kSeenRatingKey) == 0)
         moments.SetRatingsPopup(ShowRatingsPopup());
 }
 
@@ -95,13 +93,16 @@ std::shared_ptr<UIPopup> Level::ShowRatingsPopup()
 
     Event<>& onRate = popup->Find("Blocker/BG/btnRate")->Get<Button>()->onClick;
     onRate.Clear();
-    // Rating is the popup's one purpose, so it closes once the page is open.
-    onRate.Add([rating = std::weak_ptr(popup->shared_from_this())] {
+    onRate.Add([] {
         platform::Device::Get().OpenUrl(GameVersion::StoreURL());
         MarkRatingSeen();
-        if (const auto shown = rating.lock())
-            shown->Destruct();
     });
-    popup->Destructed.Add([](UIPopup&) { MarkRatingSeen(); });
+    popup->Destructed.Add(&Level::RatingsPopup_Destructed);
     return popup->shared_from_this();
+}
+
+void Level::RatingsPopup_Destructed(UIPopup& popup)
+{
+    popup.Destructed.Remove(&Level::RatingsPopup_Destructed);
+    MarkRatingSeen();
 }

@@ -111,13 +111,9 @@ void Level::_InitRound()
 Level::EnemyInfo Level::ChooseMatchBoss() const
 {
     const int managerBossId = ManagerClient::self ? ManagerClient::self->BossId() : -1;
-    for (const int id : {managerBossId, mDefaultBossId}) {
-        if (const SQL::Bosses* row = BossManager::self->GetBossData(id))
-            return {row->Name, true, id};
-        if (id != -1)
-            LOG_ERROR(EnemySpawning, "Boss {0} is NULL", id);
-    }
-    return {"", true, mDefaultBossId};
+    const int id = managerBossId != -1 ? managerBossId : mDefaultBossId;
+    const SQL::Bosses* row = BossManager::self->GetBossData(id);
+    return {row ? row->Name : "", true, id};
 }
 
 void Level::ApplyGruntOverrides(EnemyInfo& enemy)

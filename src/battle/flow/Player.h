@@ -22,11 +22,15 @@ class Inventory;
 class NetPlayer;
 class Roster;
 class RosterHero;
+class UILinkText;
 class UIPopup;
 class UserData;
 class WebRequest;
 struct TargetData;
 
+namespace engine {
+class Text;
+}
 namespace Quorvane::Ads {
 class IAdService;
 }
@@ -49,14 +53,20 @@ public:
     using HeroPair = std::array<Hero*, 2>;
 
     /// The player, the round of the prestige and how far it beats the earlier record.
-    static inline Event<Player*, int, int> sOnPrestige;
+    using OnPrestige = Event<Player*, int, int>;
     /// The player and the id of a powerup that was started (not extended).
-    static inline Event<Player*, int, kPowerupSource> sOnPowerup;
+    using OnPowerup = Event<Player*, int, kPowerupSource>;
+    using OnHeroLeveledUp = Event<RosterHero*>;
+    using OnTeamLoadedHandler = Event<>;
+    using OnPrestigeReviewPopop_Created = Event<UIPopup*>;
 
-    Event<Player*, int, int> Prestiged;
-    Event<RosterHero*> HeroLeveledUp;
-    Event<> TeamLoadedEvent;
-    Event<UIPopup*> PrestigeReviewPopup_Created;
+    static inline OnPrestige sOnPrestige;
+    static inline OnPowerup sOnPowerup;
+
+    OnPrestige Prestiged;
+    OnHeroLeveledUp HeroLeveledUp;
+    OnTeamLoadedHandler TeamLoadedEvent;
+    OnPrestigeReviewPopop_Created PrestigeReviewPopup_Created;
 
     /// A player is always owned by a `shared_ptr`; `PlayerMan::AddPlayer` makes them.
     explicit Player(bool isLocal);
@@ -241,6 +251,7 @@ private:
     void _SetupPrestigePopup(UIPopup& popup) const;
     void _OnPrestigeButton(const std::string& name);
     void _OnPrestigeWeb(const WebRequest& request);
+    static void _OnPrestigeLink(UILinkText& linkText, Text& t);
     void ResetProgress();
     void LockPrestige();
     void RecordPrestige(int round);

@@ -19,6 +19,7 @@
 #include "screens/shop/ShopPanel.h"
 #include "store/ads/AdOperation.h"
 #include "ui/PopupOperations.h"
+#include "ui/UIMan.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ void Player::AddClientGems(int gems, RewardSource source)
     mUserData->AddGems(gems, source);
     if (GamePanel::self)
         GamePanel::self->RefreshGems();
-    if (ShopPanel::self)
-        ShopPanel::self->Refresh();
+    if (auto* shop = dynamic_cast<ShopPanel*>(UIMan::self->OverlayPanel()))
+        shop->Refresh();
 }
 
 int Player::CalcLevelUps(const RosterHero* hero, int levelUpCount, double& goldCost) const

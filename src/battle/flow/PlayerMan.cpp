@@ -61,6 +61,7 @@ void PlayerMan::SetTeamIndex(Player* player, int teamIndex)
         LOG_ERROR(Multiplayer, "There is no team slot {0}", teamIndex);
         return;
     }
+    // A player that changes team leaves its old slot, or lookups by team would still find it there.
     ClearTeamSlot(player);
     mTeamIndexToPlayer[teamIndex] = player;
     player->SetTeamIndex(teamIndex);

@@ -104,6 +104,7 @@ void Player::ActivatePowerup(const SQL::Powerups& values, kPowerupSource source,
 {
     if (Powerup* running = FindActivePowerupOfType(values.PowerupTypeId)) {
         running->Extend(values);
+        // The server has taken the owned one, so the inventory must not go on showing it.
         if (source == kPowerupSource::Inventory)
             mUserData->ModifyPowerupQty(values.Id, -1);
         return;

@@ -14,6 +14,7 @@
 #include "content/Locale.h"
 #include "engine/core/Json.h"
 #include "engine/core/Reversed.h"
+#include "engine/input/Input.h"
 #include "engine/widgets/Text.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "metrics/MetricsManager.h"
@@ -27,6 +28,7 @@
 #include "ui/Gfx.h"
 #include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
+#include "ui/buttons/UILinkText.h"
 #include "ui/widgets/HoverTooltip.h"
 
 namespace {
@@ -90,6 +92,7 @@ void CountPrestigeQuests(int round)
     }
 }
 
+// Every 11th to 13th place of a hundred takes the plain ending, as the ordinals are spoken: 13th, 111th, 112th.
 LocaleIds::kStrings RankText(int rank)
 {
     if (rank % 100 >= 11 && rank % 100 <= 13)
@@ -110,6 +113,11 @@ void Player::Prestige()
         return;
     const auto popup = UIPopup::Load("PrestigeReview", UIPopup::kPopupType::Menu);
     _SetupPrestigePopup(*popup);
+    if (const Ref<Node> time = popup->Find("BG/Time")) {
+        const Ref<UILinkText> link = time->GetOrAdd<UILinkText>();
+        link->SetFunc(&Player::_OnPrestigeLink);
+        link->LinkPopup(popup);
+    }
     popup->SetButtonFunc(Guard(this, &Player::_OnPrestigeButton), !TeachingMomentsManager::self->ForcePrestige());
     PrestigeReviewPopup_Created.Raise(popup.Get());
 }
@@ -144,6 +152,15 @@ void Player::_OnPrestigeButton(const std::string& name)
 {
     if (name == "YesBut")
         WebAPI::self->SendPrestige(Guard(this, &Player::_OnPrestigeWeb));
+}
+
+// The VIP note of the lock text leads to the shop's VIP offers.
+void Player::_OnPrestigeLink(UILinkText& linkText, Text& t)
+{
+    if (t.LinkAt(Input::PointerPosition()) != "0")
+        return;
+    UIMan::self->SetOverlayState(UIMan::kState::Shop, 2, -1);
+    linkText.DestroyPopup();
 }
 
 void Player::_OnPrestigeWeb(const WebRequest& request)
@@ -229,10 +246,6 @@ void Player::PopulateRewardPopup(const Json& rewardsData, const Json& bonusData,
 
     if (!rewardsData.is_null())
         _RewardsData(*popup, rewardsData);
-    // An empty box would look like a fault.
-    const auto gives = [&rewardsData](const char* member) { return !json::Member(rewardsData, member).empty(); };
-    const bool isEmpty = !gives("gems") && !gives("soulstones") && !gives("fragments") && !gives("oc");
-    popup->SetActive(isEmpty, "NoRewards");
     if (!bonusData.is_null())
         _BonusData(*popup, bonusData);
     if (!rankData.is_null())

@@ -212,6 +212,10 @@ void Player::OnHeroesSwapped(int index, int swapIndex)
 
     LogSlots("before");
     for (std::size_t side = 0; side < slots.size(); ++side) {
+        if (heroes[side]) {
+            LogManager::InfoFormat(LogTypes::HeroSwapping, "{0}, Hero at index {1}: {2} ({3})", HERE, slots[side],
+                                   heroes[side]->Name(), heroes[side]->HeroName());
+        }
         mHeroes[slots[side]] = heroes[side];
         MoveToSlot(heroes[side].get(), slots[side]);
     }
@@ -245,10 +249,11 @@ void Player::RemoveHero(int id)
 
 void Player::RemoveHeroAtIndex(int index)
 {
-    if (!GetHero(index))
+    if (!Hero::IsSpawned(GetHero(index)))
         return;
     ToggleHeroObj(index, false);
-    EmptySlot(index);
+    // The cache keeps the hero; a destructed one is never taken from it again.
+    std::exchange(mHeroes[index], nullptr)->Destruct();
 }
 
 void Player::ToggleHeroObj(int index, bool active)

@@ -130,8 +130,10 @@ void World::SceneLoaded()
 
     if (Enemy* enemy = Opponent())
         enemy->ResetPos();
-    if (!IsGameStarting())
+    if (!IsGameStarting()) {
+        mIsSceneNeedClean = true;
         mIsFadeinNeeded = true;
+    }
     mIsSceneLoaded = true;
     mSceneLoaded.Raise();
     mSceneLoaded.Clear();
@@ -184,7 +186,20 @@ void World::FrameUpdate()
         if (GameCamera::self)
             GameCamera::self->FadeIn(kSceneFadeTime);
     }
+    if (mIsSceneNeedClean)
+        _CleanScenes();
     mUnitMan->FrameUpdate();
+}
+
+void World::_CleanScenes()
+{
+    mIsSceneNeedClean = false;
+    for (const std::string& name : Scenes::LoadedNames()) {
+        if (name == Scenes::ActiveName())
+            continue;
+        Log::Info(Format("UnloadScene {0} {1}\n", name, true));
+        Scenes::Unload(name);
+    }
 }
 
 void World::FixedUpdate()

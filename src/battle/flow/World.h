@@ -53,6 +53,7 @@ private:
     void DestroySpawnTs();
     void TakeOver(Node& sceneWorld);
     bool TakeSpawnPoint(Node& sceneUnits, const std::string& name);
+    void _CleanScenes();
 
     Ref<Node> mT;
     Ref<Node> mUnitsT;
@@ -61,6 +62,7 @@ private:
     std::vector<Ref<Effect>> mAutoAttackEffects;
     std::unique_ptr<UnitMan> mUnitMan;
     std::optional<std::string> mLoadSceneName;
+    bool mIsSceneNeedClean = false;
     bool mIsFadeinNeeded = false;
     bool mIsSceneLoaded = false;
 };

@@ -99,7 +99,11 @@ class CountedProtection : public AbilityEffect {
 
     void ServerFrameUpdate() override
     {
+        if (Field::IsSuspended())
+            return;
         AbilityEffect::ServerFrameUpdate();
+        if (IsDead())
+            return;
         if (Left() == 0 || (Left() > 0 && CountParam() < 0) || (Left() < 0 && CountParam() > 0))
             Remove();
     }

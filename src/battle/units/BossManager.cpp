@@ -7,8 +7,20 @@
 
 namespace {
 
-constexpr std::array kParts{UnitPart::Data,  UnitPart::Obj,   UnitPart::FSM,
-                            UnitPart::FSMMP, UnitPart::Anims, UnitPart::ShotAnims};
+struct Part {
+    UnitPart part;
+    void (BossManager::*onLoaded)(int bossId, Ref<Node> prefab);
+};
+
+/// In the order of their loading.
+constexpr std::array kParts{
+    Part{UnitPart::Data, &BossManager::OnDataPrefabLoaded},
+    Part{UnitPart::Obj, &BossManager::OnObjPrefabLoaded},
+    Part{UnitPart::FSM, &BossManager::OnFSMPrefabLoaded},
+    Part{UnitPart::FSMMP, &BossManager::OnFSMMPPrefabLoaded},
+    Part{UnitPart::Anims, &BossManager::OnAnimsPrefabLoaded},
+    Part{UnitPart::ShotAnims, &BossManager::OnShotAnimsPrefab},
+};
 constexpr int kBossRoundStep = 25;
 constexpr int kRoundsPerPhase = 7;
 
@@ -91,15 +103,15 @@ void BossManager::LoadPrefab(int currentRound)
 
     const int phase = currentRound / kRoundsPerPhase % static_cast<int>(kParts.size() + 1);
     for (int i = 0; i < phase; ++i) {
-        if (!(*prefabs)[kParts[i]])
-            LoadPart(boss->Id, kParts[i]);
+        if (!(*prefabs)[kParts[i].part])
+            LoadPart(boss->Id, kParts[i].part, kParts[i].onLoaded);
     }
 }
 
 void BossManager::LoadBossPrefabs(int bossId)
 {
-    for (const UnitPart part : kParts)
-        LoadPart(bossId, part);
+    for (const Part& part : kParts)
+        LoadPart(bossId, part.part, part.onLoaded);
 }
 
 void BossManager::LoadTutorialBossPrefabs()
@@ -116,17 +128,17 @@ void BossManager::UnloadBossPrefabs(int bossId)
 }
 
 // Only packaged bosses are loaded ahead; the others take their parts from their bundle when they appear.
-void BossManager::LoadPart(int bossId, UnitPart part)
+void BossManager::LoadPart(int bossId, UnitPart part, PartHandler onLoaded)
 {
     OperationsManager::self->Enqueue<LoadUnitPrefabOperation>(
         UnitContent::OfEnemy(Format("Boss{0}", bossId)), part,
-        Guard(this, [this, bossId, part](Ref<Node> prefab) { OnPartLoaded(bossId, part, std::move(prefab)); }));
+        Guard(this, [this, bossId, onLoaded](Ref<Node> prefab) { (this->*onLoaded)(bossId, std::move(prefab)); }));
 }
 
 void BossManager::OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab)
 {
     if (BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId)) {
         (*prefabs)[part] = std::move(prefab);
-        prefabs->mIsLoaded = prefabs->mIsLoaded || part == kParts.back();
+        prefabs->mIsLoaded = prefabs->mIsLoaded || part == kParts.back().part;
     }
 }

@@ -38,8 +38,18 @@ public:
     void LoadTutorialBossPrefabs();
     void UnloadBossPrefabs(int bossId);
 
+    // A part of a boss has loaded, or was found missing.
+    void OnDataPrefabLoaded(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::Data, prefab); }
+    void OnObjPrefabLoaded(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::Obj, prefab); }
+    void OnFSMPrefabLoaded(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::FSM, prefab); }
+    void OnFSMMPPrefabLoaded(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::FSMMP, prefab); }
+    void OnAnimsPrefabLoaded(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::Anims, prefab); }
+    void OnShotAnimsPrefab(int bossId, Ref<Node> prefab) { OnPartLoaded(bossId, UnitPart::ShotAnims, prefab); }
+
 private:
-    void LoadPart(int bossId, UnitPart part);
+    using PartHandler = void (BossManager::*)(int bossId, Ref<Node> prefab);
+
+    void LoadPart(int bossId, UnitPart part, PartHandler onLoaded);
     void OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab);
 
     std::map<int, SQL::Bosses> mBossData;

@@ -166,8 +166,11 @@ void Enemy::TurnFromDeadTeam()
     if (mFacingTime <= 1)
         return;
     mFacingTime = 0;
-    if (const Player* faced = PlayerMan::self->GetPlayerWithTeamIndex(Facing()); faced && faced->IsTeamDead())
-        SetFacing(PlayerMan::self->FindRandomLivingTeamIndex());
+    const Player* faced = PlayerMan::self->GetPlayerWithTeamIndex(Facing());
+    if (!faced || !faced->IsTeamDead())
+        return;
+    if (const int living = PlayerMan::self->FindRandomLivingTeamIndex(); living >= 0)
+        SetFacing(living);
 }
 
 void Enemy::ClientFrameUpdate()
@@ -175,6 +178,8 @@ void Enemy::ClientFrameUpdate()
     if (!IsLoaded())
         return;
     AbilityUnit::ClientFrameUpdate();
+    if (!mT)
+        return;
     if (!Field::IsServer())
         mAnim->FrameUpdate();
     if (Field::IsPaused())

@@ -4,6 +4,7 @@
 #include "battle/units/AbilityUnit.h"
 #include "battle/units/UnitContent.h"
 #include "battle/units/UnitStates.h"
+#include "content/FileMan.h"
 
 #include <optional>
 
@@ -94,8 +95,10 @@ public:
 private:
     class SpawnOperation;
 
-    void WithContent(std::function<void()> use);
+    void LoadContent();
+    bool OnBundle(FileMan::Bundle& bundle);
     void OnSceneLoaded();
+    bool ReInit(FileMan::Bundle& bundle);
     bool ReInit();
     Ref<Node> FindPart(UnitPart part) const;
     Ref<Node> ClonePart(UnitPart part, std::string_view label);

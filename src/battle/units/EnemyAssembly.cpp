@@ -70,7 +70,7 @@ void Enemy::Init(Node& objT, NetEnemy& netEnemy)
     SetT(&objT);
     mUIT = mT;
     mContent = UnitContent::OfEnemy(mDataName);
-    WithContent([this] { Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); }); });
+    LoadContent();
 
     UnitMan::self->Add(shared_from_this());
     UnitMan::self->SetUnitId(*this, netEnemy.SpawnUnitId());
@@ -81,19 +81,24 @@ void Enemy::Init(Node& objT, NetEnemy& netEnemy)
 void Enemy::InitSameEnemy()
 {
     if (mContent.IsPackaged() || !mIsAssembled)
-        WithContent([this] { Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); }); });
+        LoadContent();
     else
-        WithContent([this] { ReInit(); });
+        FileMan::self->LoadBundle(mDataName, Guard(this, [this](FileMan::Bundle& bundle) { ReInit(bundle); }));
 }
 
-void Enemy::WithContent(std::function<void()> use)
+void Enemy::LoadContent()
 {
     if (mContent.IsPackaged())
-        return use();
-    FileMan::self->LoadBundle(mDataName, Guard(this, [this, use = std::move(use)](FileMan::Bundle& bundle) {
-                                  mContent.SetBundle(bundle.mAssetBundle);
-                                  use();
-                              }));
+        Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); });
+    else
+        FileMan::self->LoadBundle(mDataName, Guard(this, &Enemy::OnBundle));
+}
+
+bool Enemy::OnBundle(FileMan::Bundle& bundle)
+{
+    mContent.SetBundle(bundle.mAssetBundle);
+    Field::WhenSceneLoaded(this, [this] { OnSceneLoaded(); });
+    return true;
 }
 
 bool Enemy::IsLoaded() const
@@ -259,6 +264,12 @@ void Enemy::CreateAnimation()
         mAnim->SetTriggerFunc([this] { _OnAnimTriggered(); });
     else
         PlayClientAnim("Idle", true, 1);
+}
+
+bool Enemy::ReInit(FileMan::Bundle& bundle)
+{
+    mContent.SetBundle(bundle.mAssetBundle);
+    return ReInit();
 }
 
 bool Enemy::ReInit()

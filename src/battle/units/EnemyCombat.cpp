@@ -240,6 +240,7 @@ bool Enemy::UseOnTarget(ActiveAbility& ability, AbilityUnit& unit, AbilityTarget
             return false;
         }
     }
+    // One id for every watcher: an id taken per watcher would leave the earlier ones naming a shot that moved on.
     UnitMan::self->AllocUnitIdToPlayers(*shot, watchers);
     MirrorShot(*shot, unit, ability);
     return true;

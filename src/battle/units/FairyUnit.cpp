@@ -76,10 +76,13 @@ void FairyUnit::Drift()
 
 void FairyUnit::SetState(kState state)
 {
+    if (state == mState)
+        return;
     mState = state;
     mStateTime = 0;
     if (state == kState::MoveUp) {
         mVel = kRiseVelocity;
+        SetIsMoveUpdate(true);
     } else if (state == kState::Dead) {
         mDie = true;
         Died.Raise();

@@ -15,7 +15,12 @@ public:
     static constexpr float kPosZ = -6;
     static constexpr float kMoveUpTime = 2;
 
-    static inline Event<FairyUnit*> Spawned;
+    /// The touch point on the blimp's plane.
+    using OnTouched = Event<Vec3>;
+    using OnDied = Event<>;
+    using OnSpawned = Event<FairyUnit*>;
+
+    static inline OnSpawned Spawned;
 
     /// Null while the tutorial keeps fairies away. The blimp carries no gold of its own.
     static FairyUnit* Spawn(kType type, double gold);
@@ -35,8 +40,8 @@ public:
     void ActivateHand() { ShowHand(true); }
     void DeactivateHand() { ShowHand(false); }
 
-    Event<Vec3> Touched;
-    Event<> Died;
+    OnTouched Touched;
+    OnDied Died;
 
 private:
     void SetState(kState state);

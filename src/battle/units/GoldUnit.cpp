@@ -87,6 +87,8 @@ void GoldUnit::CheckTouch(Vec3 screenPos)
 
 void GoldUnit::SetState(kState state)
 {
+    if (state == mState)
+        return;
     mState = state;
     mStateTime = 0;
     mMove = state == kState::MoveUp;

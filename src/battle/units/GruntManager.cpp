@@ -10,7 +10,22 @@
 
 namespace {
 
-constexpr std::array kParts{UnitPart::Data, UnitPart::Obj, UnitPart::FSM, UnitPart::Anims, UnitPart::ShotAnims};
+using PartHandler = void (GruntManager::*)(int gruntId, Ref<Node> prefab);
+
+struct Part {
+    UnitPart part;
+    PartHandler onLoaded;
+};
+
+/// In the order of their loading.
+constexpr std::array kParts{
+    Part{UnitPart::Data, &GruntManager::OnDataPrefabLoaded},
+    Part{UnitPart::Obj, &GruntManager::OnObjPrefabLoaded},
+    Part{UnitPart::FSM, &GruntManager::OnFSMPrefabLoaded},
+    Part{UnitPart::Anims, &GruntManager::OnAnimsPrefabLoaded},
+    Part{UnitPart::ShotAnims, &GruntManager::OnShotAnimsPrefab},
+};
+constexpr std::string_view kBundlePrefix = "grunt";
 
 std::string GruntName(int gruntId)
 {
@@ -137,24 +152,31 @@ void GruntManager::LoadGrunt(int gruntId)
     }
 
     LogManager::Info(LogTypes::Login, "Downloading Bundle: " + name);
-    const auto onBundleDownloaded = [this, gruntId](FileMan::Bundle& bundle) {
-        LogManager::Info(LogTypes::Login, "Bundle downloaded: " + bundle.mBundleName);
-        if (!bundle.mAssetBundle)
-            return;
-        LogManager::InfoFormat(LogTypes::Login, "Loading Prefabs for: {0}", gruntId);
-        LoadPrefabs(gruntId, bundle.mAssetBundle);
-    };
-    FileMan::self->LoadBundle(ToLower(name), Guard(this, onBundleDownloaded), true);
+    FileMan::self->LoadBundle(ToLower(name), Guard(this, &GruntManager::OnBundleDownloaded), true);
+}
+
+bool GruntManager::OnBundleDownloaded(FileMan::Bundle& bundle)
+{
+    LogManager::Info(LogTypes::Login, "Bundle downloaded: " + bundle.mBundleName);
+    const std::string_view name = bundle.mBundleName;
+    const std::optional<int> gruntId =
+        name.size() > kBundlePrefix.size() ? ParseNumber<int>(name.substr(kBundlePrefix.size())) : std::nullopt;
+    if (!bundle.mAssetBundle || !gruntId)
+        return false;
+    LogManager::InfoFormat(LogTypes::Login, "Loading Prefabs for: {0}", *gruntId);
+    LoadPrefabs(*gruntId, bundle.mAssetBundle);
+    return false;
 }
 
 void GruntManager::LoadPrefabs(int gruntId, std::shared_ptr<AssetBundle> bundle)
 {
     UnitContent content = UnitContent::OfEnemy(GruntName(gruntId));
     content.SetBundle(std::move(bundle));
-    for (const UnitPart part : kParts) {
+    for (const Part& part : kParts) {
         OperationsManager::self->Enqueue<LoadUnitPrefabOperation>(
-            content, part,
-            Guard(this, [this, gruntId, part](Ref<Node> prefab) { OnPartLoaded(gruntId, part, std::move(prefab)); }));
+            content, part.part, Guard(this, [this, gruntId, onLoaded = part.onLoaded](Ref<Node> prefab) {
+                (this->*onLoaded)(gruntId, std::move(prefab));
+            }));
     }
 }
 
@@ -179,7 +201,7 @@ void GruntManager::OnPartLoaded(int gruntId, UnitPart part, Ref<Node> prefab)
         return;
     (*prefabs)[part] = std::move(prefab);
     ++prefabs->mLoadedCount;
-    if (part == kParts.back()) {
+    if (part == kParts.back().part) {
         std::erase(mStageGruntNames, GruntName(gruntId));
         LogRemainingGrunts();
         GruntPrefabDoneLoading();

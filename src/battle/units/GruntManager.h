@@ -3,6 +3,7 @@
 #include "app/Prelude.h"
 #include "battle/units/AbilityTypes.h"
 #include "battle/units/UnitContent.h"
+#include "content/FileMan.h"
 #include "content/design/SQL.h"
 
 #include <map>
@@ -42,6 +43,15 @@ public:
     /// In single play, queues the parts of the stage's grunts that have not loaded, and counts those that have.
     void LoadPrefabs();
     float GetStageGruntPrefabsLoadProgress() const;
+
+    /// Takes a grunt's downloaded bundle; the grunt's id follows "grunt" in the bundle's name.
+    bool OnBundleDownloaded(FileMan::Bundle& bundle);
+    // A part of a grunt has loaded, or was found missing.
+    void OnDataPrefabLoaded(int gruntId, Ref<Node> prefab) { OnPartLoaded(gruntId, UnitPart::Data, prefab); }
+    void OnObjPrefabLoaded(int gruntId, Ref<Node> prefab) { OnPartLoaded(gruntId, UnitPart::Obj, prefab); }
+    void OnFSMPrefabLoaded(int gruntId, Ref<Node> prefab) { OnPartLoaded(gruntId, UnitPart::FSM, prefab); }
+    void OnAnimsPrefabLoaded(int gruntId, Ref<Node> prefab) { OnPartLoaded(gruntId, UnitPart::Anims, prefab); }
+    void OnShotAnimsPrefab(int gruntId, Ref<Node> prefab) { OnPartLoaded(gruntId, UnitPart::ShotAnims, prefab); }
 
 private:
     void LoadGrunt(int gruntId);

@@ -203,7 +203,7 @@ int Hero::CharLevel() const
     return mRosterHero->Level();
 }
 
-void Hero::SetLevel(int level)
+void Hero::_SetLevel(int level)
 {
     mRosterHero->SetLevel(level);
     GearChanged();

@@ -67,7 +67,8 @@ public:
     virtual void SetState(kState state, bool force = false);
     void PlayAnim(AnimState state, bool restart = false);
 
-    void SetLevel(int level);
+    void SetLevel(int level) { _SetLevel(level); }
+    void _SetLevel(int level);
     int CharLevel() const;
     void Refresh(bool setLevel, bool refreshAbilities, bool resetAbilities);
     void RefreshDatabase();
@@ -133,8 +134,9 @@ public:
     double TapDamage() const;
     std::string GetStatsLog() const;
 
+    using OnLowHealth = Event<>;
     /// Raised by every hit or heal that leaves the hero alive but low.
-    Event<> LowHealth;
+    OnLowHealth LowHealth;
 
 private:
     void ReadDesignRow(const std::string& name, int id);

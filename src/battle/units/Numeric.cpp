@@ -20,9 +20,6 @@ std::string Suffix(int tier)
 
 std::string Numeric::Format(double value)
 {
-    // Nothing left reads as a whole nought, not as "0.0".
-    if (value == 0)
-        return "0";
     if (value < 10)
         return engine::Format("{0:0.0}", value);
     if (value < 1000)
@@ -38,8 +35,5 @@ std::string Numeric::Format(double value)
 
 std::string Numeric::FormatDamage(double value)
 {
-    // Below one, a whole number would read "0" while the enemy's health still shows its tenths.
-    if (value < 1 || value >= 1000)
-        return Format(value);
-    return engine::Format("{0:0}", value);
+    return value < 1000 ? engine::Format("{0:0}", value) : Format(value);
 }

@@ -95,7 +95,7 @@ ShotUnit::ShotUnit(const ShotRow& data, Vec3 pos, kType type)
     if (data.m_Interact != ShotInteract::None)
         CreateIndicator();
 
-    if (Contains(obj->Name(), "Hold"))
+    if (Contains(data.m_Prefab->Name(), "Hold"))
         mUIBlocker = obj->TryFind("HoldProgressBar(Clone)/cvsShurikenUI/UIBlocker");
     if (!mUIBlocker)
         mUIBlocker = obj->TryFind("cvsShurikenUI/UIBlocker");

@@ -232,6 +232,7 @@ void UnitMan::Kill(kType type, std::string_view name, int count)
     for (const auto& unit : GetList(type)) {
         if (count <= 0)
             return;
+        Log::Warning(Format("{0} {1} {2} {3}", unit->Name(), name, unit->Type(), type));
         if (unit->Name() == name && unit->Type() == type) {
             unit->SetIsDead(true);
             --count;

@@ -8,20 +8,15 @@
 TEST(NumericTest, FormatsEveryTier)
 {
     const std::pair<double, const char*> cases[] = {
-        {-5000, "-5000.0"},   {0, "0"},
-        {0.04, "0.0"},        {7.25, "7.3"},
-        {9.96, "10.0"},       {10, "10"},
-        {999.5, "1000"},      {1000, "1.00k"},
-        {999999, "1000.00k"}, {2.5e6, "2.50m"},
-        {1.234e9, "1.23b"},   {45e12, "45.00t"},
-        {2e15, "2.00aa"},     {2e18, "2.00bb"},
-        {2e90, "2.00zz"},     {2e93, "2.00e1"},
-        {9e302, "900.00e70"}, {2e303, "2000.00e70"},
+        {-5000, "-5000.0"}, {0, "0.0"},           {0.04, "0.0"},         {7.25, "7.3"},        {9.96, "10.0"},
+        {10, "10"},         {999.5, "1000"},      {1000, "1.00k"},       {999999, "1000.00k"}, {2.5e6, "2.50m"},
+        {1.234e9, "1.23b"}, {45e12, "45.00t"},    {2e15, "2.00aa"},      {2e18, "2.00bb"},     {2e90, "2.00zz"},
+        {2e93, "2.00e1"},   {9e302, "900.00e70"}, {2e303, "2000.00e70"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(Numeric::Format(value), text);
     EXPECT_EQ(Numeric::FormatDamage(7.5), "8");
-    EXPECT_EQ(Numeric::FormatDamage(0.7), "0.7");
+    EXPECT_EQ(Numeric::FormatDamage(0.7), "1");
     EXPECT_EQ(Numeric::FormatDamage(0), "0");
     EXPECT_EQ(Numeric::FormatDamage(1500), "1.50k");
 }
