@@ -41,6 +41,8 @@ protected:
     static void Restart(const Json& login)
     {
         platform::Preferences::Reload();
+        // Past its lessons, the player has been asked for a rating, which would otherwise come at the first kill.
+        platform::Preferences::SetInt("SeenRatingPopup", 1);
         Quorvane::Auctions::AuctionsManager::self.Reset();
         TutorialManager::self->SetOldUserData(nullptr);
         Me().ClearUserData();

@@ -17,6 +17,7 @@
 #include "engine/widgets/Text.h"
 #include "online/MessageClient.h"
 #include "platform/Http.h"
+#include "platform/Preferences.h"
 #include "platform/Settings.h"
 #include "profile/UserData.h"
 #include "screens/meta/LoadPanel.h"
@@ -89,6 +90,11 @@ Driver::Driver(Options options)
     mWindow = std::make_unique<engine::Window>("Pelorin", engine::Window::Kind::Windowless);
     mApplication = std::make_unique<Application>();
     mApplication->Follow(*mWindow);
+    // A player who has been through the lessons has been asked for a rating, which comes after the rewards lesson.
+    if (!mOptions.lessons && mFreshHome) {
+        platform::Preferences::SetInt("SeenRatingPopup", 1);
+        platform::Preferences::Save();
+    }
 }
 
 Driver::~Driver() = default;

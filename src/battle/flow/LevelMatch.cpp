@@ -134,6 +134,7 @@ void Level::UpdateStartMP()
 
 void Level::BeginMatchBattle()
 {
+    // A game server starts the timer of every match: without it each match would end at its first boss.
     if (mBossTimer > -1 || ManagerClient::self) {
         NetState::self->SetBossTimerBar(1);
         mBossTimer = static_cast<float>(Time::UnscaledNow());

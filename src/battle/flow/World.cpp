@@ -91,7 +91,8 @@ void World::Destruct()
     if (mUnitMan)
         mUnitMan->Destruct();
     mUnitMan.reset();
-    DestroyIfAny(mT); // With whatever units were still standing.
+    // With whatever units were still standing, which the next world would otherwise find under its root.
+    DestroyIfAny(mT);
     self = nullptr;
 }
 
