@@ -96,6 +96,11 @@ void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAn
     popup->SetButtonFunc(std::move(onAnswer), true);
 }
 
+void SetButtonColor(const UIElement& button, std::string_view color)
+{
+    button.SetSprite(Resources::Load<Sprite>(Format("Kit/button_{0}", color)));
+}
+
 void SetAffordable(const UIElement& levelUpBut, bool affordable)
 {
     levelUpBut.Tint(affordable ? Color::White() : Color::Gray());

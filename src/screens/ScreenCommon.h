@@ -72,6 +72,8 @@ void QueueError(Str text);
 /// answer's button, "YesBut" or "NoBut".
 void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer);
 
+/// Gives a button of the kit another of its colours ("green", "red", ...), as its label's meaning changes.
+void SetButtonColor(const UIElement& button, std::string_view color);
 /// Greys out a level-up button that the gold does not cover, and ends a press on it.
 void SetAffordable(const UIElement& levelUpBut, bool affordable);
 /// The flash and the sound of a press on a level-up button.

@@ -1,6 +1,7 @@
 #include "battle/flow/Level.h"
 #include "engine/animation/Animator.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
 #include "engine/widgets/TextField.h"
 #include "guided/tutorial/TutorialPanel.h"
@@ -132,6 +133,34 @@ TEST_F(TutorialOverlay, TheBlockerAndTheFadesReportTheirEndsAndAStandingBlockerA
     game.Run(1);
     EXPECT_THAT(calls,
                 testing::UnorderedElementsAre("BlockerUp", "BlockerUp", "Black", "BarsIn", "Clear", "BlockerDown"));
+    state->Exit();
+}
+
+TEST_F(TutorialOverlay, ABlackThatLastsShowsTheLoadingScreensDoorAndBothLiftTogether)
+{
+    std::vector<std::string> calls;
+    const auto state = std::make_shared<ProbeState>(calls);
+    state->Enter();
+    const Ref<Node> fade = Overlay().BlackFadeAnimator()->GetNode().Find("Fade");
+    const auto alphaOf = [&](std::string_view path) {
+        const Ref<Node> node = path.empty() ? fade : fade->Find(path);
+        return node->Get<CanvasGroup>()->alpha;
+    };
+
+    // A short black, as between two scenes, shows nothing; one that lasts, as a match is made ready, shows the door.
+    state->FadeOutToBlack();
+    game.Run(0.6);
+    EXPECT_FLOAT_EQ(alphaOf(""), 1);
+    EXPECT_LT(alphaOf("Door"), 0.01f);
+    game.Run(1.2);
+    EXPECT_FLOAT_EQ(alphaOf("Door"), 1);
+    state->FadeInFromBlack();
+    game.Run(0.25);
+    EXPECT_GT(alphaOf(""), 0.05f);
+    EXPECT_LT(alphaOf(""), 0.95f) << "the door lifts with the black";
+    game.Run(0.5);
+    EXPECT_FALSE(fade->IsActiveSelf());
+    EXPECT_THAT(calls, testing::ElementsAre("Black", "Clear"));
     state->Exit();
 }
 

@@ -5,8 +5,11 @@
 #include "backend/clubs/Chat.h"
 #include "backend/clubs/Clubs.h"
 #include "engine/widgets/Text.h"
+#include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "tests/play/ScreenTest.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -132,6 +135,38 @@ TEST_P(ClubLooks, APlayerInvitedByManyClubsSeesEveryInvitation)
     game->Tap("Tabs/btnSocial");
     game->Run(1);
     Shot("search");
+}
+
+TEST_P(ClubLooks, TheClubVipPopupsRowsAreAsTallAsTheirTextsAndReadAtTheFloor)
+{
+    // A club of level 7, whose pages list the descriptions of seven levels or more.
+    game->Backend().EditRealm([](backend::Realm& realm) {
+        backend::Account me = realm.accounts.Find(1).value();
+        realm.clubs.Create({.name = kClubName, .vipPoints = 45'000}, me);
+        realm.accounts.Save(me);
+    });
+    game->WaitUntil([] { return TheAccount().GuildName().has_value(); }, 5, "the club");
+    OpenClub();
+    game->Tap("Tabs/btnInfo");
+    game->Tap("Info/InfoBG/InfoBut");
+    const std::string popup = "AcctVIPRewards(Clone)/BG/";
+    game->Wait(popup + "Title", 3);
+    for (const int page : {7, 1, 21}) {
+        for (int press = 0;
+             press < 21 && game->TextOf(popup + "Title").find(Format(">{0}<", page)) == std::string::npos; ++press)
+            game->Tap(popup + (page > 7 ? "NextBut" : "PrevBut"));
+        game->Run(0.3);
+        EXPECT_THAT(TextsBelowFloor(popup + "Scroll"), testing::IsEmpty()) << page;
+        const std::vector<Node*> rows = At(popup + "Scroll/Viewport/Content")->Children();
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const Rect above = rows[i - 1]->Get<RectTransform>()->ScreenRect();
+            const Rect below = rows[i]->Get<RectTransform>()->ScreenRect();
+            EXPECT_GE(above.y, below.y + below.height - 0.5f) << "rows " << i - 1 << " and " << i << " overlap";
+            const Rect text = rows[i]->Find("Text")->Get<RectTransform>()->ScreenRect();
+            EXPECT_GE(text.y, below.y) << "row " << i << "'s text runs out of it";
+        }
+        Shot(Format("vip-page{0}", page));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(InEachLanguage, ClubLooks, testing::Values("en-US", "fr-FR"),

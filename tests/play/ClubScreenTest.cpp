@@ -135,6 +135,11 @@ TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     EXPECT_FALSE(game->IsShown("Lobby2/BG/1/Image"));
     EXPECT_TRUE(game->IsShown("Lobby3/BG/3/Image"));
     EXPECT_EQ(game->TextOf("Lobby3/BG/JoinBut/Text"), Tr(Str::Guild_Chat_Join));
+    EXPECT_EQ(SpriteOf("Lobby3/BG/JoinBut"), Resources::Load<Sprite>("Kit/button_green"));
+    for (int seat = 1; seat < 4; ++seat) {
+        const Rect left = RectOf(Format("Lobby3/BG/{0}/Image/Border", seat - 1));
+        EXPECT_LE(left.x + left.width, RectOf(Format("Lobby3/BG/{0}/Image/Border", seat)).x) << "seats overlap";
+    }
     Shot("play-lobbies");
 
     // The lobby button opens the player's own lobby at the matchmaker; its row then leads the player's choices.
@@ -142,6 +147,7 @@ TEST_P(ClubScreenIn, TheBossPanelOpensLobbiesAndTellsOfTheBossAndItsRewards)
     game->Wait("GLG/Lobby1", 15);
     EXPECT_EQ(game->TextOf("Lobby1/BG/Nameplate/Text"), Tr(Str::Guild_Chat_YourLobby));
     game->WaitUntil([&] { return game->TextOf("TicketBut/Text") == Tr(Str::Lobby_Start); }, 15, "the lobby's owner");
+    EXPECT_EQ(SpriteOf("Lobby1/BG/JoinBut"), Resources::Load<Sprite>("Kit/button_red")) << "leaving is red";
     Shot("play-own-lobby");
     game->Tap("Lobby1/BG/JoinBut");
     game->WaitUntil([&] { return !Exists("GLG/Lobby1"); }, 15, "the own lobby's row to go");
@@ -309,6 +315,7 @@ TEST_P(ClubScreenIn, ASeasonEndsWhileThePlayerWatchesAndItsRewardIsCollectedOnce
     OpenClub();
     OpenTab("btnLadder");
     EXPECT_TRUE(game->IsShown("LadderTab/Blur")) << "a club that has not played is not on the ladder";
+    EXPECT_EQ(game->TextOf("LadderTab/Top/Division/Container/Rank"), Tr(Str::Ladder_NoDivision));
     Shot("ladder-unranked");
 
     AddMembers({"ann"});

@@ -10,6 +10,7 @@
 #include "online/MessageClient.h"
 #include "screens/ScreenCommon.h"
 #include "screens/clubs/SocialPanel.h"
+#include "store/sales/SalesManager.h"
 #include "tests/play/ScreenTest.h"
 #include "tests/support/ClubMembers.h"
 
@@ -160,6 +161,29 @@ TEST_F(ClubScreens, WithoutEnoughGemsNoClubIsFoundedAndARefusalChangesNothing)
     game->Wait("Error", 3);
     EXPECT_THAT(TextOf("Error/Text"), HasSubstr("not have enough gems"));
     EXPECT_FALSE(TheAccount().GuildID());
+}
+
+TEST_F(ClubScreens, TheOffersWaitWhileTheFoundingFormIsFilledInAndTheNameTypedStays)
+{
+    // A player of one login qualifies for the newcomers' sale, whose popup opens by itself once it may.
+    ScreenTest::Begin({.round = 55, .edit = [](backend::Account& account) { account.logins = 1; }});
+    OpenClub();
+    game->Tap("Tabs/btnLadder");
+    game->Tap("GuildCreateTab/InputField");
+    game->Type("Owl Court");
+    platform::Preferences::DeleteKey("DoNotShowSalesPopupDate");
+    game->Run(1);
+    EXPECT_FALSE(SalesManager::self->GetSalesPopup()) << "a popup came between the player and the form";
+    Input::PressKey(Key::Enter);
+    game->Tap("GuildCreateTab/PlayTime/Box/Right");
+    game->Run(1);
+    EXPECT_FALSE(SalesManager::self->GetSalesPopup());
+    EXPECT_EQ(TextOf("GuildCreateTab/InputField/Text"), "Owl Court");
+
+    game->Tap("SocialPanel/CloseBut/But");
+    game->WaitUntilGone("SocialPanel", 3);
+    game->WaitUntil([] { return SalesManager::self->GetSalesPopup() != nullptr; }, 3,
+                    "the offers, once the form is left");
 }
 
 TEST_F(ClubScreens, TheSearchPagesThroughTheClubsButNeverAsksForAPageBeforeTheFirst)

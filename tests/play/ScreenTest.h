@@ -2,7 +2,9 @@
 
 #include "content/design/SQLiteService.h"
 #include "engine/core/Files.h"
+#include "engine/text/TextLayout.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "screens/UIElement.h"
 #include "screens/battle/GamePanel.h"
 #include "tests/play/BattleTest.h"
@@ -64,6 +66,32 @@ protected:
 
     UIElement At(std::string_view path) const { return game->Find(path); }
     float FillOf(std::string_view path) const { return At(path).Get<Image>()->FillAmount(); }
+    SpritePtr SpriteOf(std::string_view path) const { return At(path).Get<Image>()->GetSprite(); }
+    Rect RectOf(std::string_view path) const { return At(path)->Get<RectTransform>()->ScreenRect(); }
+
+    /// The texts shown below a node that are drawn smaller than the look's floor of 18 px on the 720×1280 screen, with
+    /// the size that each is drawn at.
+    std::vector<std::string> TextsBelowFloor(std::string_view path) const
+    {
+        constexpr float kFloor = 18;
+        std::vector<std::string> small;
+        const std::function<void(const Node&)> visit = [&](const Node& node) {
+            if (!node.IsActiveInScene())
+                return;
+            const auto text = node.Get<Text>();
+            const auto rect = node.Get<RectTransform>();
+            if (text && rect && text->GetColor().a > 0.01f && rect->Size().y > 0) {
+                const TextLayout& layout = text->Layout();
+                const float pixels = layout.fontSize * rect->ScreenRect().height / rect->Size().y;
+                if (!layout.places.empty() && pixels < kFloor - 0.01f)
+                    small.push_back(Format("{0} \"{1}\" at {2} px", node.Path(), text->GetText(), pixels));
+            }
+            for (const Node* child : node.Children())
+                visit(*child);
+        };
+        visit(*At(path).GetNode());
+        return small;
+    }
 
     /// Leaves a picture for people to look at, beside those of the scripts.
     void Shot(const std::string& name)

@@ -17,6 +17,9 @@ namespace {
 constexpr float kSceneFadeTime = 0.5f;
 constexpr int kLastSceneTeam = 98;
 constexpr float kTextSpacing = 4;
+/// Damage figures stacked over the enemy at most. Each second one rises by some 10, so the column of five stays under
+/// the health bar, and the oldest fades away when another comes.
+constexpr std::size_t kMostStacked = 5;
 
 bool IsGameStarting()
 {
@@ -230,6 +233,12 @@ void World::AddAutoAttackEffect(TextEffect* effect)
 {
     std::erase(mAutoAttackEffects, nullptr);
     mAutoAttackEffects.emplace_back(effect);
+    if (mAutoAttackEffects.size() > kMostStacked) {
+        const auto leaving = mAutoAttackEffects.begin() + (mAutoAttackEffects.size() - kMostStacked);
+        for (auto figure = mAutoAttackEffects.begin(); figure != leaving; ++figure)
+            (*figure)->FadeAway();
+        mAutoAttackEffects.erase(mAutoAttackEffects.begin(), leaving);
+    }
     for (std::size_t i = mAutoAttackEffects.size() - 1; i > 0; --i) {
         const Effect& newer = *mAutoAttackEffects[i];
         Effect& older = *mAutoAttackEffects[i - 1];
@@ -240,5 +249,5 @@ void World::AddAutoAttackEffect(TextEffect* effect)
 
 void World::RemoveAutoAttackEffect(TextEffect* effect)
 {
-    std::erase(mAutoAttackEffects, Ref<Effect>(effect));
+    std::erase(mAutoAttackEffects, Ref<TextEffect>(effect));
 }

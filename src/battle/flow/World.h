@@ -45,7 +45,7 @@ public:
 
     void AddEffect(std::shared_ptr<Effect> effect);
     const std::vector<std::shared_ptr<Effect>>& Effects() const { return mEffects; }
-    /// Lists a damage figure, pushing the older ones up where they would overlap.
+    /// Lists a damage figure, pushing the older ones up where they would overlap; the oldest of too many fade away.
     void AddAutoAttackEffect(TextEffect* effect);
     void RemoveAutoAttackEffect(TextEffect* effect);
 
@@ -59,7 +59,7 @@ private:
     Ref<Node> mUnitsT;
     Ref<Node> mCameraObj;
     std::vector<std::shared_ptr<Effect>> mEffects;
-    std::vector<Ref<Effect>> mAutoAttackEffects;
+    std::vector<Ref<TextEffect>> mAutoAttackEffects;
     std::unique_ptr<UnitMan> mUnitMan;
     std::optional<std::string> mLoadSceneName;
     bool mIsSceneNeedClean = false;

@@ -7,6 +7,8 @@
 #include "engine/widgets/Image.h"
 #include "engine/widgets/Text.h"
 
+#include <algorithm>
+
 namespace engine {
 
 REGISTER_COMPONENT(TextField, RectTransform, Image);
@@ -36,13 +38,26 @@ void TextField::Unfocus()
     onEndEdit.Raise(std::string(mText));
 }
 
+TextField::~TextField()
+{
+    std::erase(sEnabled, this);
+}
+
+bool TextField::AnyBeingFilled()
+{
+    return std::ranges::any_of(sEnabled,
+                               [](const TextField* field) { return field->mFocused || !field->mText.empty(); });
+}
+
 void TextField::OnEnable()
 {
+    sEnabled.push_back(this);
     Refresh();
 }
 
 void TextField::OnDisable()
 {
+    std::erase(sEnabled, this);
     mFocused = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +19,12 @@ public:
     Event<const std::string&> onValueChanged;
     /// Raised when the focus is lost, by Enter, Escape or a press elsewhere.
     Event<const std::string&> onEndEdit;
+
+    ~TextField() override;
+
+    /// Whether a form is being filled in: a field that is enabled has the focus or holds text. Popups that open by
+    /// themselves wait for that to end, so as not to come between the player and what they are typing.
+    static bool AnyBeingFilled();
 
     const std::string& GetText() const { return mText; }
     void SetText(std::string text);
@@ -35,6 +42,9 @@ protected:
 private:
     void Take(const Keystroke& stroke);
     void Refresh();
+
+    /// The fields that are enabled now.
+    static inline std::vector<const TextField*> sEnabled;
 
     std::string mText;
     int mLimit = 0; ///< 0 means no limit.

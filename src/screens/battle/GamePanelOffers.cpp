@@ -1,5 +1,6 @@
 #include "screens/battle/GamePanel.h"
 
+#include "engine/widgets/TextField.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "platform/Preferences.h"
 #include "screens/ScreenCommon.h"
@@ -62,6 +63,9 @@ void GamePanel::_UpdateSales()
 
 void GamePanel::_OfferSalesPopup()
 {
+    // The offer waits, and is tried again each frame, while the player fills in a form such as the club's founding.
+    if (engine::TextField::AnyBeingFilled())
+        return;
     const std::string suppressedOn = platform::Preferences::GetString(kSalesSuppressedKey);
     if (!suppressedOn.empty()) {
         // A date that cannot be read suppresses nothing.

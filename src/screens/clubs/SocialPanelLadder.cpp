@@ -129,8 +129,9 @@ void SocialPanel::_LadderUpdateUI()
 
     const int tier = account.GuildTier();
     const UIElement division = LadderView()["Top/Division/Container"];
+    // Before its first team battle the club has no division, and the banner says so.
     if (tier == 0)
-        return;
+        return division["Rank"].SetText(Tr(Str::Ladder_NoDivision));
     division["Rank"].SetText(_GetTierString(tier));
     division["But"].OnClick([this, tier] { _OnRewardsInfoBut(tier, 0); });
 }

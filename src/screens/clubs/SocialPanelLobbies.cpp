@@ -152,14 +152,19 @@ void SocialPanel::_SetupLobbyButton(const UIElement& row, std::uint64_t lobbyId,
     const UIElement nameplate = row["BG/Nameplate/Text"];
     const UIElement button = row["BG/JoinBut"];
     const UIElement label = button["Text"];
+    // Leaving is red, as closing is; joining is green.
+    const auto offer = [&](bool leave) {
+        label.SetText(Tr(leave ? Str::Guild_Chat_Leave : Str::Guild_Chat_Join));
+        SetButtonColor(button, leave ? "red" : "green");
+    };
     if (lobbyId == OwnId()) {
         nameplate.SetText(Tr(Str::Guild_Chat_YourLobby));
-        label.SetText(Tr(Str::Guild_Chat_Leave));
+        offer(true);
         return button.OnClick([] { MatchmakerClient::self->LeaveLobby(); });
     }
     if (LessonRuns()) {
         if (TeachingMomentsManager::self->HasCreatedFacadeMatch()) {
-            label.SetText(Tr(Str::Guild_Chat_Leave));
+            offer(true);
             button.OnClick([] {});
         }
         return;
@@ -169,7 +174,7 @@ void SocialPanel::_SetupLobbyButton(const UIElement& row, std::uint64_t lobbyId,
     const bool isJoined =
         MatchmakerClient::self && MatchmakerClient::self->IsInLobby() && MatchmakerClient::self->LobbyId() == lobbyId;
     nameplate.Tint(isJoined ? kJoinedLobbyColor : Color::White());
-    label.SetText(Tr(isJoined ? Str::Guild_Chat_Leave : Str::Guild_Chat_Join));
+    offer(isJoined);
     // While the player sits in a lobby, every row's button leaves it.
     button.OnClick([this, lobbyId, inLobby] {
         if (inLobby)

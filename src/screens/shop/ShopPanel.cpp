@@ -50,6 +50,8 @@ void ShopPanel::Init(Ref<Node> obj, int tab, int saleID)
     mGemsTab = mContentRT["GemsTab"];
     mChestsTab = mContentRT["ChestsTab"];
     mSalesTab = mContentRT["SalesTab"];
+    mNoOffers = root["BG/VLG/ChestsArea/Scroll/NoOffers"];
+    mNoOffers.SetText(Tr(Str::Shop_NoOffers));
     mGemsTabBut.OnClick(Guard(this, &ShopPanel::OnGemsTabClicked));
     mChestsTabBut.OnClick(Guard(this, &ShopPanel::OnChestsTabClicked));
     mSalesTabBut.OnClick(Guard(this, &ShopPanel::OnSalesTabClicked));
@@ -147,18 +149,26 @@ void ShopPanel::ActivateGemsTab()
 {
     ShowTab({{{mGemsTabBut, mGemsTab}, {mChestsTabBut, mChestsTab}, {mSalesTabBut, mSalesTab}}}, 0, mActiveTabColor,
             mNonActiveTabColor);
+    _ShowNoOffers();
 }
 
 void ShopPanel::ActivateChestsTab()
 {
     ShowTab({{{mGemsTabBut, mGemsTab}, {mChestsTabBut, mChestsTab}, {mSalesTabBut, mSalesTab}}}, 1, mActiveTabColor,
             mNonActiveTabColor);
+    _ShowNoOffers();
 }
 
 void ShopPanel::ActivateSalesTab()
 {
     ShowTab({{{mGemsTabBut, mGemsTab}, {mChestsTabBut, mChestsTab}, {mSalesTabBut, mSalesTab}}}, 2, mActiveTabColor,
             mNonActiveTabColor);
+    _ShowNoOffers();
+}
+
+void ShopPanel::_ShowNoOffers()
+{
+    mNoOffers.Show(mSalesTab && mSalesTab.IsShown() && mSalesTab->ChildCount() == 0);
 }
 
 void ShopPanel::Refresh()
@@ -193,6 +203,7 @@ void ShopPanel::RefreshSaleBundles()
     Shop::ClearCards(mSalesTab);
     if (const auto* products = PurchasingManager::self->Products(); products && !products->all.empty())
         PopulateSaleBundles(*products);
+    _ShowNoOffers();
 }
 
 void ShopPanel::Store_ChestPurchased(const SQL::Chests& chest, const PurchaseDetails& details)

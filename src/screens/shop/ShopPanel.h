@@ -98,6 +98,7 @@ private:
     void _OnUDBut();
     void _OnGemBut() {}
     void _DealRefresh();
+    void _ShowNoOffers();
     void _SetUpOnce();
     void _SetTab(int tab);
     // The tab buttons' actions.
@@ -184,6 +185,8 @@ private:
     UIElement mContentRT;
     float mContentWidth = 0;
     UIElement mGemsTab, mChestsTab, mSalesTab;
+    /// Says so when the offers tab has no offer to show.
+    UIElement mNoOffers;
     UIElement mTicketItem;
     UIElement mVIPArea;
     Color mActiveTabColor{1, 1, 1, 1};

@@ -60,6 +60,12 @@ void TextEffect::SetAuto()
     World::self->AddAutoAttackEffect(this);
 }
 
+void TextEffect::FadeAway()
+{
+    mStartDuration = mDuration = std::min(mDuration, kFadeAwaySeconds);
+    mWaitToFade = false;
+}
+
 void TextEffect::Kill()
 {
     if (World::self)

@@ -19,6 +19,15 @@ TEST_F(WorldTest, DamageFiguresStackAndAnEffectWithoutATemplateJustDies)
     EXPECT_FLOAT_EQ(texts[0]->Pos().y - texts[2]->Pos().y, 8);
     EXPECT_FLOAT_EQ(texts[1]->Pos().y - texts[2]->Pos().y, 4);
 
+    // A column of many climbs no higher than five: the older figures fade away at once and are pushed no further.
+    for (int i = 0; i < 27; ++i)
+        texts.emplace_back(TextEffect::Spawn("1", Vec3(0), 0, Color::White(), 1, true))->SetAuto();
+    for (const auto& text : texts)
+        EXPECT_LE(text->Pos().y, 16) << "the column climbs";
+    game->Run(TextEffect::kFadeAwaySeconds + 0.1);
+    EXPECT_TRUE(texts[0]->IsDead() && texts[24]->IsDead());
+    EXPECT_FALSE(texts.back()->IsDead());
+
     const LogCapture log;
     const std::weak_ptr<Effect> particles = Effect::Spawn(Effect::kType::Build, Vec3(1));
     const std::weak_ptr<Effect> animation = Effect::Spawn(Effect::kType::BuildingPlaced, Vec3(1));
