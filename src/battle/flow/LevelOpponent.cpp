@@ -111,9 +111,15 @@ void Level::_InitRound()
 Level::EnemyInfo Level::ChooseMatchBoss() const
 {
     const int managerBossId = ManagerClient::self ? ManagerClient::self->BossId() : -1;
-    const int id = managerBossId != -1 ? managerBossId : mDefaultBossId;
-    const SQL::Bosses* row = BossManager::self->GetBossData(id);
-    return {row ? row->Name : "", true, id};
+    // A boss that the design does not know has no bundle either, so the match would wait for it for ever: the default
+    // boss stands in for it.
+    for (const int id : {managerBossId, mDefaultBossId}) {
+        if (const SQL::Bosses* row = BossManager::self->GetBossData(id))
+            return {row->Name, true, id};
+        if (id != -1)
+            LOG_ERROR(EnemySpawning, "Boss {0} is NULL", id);
+    }
+    return {"", true, mDefaultBossId};
 }
 
 void Level::ApplyGruntOverrides(EnemyInfo& enemy)
