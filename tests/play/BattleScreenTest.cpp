@@ -7,6 +7,7 @@
 #include "engine/widgets/Button.h"
 #include "metrics/MetricsManager.h"
 #include "multiplayer/NetHeroMsg.h"
+#include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
 #include "screens/battle/BagPopup.h"
 #include "screens/battle/EventPopup.h"
@@ -14,6 +15,7 @@
 #include "tests/play/ScreenTest.h"
 #include "tests/support/Allocations.h"
 #include "ui/Gfx.h"
+#include "ui/buttons/UIHoldBut.h"
 
 #include <gmock/gmock.h>
 
@@ -91,6 +93,24 @@ TEST_F(BattleScreen, HoldingBuysLevelsUntilTheGoldRunsOut)
     EXPECT_EQ(game->TextOf("HeroBGs/0/Lvl"), std::to_string(level));
     EXPECT_EQ(game->TextOf("HeroBGs/0/ButBG/But/LvlUpText"), "");
     EXPECT_EQ(SavedAccount().heroes.at(Leader().Id()).level, level);
+}
+
+TEST_F(BattleScreen, InATeamBattleTheLevelUpButtonsRestUnlabelledButKeepTheirColour)
+{
+    Begin({.round = 55, .edit = [](backend::Account& account) { account.gold = 1e9; }});
+    const UIElement button = At("HeroBGs/0/ButBG/But");
+    const std::string label = Locale::self->GetString(LocaleIds::kStrings::Barracks_LvlUp);
+    ASSERT_EQ(game->TextOf("HeroBGs/0/ButBG/But/LvlUpText"), label);
+
+    NetMan::self->SetIsMultiplayer(true);
+    EXPECT_FALSE(button.Get<UIHoldBut>()->Interactable());
+    EXPECT_EQ(game->TextOf("HeroBGs/0/ButBG/But/LvlUpText"), "");
+    EXPECT_EQ(button.Get<Image>()->GetColor(), Color::White());
+    Shot("team_battle_level_up");
+
+    NetMan::self->SetIsMultiplayer(false);
+    EXPECT_TRUE(button.Get<UIHoldBut>()->Interactable());
+    EXPECT_EQ(game->TextOf("HeroBGs/0/ButBG/But/LvlUpText"), label);
 }
 
 TEST_F(BattleScreen, AnAbilityFiresOnceAndCountsDownToItsNextUse)
@@ -351,6 +371,8 @@ TEST_F(BattleScreen, RewardPopupsShowWhatWasEarned)
     GamePanel::self->ShowPassiveProgression(4.2e16);
     Shot("return");
     EXPECT_TRUE(game->IsShown("WatchBut"));
+    // Only the tripling offer names its factor.
+    EXPECT_EQ(game->TextOf("WatchBut/BonusText"), "");
     game->Tap("ConfirmBut");
 
     TheAccount().SubRewards() = {{4, 2}, {7, 150}, {3, 9}};

@@ -100,6 +100,15 @@ BagContents BagContents::From(std::span<const SQL::BagRewards> rewards)
     return contents;
 }
 
+void FairyPopupCallback(const std::string& name, UIPopup& /*popup*/, const UIElement& condensed,
+                        const UIElement& detailed)
+{
+    if (name != "DetBut")
+        return;
+    for (const UIElement& list : {condensed, detailed})
+        list.Show(!list.IsShown());
+}
+
 void SetupBagPopup(UIPopup& popup, int round)
 {
     const UIElement rewards = popup.Find("BG/Rewards");
@@ -109,13 +118,8 @@ void SetupBagPopup(UIPopup& popup, int round)
     // The map names each bag by the stage where it lies.
     rewards["ChestNum"].SetText(Format("{0} {1}", Tr(Str::Stage), round / 100));
 
-    popup.SetButtonFunc(
-        [rewards](const std::string& name) {
-            if (name != "DetBut")
-                return;
-            for (const UIElement& list : {rewards["HLG"], rewards["Detailed"]})
-                list.Show(!list.IsShown());
-        },
-        false);
+    popup.SetButtonFunc([&popup, condensed = rewards["HLG"], detailed = rewards["Detailed"]](
+                            const std::string& name) { FairyPopupCallback(name, popup, condensed, detailed); },
+                        false);
     popup.SetExitBut("BG/ExitBut");
 }

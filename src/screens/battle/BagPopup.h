@@ -3,8 +3,10 @@
 #include "content/design/SQL.h"
 
 #include <span>
+#include <string>
 #include <vector>
 
+class UIElement;
 class UIPopup;
 
 /// What the reward bags of one tier can hold. Each list is free of repeats.
@@ -23,3 +25,5 @@ struct BagContents {
 
 /// Fills the details popup of the bag at a round: a summary, and behind a button every hero and item.
 void SetupBagPopup(UIPopup& popup, int round);
+/// The bag popup's buttons: "DetBut" switches between the summary and the full list.
+void FairyPopupCallback(const std::string& name, UIPopup& popup, const UIElement& condensed, const UIElement& detailed);

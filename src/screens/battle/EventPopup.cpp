@@ -141,6 +141,7 @@ void ShowEventPopup(int occasionId)
         return;
     if (const auto fixed = GameValues::self->GetTrunkFixedRewards(trunks.front().Id); !fixed.empty())
         frame["LowerBG/Rewards/Ilvera/Stone/Text"].SetText(Format("x{0}", fixed.front().Quantity));
+    frame["LowerBG/Rewards/0"].Hide();
 
     const DateTime end = DateTime::Parse(occasion->End).value_or(DateTime()).AddHours(10);
     frame["Top/TimeBG/Time"].SetText(ShortTimeText(end - Time::UtcNow()) + " remaining");

@@ -209,7 +209,9 @@ private:
     void _LobbyCountDisplay(int count);
     void _OpenConnecting(const std::string& status);
     void _UpdateDisconnectBut();
-    Ref<UIPopup> _CreateVictoryPopup(const std::string& name);
+    Ref<UIPopup> _CreateVictoryPopup(const std::string& name, void (GamePanel::*onDestructed)(UIPopup&));
+    void CreateRewardPopup_Destructed(UIPopup& uiPopup);
+    void WaitingPopup_Destructed(UIPopup& uiPopup);
     void _PopulateBossRewards(UIPopup& popup) const;
     void _OnBossRewardsButtons(const std::string& name, UIPopup& popup);
 
@@ -223,6 +225,7 @@ private:
     void _UpdateSales();
     void _OfferSalesPopup();
     void _UpdateEventButton();
+    void _EventPopup();
 
     UIElement mRoot;
     UIElement mLeftHud;

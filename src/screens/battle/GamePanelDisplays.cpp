@@ -122,12 +122,14 @@ void GamePanel::RefreshFightBossBut()
     if (TutorialManager::self->DisableFightBossButton())
         return;
 
+    if (mFightBossBut)
+        mFightBossBut->SetAsLastSibling();
     const Enemy* enemy = Level::self && !InMultiplayer() ? Level::self->EnemyUnit() : nullptr;
     const bool ready = LocalPlayer().IsReady();
     const bool canFight = enemy && !ready && !enemy->IsBoss();
     const bool canLeave = enemy && ready && enemy->IsBoss() && !enemy->IsDead();
-    if (canFight)
-        mFightBossBut["Text"].SetText(Tr(Str::Game_FightBoss));
+    if (canFight || canLeave)
+        mFightBossBut["Text"].SetText(Tr(canFight ? Str::Game_FightBoss : Str::Game_LeaveBoss));
     mFightBossBut.Parent().Show(canFight);
     mLeaveBossBut.Show(canLeave);
 }

@@ -44,7 +44,7 @@ void GamePanel::PresentHero(int heroID, bool onlyFirstName)
         PlayHeroVoice(heroID);
     }
 
-    const std::string name = hero ? hero->DisplayName() : "";
+    const std::string name = Tag("DisplayName_Heroes{0}", heroID);
     popup->SetText(onlyFirstName && !name.starts_with(' ') ? name.substr(0, name.find(' ')) : name, "HeroName");
     popup->SetAutoCloseTime(3);
 }

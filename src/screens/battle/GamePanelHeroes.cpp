@@ -151,7 +151,7 @@ void GamePanel::_UpdateHeroButs(RosterHero* hero, int index)
 
     but->SetInteractable(!InMultiplayer());
     if (InMultiplayer()) {
-        SetAffordable(element, false);
+        but->Cancel();
         element["LvlUpText"].SetText("");
         return;
     }

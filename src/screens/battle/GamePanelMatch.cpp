@@ -177,6 +177,7 @@ void GamePanel::ShowConnecting(int count)
         overlay["Image"].SetSprite(SpriteManager::self->GetSprite(Format("UI/Sprites/title_n{0}", count)));
         overlay["Image"].Show();
     }
+    // Every match start is counted, in English too, where the title is a picture and not the written word.
     if (count == 0)
         SessionMetrics().MultiplayerStarted(localTeam == 0 ? realPlayers : 0);
 }
@@ -318,7 +319,7 @@ void GamePanel::_DisplayLobbyToast(std::uint64_t lobbyId, const std::string& str
         TutorialManager::self->SetLobbyToastPopup(toast->shared_from_this());
 }
 
-Ref<UIPopup> GamePanel::_CreateVictoryPopup(const std::string& name)
+Ref<UIPopup> GamePanel::_CreateVictoryPopup(const std::string& name, void (GamePanel::*onDestructed)(UIPopup&))
 {
     if (MenuPopupShowing())
         return {};
@@ -329,18 +330,30 @@ Ref<UIPopup> GamePanel::_CreateVictoryPopup(const std::string& name)
         return {};
     if (!Locale::self->IsEnglish())
         ShowWrittenTitle(popup->PopupObj(), Str::Multiplayer_Victory);
-    popup->Destructed.Add(this, [this](UIPopup&) { MultiplayerVictory.Raise(); });
+    popup->Destructed.Add(this, onDestructed);
     return popup;
+}
+
+void GamePanel::CreateRewardPopup_Destructed(UIPopup& uiPopup)
+{
+    uiPopup.Destructed.Remove(this, &GamePanel::CreateRewardPopup_Destructed);
+    MultiplayerVictory.Raise();
+}
+
+void GamePanel::WaitingPopup_Destructed(UIPopup& uiPopup)
+{
+    uiPopup.Destructed.Remove(this, &GamePanel::WaitingPopup_Destructed);
+    MultiplayerVictory.Raise();
 }
 
 Ref<UIPopup> GamePanel::CreateWaitingPopup()
 {
-    return _CreateVictoryPopup("Lobby/RewardWaiting");
+    return _CreateVictoryPopup("Lobby/RewardWaiting", &GamePanel::WaitingPopup_Destructed);
 }
 
 void GamePanel::CreateRewardPopup()
 {
-    const auto popup = _CreateVictoryPopup("Lobby/RewardSelection");
+    const auto popup = _CreateVictoryPopup("Lobby/RewardSelection", &GamePanel::CreateRewardPopup_Destructed);
     if (!popup)
         return;
 

@@ -108,5 +108,10 @@ void GamePanel::_UpdateEventButton()
 void GamePanel::_SetupEventButton(const UIElement& button, int occasionId)
 {
     mEventID = occasionId;
-    button.OnClick([occasionId] { ShowEventPopup(occasionId); });
+    button.OnClick(Guard(this, &GamePanel::_EventPopup));
+}
+
+void GamePanel::_EventPopup()
+{
+    ShowEventPopup(mEventID);
 }

@@ -202,7 +202,8 @@ void GamePanel::ShowPassiveProgression(double gold)
         const bool triple = HasTripleAdRewards();
         popup->SetText(Tr(triple ? Str::Return_TripleUp : Str::Return_DoubleUp), "GLG/WatchBut/Text");
         popup->SetText(Tr(triple ? Str::Return_Desc_Triple : Str::Return_Desc), "Desc");
-        popup->SetText("<sprite=4> " + Tr(Str::Inventory_Multiplier, triple ? 3 : 2), "GLG/WatchBut/BonusText");
+        if (triple)
+            popup->SetText("<sprite=4> " + Tr(Str::Inventory_Multiplier, 3), "GLG/WatchBut/BonusText");
     }
     popup->SetButtonFunc(Guard(this, &GamePanel::_PassivePopButs), true);
 }

@@ -199,7 +199,7 @@ void ZonePanel::_OnBagBut(int round)
 
 Ref<Node> ZonePanel::GetRewardTransform(int index) const
 {
-    return index < mBagList->ChildCount() - 1 ? mBagList->Child(index) : nullptr;
+    return index >= 0 && index < mBagList->ChildCount() - 1 ? mBagList->Child(index) : nullptr;
 }
 
 void ZonePanel::EnableRewardHandPointer(int index)
@@ -224,10 +224,12 @@ void ZonePanel::DisableRewards()
 
 void ZonePanel::EnableReward(int index)
 {
-    ZonePanelMB::EnableInteractable(mBagList->Child(index));
+    if (index >= 0 && index < mBagList->ChildCount())
+        ZonePanelMB::EnableInteractable(mBagList->Child(index));
 }
 
 void ZonePanel::DisableReward(int index)
 {
-    ZonePanelMB::DisableInteractable(mBagList->Child(index));
+    if (index >= 0 && index < mBagList->ChildCount())
+        ZonePanelMB::DisableInteractable(mBagList->Child(index));
 }
