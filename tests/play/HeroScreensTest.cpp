@@ -216,6 +216,11 @@ TEST_F(HeroScreens, TheDetailNamesWhatAPressPaysAndNoPriceForALockedHero)
     game->Wait("HeroBG/CostBG/CostBut");
     EXPECT_EQ(game->TextOf("HeroBG/CostBG/CostBut/Text"), "");
     EXPECT_EQ(At("HeroBG/CostBG/CostBut").Get<Image>()->Grey(), 0);
+
+    // The button of a locked hero follows the gold like any other, while it takes no press either way.
+    Me().AddClientGold(-Me().Gold());
+    EXPECT_EQ(At("HeroBG/CostBG/CostBut").Get<Image>()->Grey(), 1);
+    Shot("locked_hero_without_gold");
 }
 
 TEST_F(HeroScreens, AListThatShrinksLeavesNoCellBehindAndEmptySlotsAreNotSteppedOnto)

@@ -2,6 +2,7 @@
 
 #include "app/LogManager.h"
 #include "battle/units/Numeric.h"
+#include "engine/animation/Animator.h"
 #include "guided/tutorial/ScreenHooks.h"
 #include "online/WebAPI.h"
 #include "screens/ScreenCommon.h"
@@ -86,6 +87,8 @@ void BarracksPanel::_SetVipGate(const UIElement& but, int vipNeeded, const std::
     const bool open = Account().AccountVIP() >= vipNeeded;
     but.SetInteractable(open);
     but.Tint(open ? Color::White() : Color::Gray().WithAlpha(0.5f));
+    if (const auto animator = but.Get<Animator>())
+        animator->SetEnabled(open);
     but["Lock"].Show(!open);
     if (!open)
         SetCentredTooltip(but, tooltip, tooltipLift);
@@ -93,10 +96,11 @@ void BarracksPanel::_SetVipGate(const UIElement& but, int vipNeeded, const std::
 
 void BarracksPanel::Open(const std::string&)
 {
+    _TeamSetFull();
     _RosterInit();
     mSlide.In(ObjT());
     GamePanel::self->SetTopUIActive(false);
-    LocalPlayer().TeamLoadedEvent.Add(this, &BarracksPanel::TotalPowerUpdate);
+    LocalPlayer().TeamLoadedEvent.Add(this, &BarracksPanel::OnTeamLoaded);
 }
 
 void BarracksPanel::Update()
@@ -114,8 +118,12 @@ void BarracksPanel::Close()
 void BarracksPanel::Destroy()
 {
     Panel::Destroy();
-    WebAPI::self->SendTeams(
-        [](const WebRequest&) { LogManager::Info(LogTypes::Web, "BarracksPanel::_OnSendTeamsWeb"); });
+    WebAPI::self->SendTeams(_OnSendTeamsWeb);
+}
+
+void BarracksPanel::_OnSendTeamsWeb(const WebRequest& /*request*/)
+{
+    LogManager::Info(LogTypes::Web, "BarracksPanel::_OnSendTeamsWeb");
 }
 
 void BarracksPanel::_OnCloseBut()
@@ -134,6 +142,11 @@ void BarracksPanel::DetailDisplayRefresh(bool isDetail, const std::string& heroN
     mRoot["Header/Text"].SetText(isDetail ? heroName : Tr(Str::Barracks_Title));
     for (const char* area : {"BG/Tabs", "BG/Stats", "BG/Team", "BG/TeamBG"})
         mRoot[area].Show(!isDetail);
+}
+
+void BarracksPanel::OnTeamLoaded()
+{
+    TotalPowerUpdate();
 }
 
 void BarracksPanel::TotalPowerUpdate()

@@ -8,10 +8,13 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class FollowCursor;
+class UIBut;
+class WebRequest;
 class RosterHero;
 
 /// The heroes screen: the selected team, the roster of all other heroes, and a box with one hero's details.
@@ -20,6 +23,12 @@ public:
     class DetailBox;
 
     static constexpr int kTeamTabs = 3;
+
+    /// The datum of a replace or swap button: the slot, and the hero to put there.
+    struct ChangeSlot {
+        int mIndex = 0;
+        Ref<RosterHero> mHero;
+    };
 
     static inline Ref<BarracksPanel> self;
     Event<> HeroReplaced;
@@ -46,6 +55,7 @@ public:
     /// Gives the screen over to a hero's details, or back to the team and the roster.
     void DetailDisplayRefresh(bool isDetail, const std::string& heroName);
     void TotalPowerUpdate();
+    void OnTeamLoaded();
 
     // News from the account.
     void BuyLevelsDone(int heroId, int count);
@@ -91,6 +101,7 @@ private:
     void _OnCloseBut();
     void _TotalHeroLevelsUpdate();
     static void _CreateTHLPopup();
+    static void _OnSendTeamsWeb(const WebRequest& request);
     void _ToggleFullBarracksButEfx(bool shouldActivate);
     static void _SetVipGate(const UIElement& but, int vipNeeded, const std::string& tooltip, float tooltipLift);
 
@@ -99,8 +110,9 @@ private:
     void _SortRosterHeroList();
     void _UpdateHero(RosterHero& hero, const UIElement& cell, bool isTeam);
     void _DrawUnlockedFace(RosterHero& hero, const UIElement& face);
-    static void _DrawLockedFace(RosterHero& hero, const UIElement& face);
+    void _DrawLockedFace(RosterHero& hero, const UIElement& face);
     void _AddToTeam(RosterHero& hero);
+    void _OnHeroUnlockBut(UIBut& button, bool isDown);
 
     // BarracksLevels.cpp
     int _Multiplier() const;
@@ -127,7 +139,15 @@ private:
     bool _StartDrag(HoldBut& but, bool& draggingFlag);
     void _SetRosterScrolling(bool enabled);
     /// Puts a button on each team slot that brings the hero there.
-    void _OfferSlots(RosterHero& hero, bool isSwap);
+    void _TeamReplaceHero(RosterHero& hero);
+    /// Puts a button on each team slot that trades places with the hero.
+    void _TeamSwapHero(RosterHero& hero);
+    void _OfferSlots(RosterHero& hero, void (BarracksPanel::*onChosen)(UIBut&, bool),
+                     const std::optional<std::string>& label);
+    void _OnTeamReplaceHeroBut(UIBut& but, bool isDown);
+    void _OnTeamSwapHeroBut(UIBut& but, bool isDown);
+    static void _ShowTeamChangeError();
+    void _TeamSetFull();
     void _StopReplacing();
 
     PanelSlide mSlide;

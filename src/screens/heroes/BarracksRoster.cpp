@@ -37,7 +37,8 @@ void ShowPortrait(RosterHero& hero, const UIElement& face)
 {
     if (!hero.GetPortrait() && !hero.Values().ImageName.empty())
         LocalRoster().LoadPortrait(&hero);
-    face["Mask/Image"].SetSprite(hero.GetPortrait() ? hero.GetPortrait() : Resources::Load<Sprite>("UI/Hud/Profile"));
+    if (hero.GetPortrait())
+        face["Mask/Image"].SetSprite(hero.GetPortrait());
 }
 
 UIElement FaceOf(const RosterHero& hero, const UIElement& cell)
@@ -87,7 +88,8 @@ void BarracksPanel::_RosterUpdate(RosterHero* detailHero)
             continue;
 
         RosterHero& hero = *mSortedHeroes[index];
-        cell["SwapObj"].Get<RosterSlotUI>()->SetID(hero.Id());
+        if (const auto dropTarget = cell.Optional("SwapObj").Get<RosterSlotUI>())
+            dropTarget->SetID(hero.Id());
         _UpdateHero(hero, cell, false);
         unlocked += hero.IsUnlocked();
         anyUpgrade |= hero.CanUpgrade();
@@ -126,8 +128,8 @@ void BarracksPanel::_DrawUnlockedFace(RosterHero& hero, const UIElement& face)
     face["StarImage"].SetSprite(StarLevelSprite(hero.StarLevel()));
     face["Notification"].Show(hero.CanBuildItem());
     face["UnlockNotif"].Show(hasNextStar && hero.SoulStones() >= hero.CalcSoulstonesNeeded());
-    if (!std::exchange(Account().mStoreOpened, true))
-        face["NewText"].Show();
+    if (const UIElement newText = face.Optional("NewText"); newText && !std::exchange(Account().mStoreOpened, true))
+        newText.Show();
     face["Level"].SetText(std::to_string(hero.Level()));
     _TeamUpdateCostBut(face["CostButBG/CostBut"], hero);
 }
@@ -143,15 +145,19 @@ void BarracksPanel::_DrawLockedFace(RosterHero& hero, const UIElement& face)
     const auto but = face["CostButBG/CostBut"].Get<UIBut>();
     const bool lessonAllows = !TeachingMomentsManager::self->IsExecuting() || hero.Id() == Account().SixthHeroId();
     but->SetInteractable(stones >= needed && lessonAllows);
-    but->SetFunc([wanted = Ref(&hero)](UIBut& clicked, bool) {
-        clicked.SetInteractable(false);
-        LocalRoster().SpendSoulstones(wanted.Get());
-    });
+    but->SetFunc(Guard(this, &BarracksPanel::_OnHeroUnlockBut), Ref(&hero));
     but->SetDisabledFunc([missing = needed - stones, name = hero.DisplayName()](UIBut&, bool) {
         // With enough stones the button is only waiting, for the server or for a lesson.
         if (missing > 0)
             ShowAcquireMore(missing, name);
     });
+}
+
+void BarracksPanel::_OnHeroUnlockBut(UIBut& button, bool /*isDown*/)
+{
+    // Locked first: a purchase that fails at once redraws the cell, and that redraw must have the last word.
+    button.SetInteractable(false);
+    LocalRoster().SpendSoulstones(button.UserData<Ref<RosterHero>>().Get());
 }
 
 void BarracksPanel::SSPurchaseDone(RosterHero* hero)
@@ -192,7 +198,9 @@ int BarracksPanel::GetRosterHeroIndex(int heroId) const
 {
     const auto found =
         std::ranges::find_if(mSortedHeroes, [heroId](const auto& hero) { return hero && hero->Id() == heroId; });
-    return found == mSortedHeroes.end() ? -1 : static_cast<int>(found - mSortedHeroes.begin());
+    const auto index = found - mSortedHeroes.begin();
+    // The last cell is never handed out.
+    return found == mSortedHeroes.end() || index >= std::ssize(mRosterRTs) - 1 ? -1 : static_cast<int>(index);
 }
 
 Ref<Node> BarracksPanel::GetRosterHeroUI(int heroId) const

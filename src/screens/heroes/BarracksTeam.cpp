@@ -82,9 +82,25 @@ bool BarracksPanel::_RefuseTeamChange()
 {
     if (!Level::self->IsEnemyBoss())
         return false;
+    _ShowTeamChangeError();
+    return true;
+}
+
+void BarracksPanel::_ShowTeamChangeError()
+{
     if (const auto popup = UIPopup::Load("Error", UIPopup::kPopupType::Error))
         popup->SetText(Tr(Str::Barracks_TeamChangeBoss), "Text");
-    return true;
+}
+
+void BarracksPanel::_TeamSetFull()
+{
+    const int vip = Account().AccountVIP();
+    for (int tab = 1; tab < kTeamTabs; ++tab) {
+        if (vip >= tab * kVipPerTeam) {
+            mTeamButs[0].Show();
+            mTeamButs[static_cast<std::size_t>(tab)].Show();
+        }
+    }
 }
 
 void BarracksPanel::_OnTeamBut(int teamNumber)
@@ -121,13 +137,15 @@ void BarracksPanel::TeamClearDetailHero()
 
 void BarracksPanel::_OnRosterHeroImageBut(UIHoldBut& but, HoldBut::kState state)
 {
+    // A held portrait keeps the list still, whether or not its hero may be dragged.
+    if (state == HoldBut::kState::Down || state == HoldBut::kState::Hold)
+        _SetRosterScrolling(state == HoldBut::kState::Down);
     if (DraggingHero())
         return;
 
     if (state == HoldBut::kState::Hold) {
         if (TeachingMomentsManager::self->DisableHeroDrag() || !_StartDrag(but, mIsDraggingRosterHero))
             return;
-        _SetRosterScrolling(false);
         HeroDrag.Raise();
     } else if (state == HoldBut::kState::Click) {
         const auto hero = but.UserData<Ref<RosterHero>>();
@@ -213,23 +231,48 @@ void BarracksPanel::TeamDropSwap(int draggedSlot, int dropSlot)
     _TeamUpdate();
 }
 
-void BarracksPanel::_OfferSlots(RosterHero& hero, bool isSwap)
+void BarracksPanel::_TeamReplaceHero(RosterHero& hero)
+{
+    _OfferSlots(hero, &BarracksPanel::_OnTeamReplaceHeroBut, std::nullopt);
+}
+
+void BarracksPanel::_TeamSwapHero(RosterHero& hero)
+{
+    _OfferSlots(hero, &BarracksPanel::_OnTeamSwapHeroBut, Tr(Str::Barracks_SwapHero));
+}
+
+void BarracksPanel::_OfferSlots(RosterHero& hero, void (BarracksPanel::*onChosen)(UIBut&, bool),
+                                const std::optional<std::string>& label)
 {
     for (int index = 0; index < SelectedTeam().HeroCount(); ++index) {
         const UIElement but = Gfx::Load("UI/ReplaceHeroBut", mTeamGLG[index]);
-        if (isSwap)
-            but["Text"].SetText(Tr(Str::Barracks_SwapHero));
-        but.Get<UIBut>()->SetFunc(Guard(this, [this, index, isSwap, chosen = Ref(&hero)](UIBut&, bool) {
-            if (isSwap)
-                SelectedTeam().SwapHeroes(index, chosen.Get());
-            else
-                SelectedTeam().SetHero(index, chosen.Get());
-            _TeamUpdate();
-            TeamClearDetailHero();
-            if (!isSwap)
-                HeroReplaced.Raise();
-        }));
+        if (label)
+            but["Text"].SetText(*label);
+        but.Get<UIBut>()->SetFunc(Guard(this, onChosen), ChangeSlot{index, Ref(&hero)});
     }
+}
+
+void BarracksPanel::_OnTeamReplaceHeroBut(UIBut& but, bool isDown)
+{
+    if (isDown)
+        return;
+    const auto change = but.UserData<ChangeSlot>();
+    SelectedTeam().SetHero(change.mIndex, change.mHero.Get());
+    _TeamUpdate();
+    TeamClearDetailHero();
+    _StopReplacing();
+    HeroReplaced.Raise();
+}
+
+void BarracksPanel::_OnTeamSwapHeroBut(UIBut& but, bool isDown)
+{
+    if (isDown)
+        return;
+    const auto change = but.UserData<ChangeSlot>();
+    SelectedTeam().SwapHeroes(change.mIndex, change.mHero.Get());
+    _TeamUpdate();
+    TeamClearDetailHero();
+    _StopReplacing();
 }
 
 void BarracksPanel::_StopReplacing()

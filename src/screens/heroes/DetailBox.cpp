@@ -128,6 +128,10 @@ void BarracksPanel::DetailBox::Init(RosterHero& hero, bool isRoster)
 void BarracksPanel::DetailBox::Clear()
 {
     mRT.Hide();
+    if (const UIElement figure = mStatsRT.Optional("HeroBG/Image"))
+        figure.Hide();
+    else
+        Log::Warning("CANT FIND HERO IMG");
     mHero = nullptr;
     mData = nullptr;
     mPanel._StopReplacing();
@@ -164,7 +168,7 @@ void BarracksPanel::DetailBox::_OnBundle(const std::string& unit)
     const std::string folder = "Bundles/Units/Heroes/" + unit;
     mData = Resources::TryLoad<UnitData>(folder + "/Data");
     if (!mData) {
-        LOG_ERROR(UI, "No data in {0}/\n", folder);
+        LOG_ERROR(UI, "BarracksPanel.DetailBox::_OnBundle: no hero data in {0}/\n", folder);
         return;
     }
     _DisplayAbilityInfo();
@@ -212,10 +216,10 @@ void BarracksPanel::DetailBox::CostButUpdate()
     if (!mHero)
         return;
     const UIElement costBut = mStatsRT["HeroBG/CostBG/CostBut"];
-    // A locked hero's button stays white and only takes no press, and names no price.
+    // A locked hero has no level to buy, so its button names no price rather than that of the hero shown before.
     if (!mHero->IsUnlocked()) {
         costBut["Text"].SetText("");
-        return SetAffordable(costBut, true);
+        return SetAffordable(costBut, LocalPlayer().Gold() >= mHero->LevelCost());
     }
     const double price = LevelsPrice(*mHero, mPanel._DetailLevelCount());
     costBut["Text"].SetText(GoldText(price));
@@ -259,6 +263,10 @@ void BarracksPanel::DetailBox::AbilitesUpdate()
 {
     if (!mHero) {
         Log::Warning("Can't update abilities. There's no mHero");
+        return;
+    }
+    if (!mRT || !mAbilitiesRT) {
+        Log::Warning("Can't update abilities a RT is missing");
         return;
     }
     for (int slot = 0; slot < kAbilitySlots; ++slot) {
@@ -347,7 +355,11 @@ bool BarracksPanel::DetailBox::_BeginReplacing(UIBut& but, bool isSwap)
     but.SetInteractable(false);
     mIsReplacing = true;
     UIElement(&but.GetNode()).Optional("Text").SetText(Tr(isSwap ? Str::Barracks_TapSwap : Str::Barracks_TapReplace));
-    mPanel._OfferSlots(*but.UserData<Ref<RosterHero>>(), isSwap);
+    RosterHero& hero = *but.UserData<Ref<RosterHero>>();
+    if (isSwap)
+        mPanel._TeamSwapHero(hero);
+    else
+        mPanel._TeamReplaceHero(hero);
     return true;
 }
 

@@ -8,6 +8,8 @@
 
 class UIBut;
 class UnitData;
+class UIPopup;
+class WebRequest;
 
 /// One hero's page of the heroes screen: statistics and stars, abilities, and the gear of each tier.
 class BarracksPanel::DetailBox : public Tracked {
@@ -59,7 +61,12 @@ private:
     // DetailBoxGear.cpp
     void _TurnPage(int step);
     void _OnItemBut(int index);
-    void _BuyGearsetItem(int index);
+    void _OnGearButton(const std::string& name, int index);
+    static void GearPopup_Destructed(UIPopup& popup);
+    static void _OnBuyGearsetItemWeb(const WebRequest& request, const Ref<DetailBox>& box, const Ref<RosterHero>& hero,
+                                     int index);
+    static void _OnBuyGearsetWeb(const WebRequest& request, const Ref<DetailBox>& box, const Ref<RosterHero>& hero,
+                                 const std::vector<int>& itemIndexes);
     void _OnPromoteBut(const std::vector<int>& itemIndexes);
     bool _Shows(const Ref<RosterHero>& hero) const { return mRT && hero && hero == mHero; }
     void _InventoryFanfare(int itemIndex, int gearTierBeforeBuy);

@@ -56,14 +56,6 @@ void PrepareLessonSlot(const UIElement& slot)
     TeachingMomentsManager::self->SetEquipItemTransform(slot);
 }
 
-void ContinueLessonIn(UIPopup& popup)
-{
-    TeachingMomentsManager::self->SetInEquipItemState(false);
-    BarracksPanel::DisableHandPointer(TeachingMomentsManager::self->EquipItemTransform());
-    popup.EnableGearPopupHandPointer();
-    popup.DisableCloseButton();
-}
-
 /// Does to the account what the server has done.
 void BuildGear(RosterHero& hero, const std::vector<int>& slots)
 {
@@ -116,6 +108,7 @@ void BarracksPanel::DetailBox::_InventoryUpdate()
 
     const UIElement promote = mRT["Items/Header/BuyGearsetBG/BuyGearsetBut"];
     promote.Parent().Show(Account().AccountVIP() >= kPromoteVip && mHero->IsUnlocked());
+    // A tier that is built already has nothing to promote; the server would take the press for the next tier.
     promote.SetInteractable(canPromote && !buildable.empty() && !mIsPromoting);
     promote.OnClick(Guard(this, [this, buildable] { _OnPromoteBut(buildable); }));
 }
@@ -131,61 +124,78 @@ void BarracksPanel::DetailBox::_OnItemBut(int index)
         return;
 
     UIElement(popup->Find("BG/YesBut")).SetInteractable(mHero->IsUnlocked() && CanBuild(*mHero, mInvPage, index, item));
-    popup->SetButtonFunc(Guard(this,
-                               [this, index, hero = mHero](const std::string& name) {
-                                   if (name == "YesBut" && _Shows(hero))
-                                       _BuyGearsetItem(index);
-                               }),
-                         true);
-    if (IsLessonItem(item))
-        ContinueLessonIn(*popup);
+    popup->SetButtonFunc(Guard(this, [this, index](const std::string& name) { _OnGearButton(name, index); }), true);
+    if (IsLessonItem(item)) {
+        TeachingMomentsManager::self->SetInEquipItemState(false);
+        BarracksPanel::DisableHandPointer(TeachingMomentsManager::self->EquipItemTransform());
+        popup->EnableGearPopupHandPointer();
+        popup->DisableCloseButton();
+        popup->Destructed.Add(&GearPopup_Destructed);
+    }
 }
 
-void BarracksPanel::DetailBox::_BuyGearsetItem(int index)
+void BarracksPanel::DetailBox::GearPopup_Destructed(UIPopup& popup)
 {
-    // The server has built the item for this hero, whatever the box shows by the time it says so.
-    const auto onReply = [box = Ref(this), hero = mHero, index](const WebRequest& request) {
-        if (!request.IsOK())
-            return QueueError(request.GetErrorText(Str::Barracks_BuyGearsetItemFailed));
-        if (!hero)
-            return;
+    popup.DisableGearPopupHandPointer();
+}
 
-        const int tierBefore = hero->GearsetTier();
-        BuildGear(*hero, {index});
-        AudioManager::self->PlayRandomFx(AudioManager::UISource(), "EquipItem");
-        if (!box || !box->_Shows(hero))
-            return;
-        box->mPanel._RosterUpdate(hero.Get());
-        box->StatisticsUpdate();
-        box->mPanel._TeamUpdate();
-        box->_InventoryFanfare(index, tierBefore);
-        box->GearsetItemPurchased.Raise();
-    };
-    WebAPI::self->BuyGearsetItem(onReply, mHero->Id(), index);
+void BarracksPanel::DetailBox::_OnGearButton(const std::string& name, int index)
+{
+    if (name != "YesBut" || !mHero)
+        return;
+    WebAPI::self->BuyGearsetItem([box = Ref(this), hero = mHero, index](
+                                     const WebRequest& request) { _OnBuyGearsetItemWeb(request, box, hero, index); },
+                                 mHero->Id(), index);
+}
+
+void BarracksPanel::DetailBox::_OnBuyGearsetItemWeb(const WebRequest& request, const Ref<DetailBox>& box,
+                                                    const Ref<RosterHero>& hero, int index)
+{
+    if (!request.IsOK())
+        return QueueError(request.GetErrorText(Str::Barracks_BuyGearsetItemFailed));
+    // The server has built the item for this hero, whatever the box shows by the time it says so.
+    if (!hero)
+        return;
+
+    const int tierBefore = hero->GearsetTier();
+    BuildGear(*hero, {index});
+    AudioManager::self->PlayRandomFx(AudioManager::UISource(), "EquipItem");
+    if (!box || !box->_Shows(hero))
+        return;
+    box->mPanel._RosterUpdate(hero.Get());
+    box->StatisticsUpdate();
+    box->mPanel._TeamUpdate();
+    box->_InventoryFanfare(index, tierBefore);
+    box->GearsetItemPurchased.Raise();
 }
 
 void BarracksPanel::DetailBox::_OnPromoteBut(const std::vector<int>& itemIndexes)
 {
-    const auto onReply = [box = Ref(this), hero = mHero, itemIndexes](const WebRequest& request) {
-        if (!request.IsOK()) {
-            QueueError(request.GetErrorText(Str::Barracks_BuyGearsetFailed));
-        } else if (hero) {
-            ++SessionMetrics().GearsetsCompleted;
-            BuildGear(*hero, itemIndexes);
-        }
-        if (!box)
-            return;
-        box->mIsPromoting = false;
-        if (request.IsOK() && box->_Shows(hero))
-            box->_InventoryFanfare(-1, 0);
-        // Whichever hero is shown by now gets the button back.
-        if (box->mRT && box->IsOpen())
-            box->_Update();
-    };
     // A second press would buy the next tier on the server, and build this tier's slots here.
     mIsPromoting = true;
     mRT["Items/Header/BuyGearsetBG/BuyGearsetBut"].SetInteractable(false);
-    WebAPI::self->BuyGearset(onReply, mHero->Id());
+    WebAPI::self->BuyGearset([box = Ref(this), hero = mHero, itemIndexes](
+                                 const WebRequest& request) { _OnBuyGearsetWeb(request, box, hero, itemIndexes); },
+                             mHero->Id());
+}
+
+void BarracksPanel::DetailBox::_OnBuyGearsetWeb(const WebRequest& request, const Ref<DetailBox>& box,
+                                                const Ref<RosterHero>& hero, const std::vector<int>& itemIndexes)
+{
+    if (!request.IsOK()) {
+        QueueError(request.GetErrorText(Str::Barracks_BuyGearsetFailed));
+    } else if (hero) {
+        ++SessionMetrics().GearsetsCompleted;
+        BuildGear(*hero, itemIndexes);
+    }
+    if (!box)
+        return;
+    box->mIsPromoting = false;
+    if (request.IsOK() && box->_Shows(hero))
+        box->_InventoryFanfare(-1, 0);
+    // Whichever hero is shown by now gets the button back.
+    if (box->mRT && box->IsOpen())
+        box->_Update();
 }
 
 void BarracksPanel::DetailBox::_InventoryFanfare(int itemIndex, int gearTierBeforeBuy)

@@ -205,13 +205,21 @@ void InventoryPanel::_TryUsePowerup(int id)
     const auto onReply = [id, panel = Ref(this)](const WebRequest& request) {
         if (panel)
             panel->mRequestedPowerups.erase(id);
-        if (request.IsOK()) {
-            LocalPlayer().ActivatePowerup(id, Player::kPowerupSource::Inventory);
-        } else {
-            QueueError(request.GetErrorText(Str::Powerups_ActivateFailed));
-            Log::Warning(Format("ActivatePowerups Web failed: Code {0}", request.Code()));
-        }
+        OnActivatePowerupsCallback(request, id);
     };
     if (mRequestedPowerups.insert(id).second)
         WebAPI::self->ActivatePowerups(onReply, {id});
+}
+
+void InventoryPanel::OnActivatePowerupsCallback(const WebRequest& request, int id)
+{
+    if (request.IsOK())
+        return _UsePowerup(id);
+    QueueError(request.GetErrorText(Str::Powerups_ActivateFailed));
+    Log::Warning(Format("ActivatePowerups Web failed: Code {0}", request.Code()));
+}
+
+void InventoryPanel::_UsePowerup(int id)
+{
+    LocalPlayer().ActivatePowerup(id, Player::kPowerupSource::Inventory);
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class WebRequest;
+
 /// The inventory screen: the player's gear fragments, relics and powerups, one tab each.
 class InventoryPanel : public Panel {
 public:
@@ -38,6 +40,8 @@ private:
     static void _InitRelics(const UIElement& content);
     void _InitPowerups(const UIElement& content);
     void _TryUsePowerup(int id);
+    static void OnActivatePowerupsCallback(const WebRequest& request, int id);
+    static void _UsePowerup(int id);
     void _UpdatePowerups();
 
     PanelSlide mSlide;
