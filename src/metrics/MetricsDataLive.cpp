@@ -68,10 +68,12 @@ void MetricsData::CalculateItemCounts()
     const Inventory* inventory = GetLocalPlayer() ? GetLocalPlayer()->GetInventory() : nullptr;
     if (!inventory)
         return;
+    // The figure is the design's number of fragments that make each item the player has fragments of, not the
+    // number held.
     for (const auto& fragments : inventory->GearFragmentsSortedByRarity()) {
-        if (fragments.Count() > 0) {
-            int& held = mItemFragmentCountsByRarity[fragments.Rarity()];
-            held = Profile::Add(held, fragments.Count());
+        if (fragments.Pieces() > 0) {
+            int& pieces = mItemFragmentCountsByRarity[fragments.Rarity()];
+            pieces = Profile::Add(pieces, fragments.Pieces());
         }
     }
 }
@@ -229,7 +231,8 @@ int MetricsData::GetNumberOfHeroesInGearset(int gearsetTier)
 int MetricsData::GetTeamHeroID(int index)
 {
     const Roster* roster = GetLocalPlayerRoster();
-    const RosterHero* hero = roster ? roster->GetSelectedTeam()->GetHero(index) : nullptr;
+    const Roster::Team* team = roster ? roster->GetSelectedTeam() : nullptr;
+    const RosterHero* hero = team ? team->GetHero(index) : nullptr;
     return hero ? hero->Id() : -1;
 }
 

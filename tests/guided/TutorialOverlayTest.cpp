@@ -3,6 +3,7 @@
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "engine/widgets/Image.h"
+#include "engine/widgets/Text.h"
 #include "engine/widgets/TextField.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "guided/tutorial/TutorialPanelBehaviours.h"
@@ -219,6 +220,24 @@ TEST_F(TutorialOverlay, ThePickersButtonsAndTheSpeakersSprite)
     Overlay().SetSprite("UI/Tutorial/nothing_here");
     EXPECT_EQ(speaker(), worried);
     EXPECT_EQ(Overlay().SpritePath(), "UI/Tutorial/nothing_here");
+}
+
+TEST_F(TutorialOverlay, APickedDateIsWrittenIntoTheAgeBoxOnTheNextFrame)
+{
+    // The date button belongs to the template's designer; the label under it is what the overlay fills in.
+    const Ref<Node> area = Node::Create("TextArea", Node::Create("DateBut", game.Find("AgeCheck/imgBackground")));
+    const Ref<Text> placeholder = Node::Create("Placeholder", area)->Add<Text>();
+    const Ref<Text> label = Node::Create("Text", area)->Add<Text>();
+    placeholder->SetText("Pick a date");
+
+    TutorialPanelMB::DateCallback().onDateSet(nullptr, 2011, 0, 31);
+    EXPECT_TRUE(TutorialPanelMB::mUpdateText);
+    EXPECT_EQ(TutorialPanelMB::SelectedDate(), DateTime::From(2011, 1, 31));
+    game.Step();
+    EXPECT_FALSE(TutorialPanelMB::mUpdateText);
+    EXPECT_EQ(placeholder->GetText(), "");
+    EXPECT_EQ(label->GetText(), DateTime::From(2011, 1, 31).ToShortDateString());
+    area->Parent()->Destroy();
 }
 
 TEST_F(TutorialOverlay, TheDeathDelayBringsTheNextRoundOnceAfterASecondOfRealTime)

@@ -212,7 +212,7 @@ TEST_F(Analytics, HeroesAndItemsAreCountedAndCut)
         heroes.push_back({{"id", id}, {"star_level", 1}, {"current_level", 1}, {"highest_level", 1}, {"tier_id", 1}});
     Restart(LoginWith(
         Format(R"({{"heroes": {{"data": {0}}}, "teams": {{"data": {{"current": 0, "teams": [[1, 9, 19, 11, 14]]}}}},
-                                 "fragments": {{"1": 10}}}})",
+                                 "fragments": {{"1": 10, "2": 1, "3": 1}}}})",
                heroes.dump())));
     for (int i = 0; i < 4; ++i)
         SessionMetrics().IncrementItemTierConstructionCount(1);
@@ -235,7 +235,8 @@ TEST_F(Analytics, HeroesAndItemsAreCountedAndCut)
 
     const Json& items = outbox.Parameters("engagement", "kvro_session_items_equipped");
     EXPECT_EQ(items["Used Tier1 Fragments"], 4);
-    EXPECT_EQ(items["Unused Tier 1 Fragments"], 6);
+    // Three items of rarity 1, each made of 3 fragments, less the 4 built.
+    EXPECT_EQ(items["Unused Tier 1 Fragments"], 5);
     EXPECT_EQ(items["HeroesInGearset8"], 0);
     EXPECT_TRUE(items.contains("GearsetsCompleted"));
 }

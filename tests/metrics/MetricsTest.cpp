@@ -101,11 +101,12 @@ TEST(MetricsCounters, PickTheFirstOfEqualItemsAndGradeChests)
                 ElementsAre(4, 2, 2));
 }
 
-TEST_F(Metrics, FragmentsHeldAreSummedByRarity)
+TEST_F(Metrics, TheFragmentsThatMakeEachItemHeldInPartAreSummedByRarity)
 {
+    // Items 1 and 2 are of rarity 1 and are made of 3 fragments each, whatever number of them is held.
     Items().SetData(Json::parse(R"({"fragments": {"1": 10, "2": 1, "9999": 5}})"));
     SessionMetrics().CalculateItemCounts();
-    EXPECT_THAT(SessionMetrics().ItemFragmentCountsByRarity(), ElementsAre(std::pair(1, 11)));
+    EXPECT_THAT(SessionMetrics().ItemFragmentCountsByRarity(), ElementsAre(std::pair(1, 6)));
 }
 
 TEST_F(Metrics, AnInAppMessageIsShownUntilItIsClosed)

@@ -234,6 +234,8 @@ void LevelUpHeroStep::OnLeveledUp()
             RemoveMoment(kLevelUpMoment);
         else
             WarnRefusedMoment(ClassName(), "OnLeveledUp", kLevelUpMoment, reply);
+        // A refusal goes on all the same: waiting for an answer that never comes would leave the heroes screen
+        // locked with no way out. The moment stays pending on the server and is taught again.
         Complete();
     });
 }
@@ -321,6 +323,8 @@ void ReplaceHeroStep::OnReplaced()
             RemoveMoment(kReplaceMoment);
         else
             WarnRefusedMoment(ClassName(), "OnReplaced", kReplaceMoment, reply);
+        // A refusal goes on all the same: waiting for an answer that never comes would leave the heroes screen
+        // locked with no way out. The moment stays pending on the server and is taught again.
         Complete();
     });
 }

@@ -1,6 +1,7 @@
 #include "guided/tutorial/BarracksPanelMB.h"
 
 #include "profile/RosterHero.h"
+#include "screens/heroes/BarracksPanel.h"
 #include "ui/buttons/UIBut.h"
 #include "ui/buttons/UIHoldBut.h"
 
@@ -94,7 +95,7 @@ void BarracksPanelMB::_SetInteractables(ButtonTypes types, bool onlyRoster, bool
 
 void BarracksPanelMB::_SetGearsetItem(int index, bool on)
 {
-    if (m_HeroGearSet && index < RosterHero::kGearSlots)
+    if (m_HeroGearSet && index >= 0 && index < RosterHero::kGearSlots)
         _SetButtons(m_HeroGearSet->Child(index), ButtonTypes::All, on);
 }
 
@@ -110,7 +111,7 @@ void BarracksPanelMB::_SetEntryButtons(int index, std::string_view path, bool on
 
 void BarracksPanelMB::_SetUnlockButton(int index, bool on)
 {
-    if (const auto button = On<UIBut>(_InEntry(index, kUnlockButton)))
+    if (const auto button = On<UIBut>(_InEntry(index, kUnlockButton)); button && button->IsEnabled() != on)
         button->SetEnabled(on);
 }
 
@@ -128,7 +129,7 @@ void BarracksPanelMB::_PointAt(int index, std::string_view path, bool shown)
 void BarracksPanelMB::_Highlight(int index, std::string_view path, bool raised)
 {
     if (raised)
-        ScreenHooks::Highlight(_InEntry(index, path), kHighlightOrder);
+        BarracksPanel::HighlightTransform(_InEntry(index, path), kHighlightOrder);
     else
-        ScreenHooks::UnHighlight(_InEntry(index, path));
+        BarracksPanel::UnHighlightTransform(_InEntry(index, path));
 }

@@ -2,6 +2,7 @@
 
 #include "app/LocalNotificationManager.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Reversed.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Canvas.h"
 #include "guided/tutorial/TutorialManager.h"
@@ -120,7 +121,8 @@ void GamePanelMB::_SetInteractables(bool on)
           m_InventoryButton, m_PrestigeButton, m_StoreButton, m_ProfileButton, m_XpButton, m_CoinCountButton,
           m_AchievementButton, m_QuestsButton, m_SettingsButton, m_ExitButton})
         _SetInteractable(element, on);
-    for (Node* quest : ScreenHooks::Children(m_QuestsList))
+    std::vector<Node*> quests = ScreenHooks::Children(m_QuestsList);
+    for (Node* quest : Reversed(quests))
         _SetInteractable(quest, on);
 }
 
@@ -146,7 +148,7 @@ void GamePanelMB::HighlightHeroAbilityButton(int index, int order)
     HighlightTransform(Slot(m_HeroAbilityButtons, index), order);
 }
 
-void GamePanelMB::UnHighlightHeroAbilityButton(int index)
+void GamePanelMB::UnHighlightHeroAbilityButton(int index, int /*order*/)
 {
     UnHighlightTransform(Slot(m_HeroAbilityButtons, index));
 }
@@ -156,7 +158,7 @@ void GamePanelMB::HighlightHeroLevelUpButton(int index, int order)
     HighlightTransform(Slot(m_HeroLevelUpButtons, index), order);
 }
 
-void GamePanelMB::UnHighlightHeroLevelUpButton(int index)
+void GamePanelMB::UnHighlightHeroLevelUpButton(int index, int /*order*/)
 {
     UnHighlightTransform(Slot(m_HeroLevelUpButtons, index));
 }
@@ -169,10 +171,14 @@ void GamePanelMB::_ShowSlotPointer(const char* pointerName, const char* trigger,
             canvas->SetSortingOrder(shown ? kSlotPointerOrder : 0);
         pointer->SetActive(shown);
     }
-    if (const auto animator = On<Animator>(background)) {
-        animator->SetTrigger(trigger);
-        animator->SetEnabled(shown);
-    }
+    const auto animator = On<Animator>(background);
+    if (!animator)
+        return;
+    if (shown)
+        animator->SetEnabled(true);
+    animator->SetTrigger(trigger);
+    if (!shown)
+        animator->SetEnabled(false);
 }
 
 void GamePanelMB::ShowFreeChestNotification()

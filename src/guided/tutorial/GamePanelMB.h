@@ -54,9 +54,10 @@ public:
     void HighlightTransform(GamePanelUI element, int order) { HighlightTransform(GetTransform(element), order); }
     void UnHighlightTransform(GamePanelUI element) { UnHighlightTransform(GetTransform(element)); }
     void HighlightHeroAbilityButton(int index, int order);
-    void UnHighlightHeroAbilityButton(int index);
+    /// The order has no effect: the remembered one is written back.
+    void UnHighlightHeroAbilityButton(int index, int order = 0);
     void HighlightHeroLevelUpButton(int index, int order);
-    void UnHighlightHeroLevelUpButton(int index);
+    void UnHighlightHeroLevelUpButton(int index, int order = 0);
 
     void EnableHandPointer(GamePanelUI element) { ScreenHooks::Show(GetTransform(element), true); }
     void DisableHandPointer(GamePanelUI element) { ScreenHooks::Show(GetTransform(element), false); }

@@ -2,6 +2,8 @@
 
 #include "app/OperationsManager.h"
 #include "engine/animation/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/widgets/Text.h"
 #include "engine/widgets/TextField.h"
 #include "guided/tutorial/TutorialPanel.h"
 #include "ui/PopupOperations.h"
@@ -56,6 +58,40 @@ void TutorialPanelMB::OnEnable()
 {
     self = this;
     mTutorialPanelAnimator = GetNode().Get<Animator>();
+}
+
+void TutorialPanelMB::OnUpdate()
+{
+    if (mUpdateText.exchange(false))
+        ShowSelectedDate();
+}
+
+void TutorialPanelMB::DateCallback::onDateSet(const void* /*view*/, int year, int monthOfYear, int dayOfMonth)
+{
+    {
+        const std::scoped_lock lock(sDateMutex);
+        selectedDate = DateTime::From(year, monthOfYear + 1, dayOfMonth);
+    }
+    mUpdateText = true;
+}
+
+DateTime TutorialPanelMB::SelectedDate()
+{
+    const std::scoped_lock lock(sDateMutex);
+    if (!selectedDate)
+        selectedDate = Time::LocalNow();
+    return *selectedDate;
+}
+
+void TutorialPanelMB::ShowSelectedDate()
+{
+    const Ref<Node> area = GetNode().TryFind("AgeCheck/imgBackground/DateBut/TextArea");
+    if (!area)
+        return;
+    if (const Ref<Text> placeholder = area->TryFind<Text>("Placeholder"))
+        placeholder->SetText("");
+    if (const Ref<Text> text = area->TryFind<Text>("Text"))
+        text->SetText(SelectedDate().ToShortDateString());
 }
 
 void TutorialPanelMB::InstallValidators()

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/State.h"
+#include "engine/core/DateTime.h"
+
+#include <atomic>
+#include <mutex>
 
 #include <string>
 
@@ -19,6 +23,20 @@ class FontFilter;
 class TutorialPanelMB : public Component {
 public:
     static inline Ref<TutorialPanelMB> self;
+
+    /// The listener handed to the platform's date picker; the platform calls it on its own interface thread.
+    class DateCallback {
+    public:
+        static constexpr std::string_view kInterface = "android.app.DatePickerDialog$OnDateSetListener";
+
+        /// The picker counts months from 0.
+        void onDateSet(const void* view, int year, int monthOfYear, int dayOfMonth);
+    };
+
+    /// Set when the picker chose a date that the age box does not show yet.
+    static inline std::atomic<bool> mUpdateText = false;
+    /// The date chosen last: the local time when the class is first used.
+    static DateTime SelectedDate();
 
     /// Ages outside this range are refused.
     static constexpr int kOldestAge = 150;
@@ -64,10 +82,15 @@ public:
 protected:
     void OnCreate() override;
     void OnEnable() override;
+    void OnUpdate() override;
 
 private:
     void InstallValidators();
     void BindButtons();
+    void ShowSelectedDate();
+
+    static inline std::mutex sDateMutex;
+    static inline std::optional<DateTime> selectedDate;
 
     Ref<Quorvane::States::IState> mCurrentState;
     Ref<Animator> mTutorialPanelAnimator;
