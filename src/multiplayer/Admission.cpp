@@ -4,7 +4,7 @@
 #include "multiplayer/ManagerClient.h"
 #include "platform/net/Crypto.h"
 
-HelloMsg::HelloMsg(const NetBytes& key) : mSeed(platform::SecureRandomBytes(kSeedLength))
+HelloMsg::HelloMsg(const NetBytes& key) : mKey(key), mSeed(platform::SecureRandomBytes(kSeedLength))
 {
     mHash = ComputeHash(key, mSeed);
 }
@@ -29,6 +29,8 @@ void HelloMsg::Deserialize(NetReader& reader)
 
 std::shared_ptr<PlayerData> ManagerClient::VerifyClient(const NetBytes& hash, const NetBytes& seed)
 {
+    if (hash.empty() || seed.empty())
+        return nullptr;
     const auto lock = Lock();
     const auto player = std::ranges::find_if(
         mPlayers, [&](const auto& data) { return !data->mKey.empty() && CompareKeys(data->mKey, hash, seed); });

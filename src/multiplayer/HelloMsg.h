@@ -6,6 +6,7 @@
 class HelloMsg {
 public:
     static constexpr std::size_t kNullHashLength = 64;
+    static constexpr std::size_t kDefaultKeyLength = 64;
     static constexpr std::size_t kSeedLength = 64;
 
     /// The empty message of single play.
@@ -17,6 +18,7 @@ public:
     void Serialize(engine::NetWriter& writer) const;
     void Deserialize(engine::NetReader& reader);
 
+    engine::NetBytes mKey = engine::NetBytes(kDefaultKeyLength); ///< Never sent.
     engine::NetBytes mHash = engine::NetBytes(kNullHashLength);
     engine::NetBytes mSeed = engine::NetBytes(kSeedLength);
 };

@@ -69,7 +69,9 @@ bool ManagerClient::ProxyMultiplayerComplete(int bossId, bool victory, int progr
                                              WebRequestCallback callback)
 {
     const auto lock = Lock();
-    if (!mSession || !mSession->CanSend()) {
+    if (!mSession)
+        return false;
+    if (!mSession->CanSend()) {
         Log::Error("Failed to send proxy multiplayer-complete: not connected");
         return false;
     }
@@ -98,13 +100,15 @@ void ManagerClient::FailProxyRequest(std::string error)
 void ManagerClient::OnProxyReply(std::uint8_t code, Message& reply)
 {
     Log::Info(Format("Handle_Proxy {0}", reply.UnreadBytes()));
+    if (code == SV_ERROR) {
+        std::string error = ErrorString(reply.ReadByte());
+        Log::Error(Format("ManagerClient: Results Error: {0}", error));
+        if (mProxyCallbacks.empty())
+            return Log::Error("Ignoring unexpected web proxy response");
+        return FailProxyRequest(std::move(error));
+    }
     if (mProxyCallbacks.empty())
         return Log::Error("Ignoring unexpected web proxy response");
-    if (code == SV_ERROR) {
-        const std::string error = ErrorString(reply.ReadByte());
-        Log::Error(Format("ManagerClient: Results Error: {0}", error));
-        return FailProxyRequest(error);
-    }
     const std::uint32_t key = reply.ReadVarUint();
     mRequests.insert_or_assign(key, ServerWebRequest(std::move(mProxyCallbacks.front())));
     mProxyCallbacks.pop_front();

@@ -123,6 +123,7 @@ void MatchmakerClient::Disconnect(bool deactivate)
 
 void MatchmakerClient::OnConnect()
 {
+    mReconnectDelay = 0;
     mActive = true;
     mConnected = true;
     mConnecting = false;
@@ -299,6 +300,8 @@ void MatchmakerClient::LeaveLobby()
             ShowError(kStrings::Matchmaker_PartError);
         else
             NotifyClub(SocialPanel::kMatchMakerLobbyLeft);
+        // A matchmaker that knows of no lobby has us out of it, so the state leaves Active with the slots; left
+        // Active, the client would stay connected for good.
         if (!error || error == MM_ERR_NOLOBBY)
             ExitLobby();
     });

@@ -63,7 +63,10 @@ void MatchmakerClient::OnAuthResult(Message& message)
     }
     if (result != MM_AUTH_INVALID)
         message.ReadVarLong();
+    mLastInLobby = 0;
+    SetLobbyState(kLobbyState::Idle);
     NotifyClub(SocialPanel::kMatchMakerLobbyGone);
+    mActive = false;
     mSession->Disconnect();
 }
 

@@ -192,6 +192,7 @@ void NetPlayer::TargetHeroLevelUp(int heroId, int count, double goldCost)
 void NetPlayer::CmdShotInteracted(std::uint32_t id, float interactLength)
 {
     ShotUnit* shot = FindMirrored<ShotUnit>(id);
+    // The length comes from a client: one that is not a real, non-negative number would spoil the shot for all.
     if (!shot || !std::isfinite(interactLength) || interactLength < 0)
         return;
     shot->Interacted(interactLength, false);
