@@ -188,9 +188,10 @@ TEST_F(BackendRules, TheCalendarGivesOneCardADayAndStartsAgainEachMonth)
 {
     const engine::DateTime next = Time::UtcNow().AddMonths(1);
     const engine::DateTime first = engine::DateTime::From(next.Year(), next.Month(), 1, 10);
-    // A new account collects the first card at its first login.
+    Time::SetUtcNow(first.AddDays(-5));
+    EXPECT_FALSE(Login().contains("incentive_reward"));
     for (const auto& [hours, streak, rewarded] :
-         {std::tuple{-120, 1, true}, {-72, 2, true}, {-49, 2, false}, {-1, 3, true}, {0, 1, true}}) {
+         {std::tuple{-72, 1, true}, {-49, 1, false}, {-1, 2, true}, {0, 1, true}}) {
         Time::SetUtcNow(first.AddHours(hours));
         const Json login = Login();
         EXPECT_EQ(login["incentive_count"], streak) << hours;

@@ -8,7 +8,6 @@
 #include "engine/animation/Animator.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/GamePanelMB.h"
-#include "guided/tutorial/TutorialManager.h"
 #include "multiplayer/NetEnemy.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetState.h"
@@ -205,8 +204,7 @@ void GamePanel::_ApplyRequests()
 void GamePanel::_UpdatePendingRewards()
 {
     UserData& account = Account();
-    // A newcomer's first card waits for the end of the tutorial, whose steps no popup may cover.
-    if (account.HasLoginRewards() && !TutorialManager::self->IsActive()) {
+    if (account.HasLoginRewards()) {
         account.SetHasLoginRewards(false);
         _DailyRewardPopup();
     }
