@@ -44,7 +44,8 @@ void GamePanel::PresentHero(int heroID, bool onlyFirstName)
         PlayHeroVoice(heroID);
     }
 
-    const std::string name = Tag("DisplayName_Heroes{0}", heroID);
+    // A hero that the roster does not know has no name text either, and is presented without one.
+    const std::string name = hero ? Tag("DisplayName_Heroes{0}", heroID) : "";
     popup->SetText(onlyFirstName && !name.starts_with(' ') ? name.substr(0, name.find(' ')) : name, "HeroName");
     popup->SetAutoCloseTime(3);
 }
