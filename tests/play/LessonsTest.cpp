@@ -188,6 +188,33 @@ TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)
     ReadDialog(2, "");
 }
 
+/// The free chest, in English only, with the server refusing its moment at the first purchase.
+TEST_F(LessonTest, AFreeChestThatTheServerRefusesCanBeBoughtAgainFromItsCard)
+{
+    ScreenTest::Begin(AccountAt(200, {1, 2, 3, 4, 5, 6, 7}));
+    TheAccount().mCompletedBCPT = true;
+    StartTheLesson();
+    OpenFromTheMenu("Store", "ShopPanel");
+    ReadDialog(6, "");
+    game->Backend().AnswerRequestsWith("complete-moment/1", 500, "{}");
+    game->Tap(Format("ChestsTab/{0}", kFreeChest));
+    game->Wait("ChestDetails/BG/Buts", 3);
+    game->Tap("ChestDetails/BG/Buts/Buy1/Buy1But");
+    // The error waits for the battle to run again; the lesson goes on with no chest opened.
+    game->WaitUntil([] { return !TeachingMomentsManager::self->CanRunTeachingMoment(1); }, 5, "the refusal");
+    game->Run(0.5);
+    EXPECT_FALSE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards));
+    EXPECT_TRUE(TeachingMomentsManager::self->FakeFreeChest());
+    EXPECT_THAT(Pending(), ElementsAre(2, 3, 4, 5, 6, 7));
+
+    // The card still stands out above the overlay, and its details report the moment again.
+    BuyChestByTouch(kFreeChest, "");
+    EXPECT_FALSE(TeachingMomentsManager::self->FakeFreeChest());
+    EXPECT_THAT(PendingOnTheServer(), ElementsAre(2, 3, 4, 5, 6, 7));
+    ReadDialog(4, "");
+    PlayTheGoldChest();
+}
+
 TEST_P(Lessons, RefusedHeroMomentsStillLeadBackToTheBattle)
 {
     ScreenTest::Begin([] {

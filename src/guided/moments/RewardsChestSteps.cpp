@@ -133,6 +133,8 @@ void ChestStep::PutBack(Shop card)
 {
     OnShop([card](ShopPanel&, ShopPanelMB& hook) {
         hook.EnableChestDetailsBlockerButton();
+        // After the gold chest too: the pointer lives on the details' buy button, which would show it again the next
+        // time any chest's details open.
         hook.DisableHandPointer(Shop::kChestDetails);
         hook.UnHighlightTransform(card);
         hook.DisableInteractable(card);
@@ -199,7 +201,8 @@ void OpenGoldChestStep::OnDetailsOpened()
 
 void OpenGoldChestStep::OnChestPurchased(const SQL::Chests& /*chest*/, const Sales::PurchaseDetails& details)
 {
-    // The hero is named by the soulstones of the reply, whatever else it grants first.
+    // The hero is named by the soulstones of the reply, as the store reads it too: taking the first of whatever the
+    // reply grants would name a powerup or an item as the hero whenever those come first.
     if (const auto heroId = HeroOfTheChest(details.responseData)) {
         TheAccount().SetSixthHeroId(*heroId);
         TheAccount().Save();

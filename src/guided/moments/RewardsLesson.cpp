@@ -191,10 +191,9 @@ void RewardsTM::ChildStateCompleted(IState& completedState)
     Moments().SetComplete("Rewards");
 }
 
-void AcquiringRewards::Enter()
+void AcquiringRewards::BeforeSteps()
 {
     Moments().SetDisableHeroDrag(true);
-    ContainerState::Enter();
 }
 
 void AcquiringRewards::Exit()
@@ -218,9 +217,13 @@ void ManagingRewards::SetupPrerequisites()
     Moments().SetAllowReplaceDuringBossFight(true);
 }
 
-void ManagingRewards::Enter()
+void ManagingRewards::BeforeSteps()
 {
     Moments().SetDisableHeroDrag(true);
+}
+
+void ManagingRewards::Enter()
+{
     ContainerState::Enter();
     // Pending or not, and without waiting: a refusal leaves the moment pending while the lesson goes on.
     CompleteMoment(RewardsTMBuilder::MANAGING_REWARDS, [](const WebRequest& reply) {

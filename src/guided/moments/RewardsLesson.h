@@ -29,8 +29,10 @@ public:
 class AcquiringRewards : public ContainerState {
 public:
     using ContainerState::ContainerState;
-    void Enter() override;
     void Exit() override;
+
+protected:
+    void BeforeSteps() override;
 };
 
 class AcquiringFreeChestReward : public ContainerState {
@@ -49,6 +51,9 @@ public:
     using ContainerState::ContainerState;
     void Enter() override;
     void SetupPrerequisites() override;
+
+protected:
+    void BeforeSteps() override;
 };
 
 using RewardsStep = TeachingMomentState;
