@@ -1,6 +1,6 @@
 #include "backend/net/HttpsServer.h"
 
-#include "backend/net/Ports.h"
+#include "backend/net/Acceptor.h"
 #include "backend/net/SocketServer.h"
 #include "engine/core/Files.h"
 #include "engine/core/Format.h"
@@ -155,22 +155,14 @@ HttpCall ReadCall(std::string method, std::string target, std::string_view body,
 struct HttpsServer::State {
     State(const Identity& identity, std::uint16_t port, HttpLimits settings, Answerer answerer);
 
-    void Accept();
-    void OnAccepted(asio::error_code error, tcp::socket socket);
-    void PauseAccepting();
-    /// After a connection has ended, accepting may go on.
-    void OnLeft();
+    void Take(tcp::socket socket);
 
     const HttpLimits limits;
     const Answerer answer;
     asio::io_context context;
     asio::ssl::context tls{asio::ssl::context::tls_server};
-    tcp::acceptor acceptor{context};
-    asio::steady_timer acceptPause{context};
-    /// An accept or a pause before the next one is pending.
-    bool isAccepting = false;
     std::size_t connections = 0;
-    std::uint16_t port = 0;
+    Acceptor acceptor;
     asio::thread_pool workers{kWorkers};
     std::jthread thread;
 };
@@ -298,7 +290,7 @@ private:
         asio::error_code ignored;
         mStream.next_layer().close(ignored);
         --mServer.connections;
-        mServer.OnLeft();
+        mServer.acceptor.OnLeft();
     }
 
     State& mServer;
@@ -312,62 +304,20 @@ private:
 };
 
 HttpsServer::State::State(const Identity& identity, std::uint16_t wanted, HttpLimits settings, Answerer answerer)
-    : limits(settings), answer(std::move(answerer))
+    : limits(settings), answer(std::move(answerer)),
+      acceptor(
+          context, asio::ip::make_address(kLoopback), wanted, [this] { return connections < limits.connections; },
+          std::bind_front(&State::Take, this))
 {
     Present(identity, tls.native_handle());
-    const asio::ip::address address = asio::ip::make_address(kLoopback);
-    for (const std::uint16_t candidate : PortsToTry(wanted)) {
-        try {
-            acceptor = tcp::acceptor(context, {address, candidate});
-            break;
-        } catch (const asio::system_error&) {
-            if (candidate == 0)
-                throw std::runtime_error("Cannot listen on loopback");
-        }
-    }
-    port = acceptor.local_endpoint().port();
-    Accept();
+    acceptor.Start();
     thread = std::jthread([this] { context.run(); });
 }
 
-void HttpsServer::State::Accept()
+void HttpsServer::State::Take(tcp::socket socket)
 {
-    isAccepting = connections < limits.connections;
-    if (!isAccepting)
-        return;
-    if (!HasDescriptorsToSpare(acceptor.native_handle()))
-        return PauseAccepting();
-    acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
-}
-
-void HttpsServer::State::OnAccepted(asio::error_code error, tcp::socket socket)
-{
-    if (error == asio::error::operation_aborted)
-        return;
-    if (error) {
-        // By number, as the message server does.
-        engine::Log::Warning(engine::Format("Backend: cannot accept, error {0}", error.value()));
-        return PauseAccepting();
-    }
     ++connections;
     std::make_shared<Connection>(*this, std::move(socket))->Start();
-    Accept();
-}
-
-void HttpsServer::State::PauseAccepting()
-{
-    constexpr auto kPause = 100ms;
-    acceptPause.expires_after(kPause);
-    acceptPause.async_wait([this](asio::error_code waited) {
-        if (!waited)
-            Accept();
-    });
-}
-
-void HttpsServer::State::OnLeft()
-{
-    if (!isAccepting)
-        Accept();
 }
 
 HttpsServer::HttpsServer(const Identity& identity, std::uint16_t port, Handler handler, HttpLimits limits)
@@ -396,12 +346,12 @@ HttpsServer::~HttpsServer()
 
 std::uint16_t HttpsServer::Port() const
 {
-    return mState->port;
+    return mState->acceptor.Port();
 }
 
 std::string HttpsServer::Url() const
 {
-    return engine::Format("https://{0}:{1}", kLoopback, mState->port);
+    return engine::Format("https://{0}:{1}", kLoopback, mState->acceptor.Port());
 }
 
 } // namespace backend

@@ -1,6 +1,6 @@
 #include "backend/net/SocketServer.h"
 
-#include "backend/net/Ports.h"
+#include "backend/net/Acceptor.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -14,32 +14,24 @@
 namespace backend {
 
 using asio::ip::tcp;
-using namespace std::chrono_literals;
 
 struct SocketServer::State {
     explicit State(Config settings);
-    /// Takes the next connection while there is room for one.
-    void Accept();
-    void OnAccepted(asio::error_code error, tcp::socket socket);
-    /// Tries again in a while.
-    void PauseAccepting();
+    /// Whether there is room for another peer, or a peer that has not been admitted could make it.
+    bool HasRoom() const;
+    /// A newcomer, for whom a full server makes room.
+    void Take(tcp::socket socket);
     /// Whether a peer that has not been admitted could make room for a newcomer.
     bool CanMakeRoom() const;
     /// Drops the oldest peer that has not been admitted, other than the newcomer.
     void MakeRoom(PeerId newcomer);
-    /// After a peer has left, accepting may go on.
-    void OnLeft();
     /// Runs the action on the server's thread, if the peer is still there by then.
     void WithPeer(PeerId id, std::function<void(Peer&)> action);
 
     Config config;
     asio::io_context context;
     asio::ssl::context tls{asio::ssl::context::tls_server};
-    tcp::acceptor acceptor{context};
-    asio::steady_timer acceptPause{context};
-    /// An accept or a pause before the next one is pending.
-    bool isAccepting = false;
-    std::uint16_t port = 0;
+    Acceptor acceptor;
     std::map<PeerId, std::shared_ptr<Peer>> peers;
     PeerId lastPeer = 0;
     std::jthread thread;
@@ -117,7 +109,7 @@ public:
         mWaiting = {};
         if (mServer.config.onClose)
             engine::Contained([this] { mServer.config.onClose(mId); });
-        mServer.OnLeft();
+        mServer.acceptor.OnLeft();
     }
 
 private:
@@ -237,59 +229,27 @@ private:
     bool mIsAdmitted = false;
 };
 
-SocketServer::State::State(Config settings) : config(std::move(settings))
+SocketServer::State::State(Config settings)
+    : config(std::move(settings)),
+      acceptor(context, asio::ip::make_address(config.ipv6 ? "::1" : kLoopback), config.port,
+               std::bind_front(&State::HasRoom, this), std::bind_front(&State::Take, this))
 {
     if (config.identity)
         Present(*config.identity, tls.native_handle());
-    const asio::ip::address address = asio::ip::make_address(config.ipv6 ? "::1" : kLoopback);
-    for (const std::uint16_t candidate : PortsToTry(config.port)) {
-        try {
-            acceptor = tcp::acceptor(context, {address, candidate});
-            break;
-        } catch (const asio::system_error&) {
-            if (candidate == 0)
-                throw;
-        }
-    }
-    port = acceptor.local_endpoint().port();
 }
 
-void SocketServer::State::Accept()
+bool SocketServer::State::HasRoom() const
 {
-    isAccepting = peers.size() < config.limits.peers || CanMakeRoom();
-    if (!isAccepting)
-        return;
-    if (!HasDescriptorsToSpare(acceptor.native_handle()))
-        return PauseAccepting();
-    acceptor.async_accept(std::bind_front(&State::OnAccepted, this));
+    return peers.size() < config.limits.peers || CanMakeRoom();
 }
 
-void SocketServer::State::OnAccepted(asio::error_code error, tcp::socket socket)
+void SocketServer::State::Take(tcp::socket socket)
 {
-    if (error == asio::error::operation_aborted)
-        return;
-    if (error) {
-        // Out of file descriptors, most likely: trying again at once would only spin.
-        // By number: naming it calls into the category, which a sanitizer cannot check without a descriptor to spare.
-        engine::Log::Warning(engine::Format("Backend: cannot accept, error {0}", error.value()));
-        return PauseAccepting();
-    }
     const PeerId id = ++lastPeer;
     const std::shared_ptr<Peer> peer = peers[id] = std::make_shared<Peer>(*this, id, std::move(socket));
     if (peers.size() > config.limits.peers)
         MakeRoom(id);
     peer->Start();
-    Accept();
-}
-
-void SocketServer::State::PauseAccepting()
-{
-    constexpr auto kPause = 100ms;
-    acceptPause.expires_after(kPause);
-    acceptPause.async_wait([this](asio::error_code waited) {
-        if (!waited)
-            Accept();
-    });
 }
 
 bool SocketServer::State::CanMakeRoom() const
@@ -304,12 +264,6 @@ void SocketServer::State::MakeRoom(PeerId newcomer)
         peers, [newcomer](const auto& peer) { return peer.first != newcomer && !peer.second->IsAdmitted(); });
     if (oldest != peers.end())
         oldest->second->Drop();
-}
-
-void SocketServer::State::OnLeft()
-{
-    if (!isAccepting)
-        Accept();
 }
 
 void SocketServer::State::WithPeer(PeerId id, std::function<void(Peer&)> action)
@@ -331,13 +285,13 @@ SocketServer::~SocketServer()
 
 void SocketServer::Start()
 {
-    mState->Accept();
+    mState->acceptor.Start();
     mState->thread = std::jthread([&context = mState->context] { context.run(); });
 }
 
 std::uint16_t SocketServer::Port() const
 {
-    return mState->port;
+    return mState->acceptor.Port();
 }
 
 std::uint16_t SocketServer::RemotePort(PeerId peer) const
