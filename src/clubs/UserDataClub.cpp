@@ -188,6 +188,8 @@ void UserData::LeftGuild()
     mGuildRank = 0;
     mGuildMessageOfTheDay.reset();
     ClearMemberList();
+    // The applications were to the club that is left: kept, they would show in the next club's requests and be
+    // answered there.
     mGuildApplicationsData.clear();
     mNeedsToPullApplications = true;
     ClearAuctions();

@@ -115,6 +115,8 @@ public:
     enum class Mode { HeightFromWidth, WidthFromHeight, Inside, Cover };
 
     void SetAspectRatio(float ratio) { Change(mRatio, ratio); }
+    /// Width over height.
+    float AspectRatio() const { return mRatio; }
     /// The size that the node should have.
     Vec2 FittedSize() const;
 

@@ -79,9 +79,9 @@ void SocialPanel::_AuctionUpdate()
     Account().ClearAcionableAuctions();
     _AuctionBlur();
     const UIElement& view = AuctionView();
-    const UIElement grid = view["Bottom/Scroll/Viewport/Content"];
-    const UIElement card = view["Bottom/0"];
-    const UIElement own = view["Top/PlayerAuction"];
+    const UIElement grid = view.Optional("Bottom/Scroll/Viewport/Content");
+    const UIElement card = view.Optional("Bottom/0");
+    const UIElement own = view.Optional("Top/PlayerAuction");
     if (grid && card && own) {
         _RefreshAuctionChest();
         card.Hide();
@@ -115,9 +115,10 @@ void SocialPanel::_AuctionGLGSize(const UIElement& grid, const UIElement& card)
                         layout->Padding().top, layout->Padding().bottom});
     layout->SetSpacing({padding, kGridRowSpacing});
     const float cellWidth = width / 3 - 4 * padding / 3;
-    // The card template is drawn at the ratio that its cards keep.
-    const Vec2 cardSize = card.Get<RectTransform>()->Size();
-    layout->SetCellSize({cellWidth, cellWidth * cardSize.y / cardSize.x});
+    const auto fitter = card.Get<AspectFitter>();
+    const float cellHeight =
+        fitter && fitter->AspectRatio() > 0 ? cellWidth / fitter->AspectRatio() : layout->CellSize().y;
+    layout->SetCellSize({cellWidth, cellHeight});
 }
 
 void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, const UIElement& card)
