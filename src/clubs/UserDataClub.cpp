@@ -266,6 +266,7 @@ void UserData::_PopulateGuildMemberList(const Json& data)
 {
     const auto queueRows = [&](std::string_view list, MemberMap& target, GuildMember (*read)(const Json&)) {
         for (const Json& row : json::Array(json::Member(data, list), "data")) {
+            // A row without an account id names nobody, and would otherwise stand for account 0.
             if (HasNumber(row, "id"))
                 OperationsManager::self->Enqueue<CreateGuildMemberOperation>(*this, target, json::ULong(row, "id"),
                                                                              read(row));
