@@ -97,7 +97,8 @@ struct Account {
     int TicketCap() const;
 };
 
-/// Makes a new account one that has played the tutorial: named, of age, with nothing guided left.
+/// Makes a new account one that has played the tutorial: named, of age, with nothing guided left, and with the
+/// calendar's first card collected.
 void PastTheTutorial(Account& account);
 
 Json ToJson(const Account& account);

@@ -38,8 +38,6 @@ void GrantDue(Visit& visit, Json& data)
 
 void AddLoginRewards(Api& api)
 {
-    // A newcomer meets the battle first, and the calendar on coming back.
-    api.OnNewAccount([](Visit& visit) { visit.account.lastLoginReward = visit.Seconds(); });
     api.OnLoginDue(GrantDue);
     api.OnLoginData([](Visit& visit, Json& data) { data["incentive_count"] = visit.account.loginStreak; });
 }

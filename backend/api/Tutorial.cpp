@@ -157,6 +157,9 @@ void PastTheTutorial(Account& account)
     account.username = engine::Format("Wanderer{0}", account.id);
     account.ageRestricted = false;
     account.birthdate = "2000-01-01";
+    // Its first login, the day it was made, gave it the calendar's first card.
+    account.loginStreak = std::max(account.loginStreak, 1);
+    account.lastLoginReward = std::max(account.lastLoginReward, account.createdAt);
 }
 
 void AddTutorial(Api& api)

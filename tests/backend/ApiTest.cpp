@@ -184,19 +184,37 @@ TEST_F(BackendRules, TheFairHandsOutQuestsFourTimesADayFromItsFirstTurnoverThrou
     }
 }
 
-TEST_F(BackendRules, TheCalendarGivesOneCardADayAndStartsAgainEachMonth)
+/// Ten o'clock UTC on the first day of next month, when its calendar begins.
+engine::DateTime NextCalendar()
 {
     const engine::DateTime next = Time::UtcNow().AddMonths(1);
-    const engine::DateTime first = engine::DateTime::From(next.Year(), next.Month(), 1, 10);
-    Time::SetUtcNow(first.AddDays(-5));
-    EXPECT_FALSE(Login().contains("incentive_reward"));
+    return engine::DateTime::From(next.Year(), next.Month(), 1, 10);
+}
+
+TEST_F(BackendRules, TheCalendarGivesOneCardADayFromTheFirstLoginOnAndStartsAgainEachMonth)
+{
+    newPlayer = true;
+    const engine::DateTime first = NextCalendar();
     for (const auto& [hours, streak, rewarded] :
-         {std::tuple{-72, 1, true}, {-49, 1, false}, {-1, 2, true}, {0, 1, true}}) {
+         {std::tuple{-120, 1, true}, {-119, 1, false}, {-72, 2, true}, {-49, 2, false}, {-1, 3, true}, {0, 1, true}}) {
         Time::SetUtcNow(first.AddHours(hours));
         const Json login = Login();
         EXPECT_EQ(login["incentive_count"], streak) << hours;
         EXPECT_EQ(login.contains("incentive_reward"), rewarded) << hours;
     }
+}
+
+TEST_F(BackendRules, TheCalendarsFirstCardIsLongCollectedByAPlayerPastTheLessons)
+{
+    const engine::DateTime first = NextCalendar();
+    Time::SetUtcNow(first.AddDays(-5));
+    const Json made = Login();
+    EXPECT_EQ(made["incentive_count"], 1);
+    EXPECT_FALSE(made.contains("incentive_reward"));
+    Time::SetUtcNow(first.AddDays(-4));
+    const Json next = Login();
+    EXPECT_EQ(next["incentive_count"], 2);
+    EXPECT_TRUE(next.contains("incentive_reward"));
 }
 
 TEST(Backend, ListensOnLoopbackOnlyAndKeepsItsPortsAndItsSecrets)

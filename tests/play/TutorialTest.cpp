@@ -4,12 +4,15 @@
 #include "battle/flow/BattleContext.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
+#include "content/design/GameValues.h"
 #include "guided/tutorial/TutorialState.h"
 #include "platform/Folders.h"
 #include "profile/Roster.h"
 #include "profile/RosterHero.h"
 #include "profile/RosterTeam.h"
 #include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
+#include "screens/battle/TimeTexts.h"
 #include "tests/play/Lives.h"
 #include "tests/play/TutorialPlayer.h"
 #include "tests/support/Dice.h"
@@ -95,6 +98,62 @@ TEST(TheTutorial, PlaysThroughByTouchesReportingEachModuleOnceAndLeavesTheWholeT
     // The friends' call leads to a match played here: tapping it asks the matchmaker for no lobby.
     EXPECT_EQ(log.Count("join lobby ID 0"), 0);
     EXPECT_THAT(player.ErrorsSeen(), testing::IsEmpty());
+}
+
+TEST(TheTutorial, LeavesANewPlayerTheCalendarsFirstCardToCollectByTouch)
+{
+    tools::Driver game({.newPlayer = true});
+    TutorialPlayer player(game);
+    game.WaitUntil([] { return TutorialManager::self->IsActive(); }, 90, "the tutorial");
+    int freshGems = 0;
+    game.Backend().EditAccount("a device that never logs in",
+                               [&](const backend::Account& account) { freshGems = account.gems; });
+
+    // The first login hands out the first card, whose gems come with the login's balances.
+    const std::vector<SQL::LoginIncentiveRewards> schedule = GameValues::self->GetDailyRewardSchedule();
+    ASSERT_FALSE(schedule.empty());
+    constexpr int kGems = 7;
+    ASSERT_EQ(schedule.front().RewardTypeId, kGems);
+    EXPECT_EQ(TheAccount().Gems(), freshGems + schedule.front().Quantity);
+    EXPECT_EQ(TheAccount().DailyLoginStreak(), 1);
+    EXPECT_EQ(game.Backend().GetAccount(1).gems, TheAccount().Gems());
+
+    // No popup covers a step of the tutorial; the calendar comes once it is over.
+    const double start = Time::Now();
+    bool coveredAStep = false;
+    while (!player.IsDone() && Time::Now() - start < 1500) {
+        player.TakeTurn();
+        const bool guided = TutorialManager::self->IsActive() || game.IsShown("TutorialPanel");
+        coveredAStep = coveredAStep || (guided && game.IsShown("DailyRewards"));
+    }
+    ASSERT_TRUE(player.IsDone());
+    EXPECT_FALSE(coveredAStep);
+    const std::string cards = "DailyRewards/BG/BG2/Cards/Scroll/Viewport/Content/";
+    game.Wait("DailyRewards", 10);
+    EXPECT_TRUE(game.IsShown(cards + "1/ChestSparkle"));
+    EXPECT_FALSE(game.IsShown(cards + "1/Check"));
+    EXPECT_FALSE(game.IsShown(cards + "2/ChestSparkle"));
+    game.Tap("DailyRewards/BG/YesBut");
+    game.Wait(cards + "1/Check", 1);
+    game.WaitUntilGone("DailyRewards", 3);
+
+    // The quest screen's calendar has the first day ticked and counts down to the second.
+    game.Tap("MenuBut");
+    game.Tap("QuestArea/Title");
+    game.Wait("QuestPanel");
+    game.Tap("QuestTime/Daily/But");
+    game.Wait("DailyRewards");
+    EXPECT_TRUE(game.IsShown(cards + "1/Check"));
+    EXPECT_FALSE(game.IsShown(cards + "2/Check"));
+    const auto waitAt = [](DateTime now) {
+        const DateTime day = now.AddHours(-10);
+        return Screens::Labelled(Screens::Tr(LocaleIds::kStrings::NextReward),
+                                 LongTimeText(day.Date().AddDays(1) - day));
+    };
+    const DateTime now = Time::UtcNow();
+    EXPECT_THAT(game.TextOf("DailyRewards/BG/BG2/Header/Time"),
+                testing::AnyOf(waitAt(now), waitAt(now.AddSeconds(-1)), waitAt(now.AddSeconds(-2))));
+    EXPECT_EQ(TheAccount().Gems(), game.Backend().GetAccount(1).gems);
 }
 
 /// The module that the tutorial plays now; 0 before the first.

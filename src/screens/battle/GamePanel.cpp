@@ -8,6 +8,8 @@
 #include "engine/animation/Animator.h"
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/GamePanelMB.h"
+#include "guided/tutorial/TutorialManager.h"
+#include "guided/tutorial/TutorialPanel.h"
 #include "multiplayer/NetEnemy.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetState.h"
@@ -25,6 +27,13 @@ namespace {
 
 /// The first pack arrives behind the loading screen; the rest follow one by one during play.
 constexpr int kFirstBackgroundPack = 2;
+
+/// Whether the tutorial, down to its overlay's last fade, or a lesson is on screen.
+bool IsGuiding()
+{
+    const bool overlayShown = TutorialPanel::self && !TutorialPanel::self->IsDestroyed();
+    return TutorialManager::self->IsActive() || overlayShown || TeachingMomentsManager::self->IsExecuting();
+}
 
 } // namespace
 
@@ -204,7 +213,8 @@ void GamePanel::_ApplyRequests()
 void GamePanel::_UpdatePendingRewards()
 {
     UserData& account = Account();
-    if (account.HasLoginRewards()) {
+    // A new player's first card waits for the end of the tutorial and of any lesson, whose steps no popup may cover.
+    if (account.HasLoginRewards() && !IsGuiding()) {
         account.SetHasLoginRewards(false);
         _DailyRewardPopup();
     }
