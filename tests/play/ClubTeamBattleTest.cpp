@@ -52,6 +52,9 @@ TEST_F(TeamBattle, ClubMembersOpenAndJoinALobbyOnTheClubScreenAndWinTogether)
             CloseClub(client);
         client.AwaitStart();
         client.AwaitBattle();
+        client.game.Run(1.5);
+        ExpectHeroesStandApart();
+        client.Shot("battle");
         const int tickets = TheAccount().Tickets();
         client.Fight();
         client.Collect();
@@ -75,6 +78,9 @@ TEST_F(TeamBattle, ClubMembersOpenAndJoinALobbyOnTheClubScreenAndWinTogether)
         CloseClub(client);
         client.AwaitStart();
         client.AwaitBattle();
+        client.game.Run(1.5);
+        ExpectHeroesStandApart();
+        client.Shot("battle");
         client.Fight();
         // The pictured title is English, so the French result writes its own.
         client.game.Wait("TeamBattleFanfare", kPatience);

@@ -8,6 +8,9 @@
 #include "battle/units/UnitMan.h"
 #include "engine/core/Files.h"
 #include "engine/net/EnetTransport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SpriteRenderer.h"
 #include "multiplayer/HelloMsg.h"
 #include "multiplayer/MatchmakerClient.h"
 #include "multiplayer/NetMan.h"
@@ -316,6 +319,46 @@ private:
     std::vector<pid_t> mClients;
     std::optional<Transcript> mBackendLog;
 };
+
+/// Where a spawned hero is drawn on the screen, in pixels, with y upwards.
+struct HeroOnScreen {
+    std::string name;
+    Vec2 min;
+    Vec2 max;
+};
+
+/// Every team's heroes, each by the box of its sprite's frame less the frame's clear margin.
+inline std::vector<HeroOnScreen> HeroesOnScreen()
+{
+    // The drawings leave this much of their frames clear on each side.
+    constexpr Vec2 kMargin{0.12f, 0.05f};
+    std::vector<HeroOnScreen> heroes;
+    PlayerMan::self->CallPlayers([&](Player& player) {
+        for (const auto& hero : player.SpawnedHeroes()) {
+            const Bounds bounds = hero->Transform()->GetInChildren<engine::SpriteRenderer>()->GetBounds();
+            const Vec2 a(engine::Camera::Main()->WorldToScreenPoint(bounds.Min()));
+            const Vec2 b(engine::Camera::Main()->WorldToScreenPoint(bounds.Max()));
+            const Vec2 inset = glm::abs(b - a) * kMargin;
+            heroes.push_back({Format("team {0} slot {1}", player.GetLocalTeamIndex() + 1, hero->HeroIndex() + 1),
+                              glm::min(a, b) + inset, glm::max(a, b) - inset});
+        }
+    });
+    return heroes;
+}
+
+/// No hero of the four teams stands over another, and each stands on the screen.
+inline void ExpectHeroesStandApart()
+{
+    const std::vector<HeroOnScreen> heroes = HeroesOnScreen();
+    EXPECT_EQ(heroes.size(), std::size_t{PlayerMan::kTeamMax * Player::kTeamSize});
+    for (auto one = heroes.begin(); one != heroes.end(); ++one) {
+        EXPECT_TRUE(one->min.x >= 0 && one->max.x <= engine::Screen::kWidth) << one->name << " leaves the screen";
+        for (auto other = std::next(one); other != heroes.end(); ++other) {
+            const Vec2 overlap = glm::min(one->max, other->max) - glm::max(one->min, other->min);
+            EXPECT_FALSE(overlap.x > 0 && overlap.y > 0) << one->name << " stands over " << other->name;
+        }
+    }
+}
 
 /// As "hero:count ...". A new account has none.
 inline std::string Soulstones(const std::map<int, int>& stones)
