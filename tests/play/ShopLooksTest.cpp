@@ -1,5 +1,6 @@
 #include "backend/Realm.h"
 #include "backend/clubs/Clubs.h"
+#include "content/Locale.h"
 #include "content/design/SQLiteService.h"
 #include "screens/shop/ShopPanel.h"
 #include "store/sales/SalesManager.h"
@@ -181,6 +182,59 @@ TEST_P(ShopLooks, EveryTabCardAndPopup)
 INSTANTIATE_TEST_SUITE_P(InTwoLanguages, ShopLooks,
                          testing::Values(Look{"en-US", false, "EnglishSmall"}, Look{"en-US", true, "EnglishHuge"},
                                          Look{"fr-FR", false, "FrenchSmall"}, Look{"fr-FR", true, "FrenchHuge"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The Offers tab of a new player on an ordinary day, which has nothing on sale, and of a player further on during an
+/// occasion, which has offers.
+struct OfferLook {
+    const char* locale;
+    bool duringOccasion;
+    const char* name;
+};
+
+class OfferLooks : public ScreenTest, public testing::WithParamInterface<OfferLook> {
+protected:
+    void SetUp() override
+    {
+        const bool further = GetParam().duringOccasion;
+        Begin({.round = 50,
+               .edit =
+                   [further](backend::Account& account) {
+                       if (further) {
+                           account.highestPrestigeRound = 600;
+                           account.logins = 2;
+                       }
+                   },
+               .now = further ? std::optional(DuringOccasion(kLanternNight)) : std::nullopt,
+               .locale = GetParam().locale});
+        OpenFromMenu("Store");
+        game->Tap("btnSales");
+        game->Run(0.6);
+    }
+};
+
+TEST_P(OfferLooks, AnEmptyTabSaysSoAndOffersShowWithoutIt)
+{
+    const bool empty = At("SalesTab")->ChildCount() == 0;
+    EXPECT_EQ(empty, !GetParam().duringOccasion);
+    EXPECT_EQ(game->IsShown("ChestsArea/Scroll/NoOffers"), empty);
+    if (empty) {
+        EXPECT_EQ(game->TextOf("ChestsArea/Scroll/NoOffers"),
+                  Locale::self->GetString(LocaleIds::kStrings::Shop_NoOffers));
+    } else {
+        // The banner of the newcomer's pack counts down in the player's language.
+        EXPECT_THAT(game->TextOf("BannerArea/0/Timer"),
+                    testing::EndsWith(" " + Locale::self->GetString(LocaleIds::kStrings::Remaining)));
+    }
+    EXPECT_THAT(TextsBelowFloor("ShopPanel"), testing::IsEmpty());
+    Shot(Format("offers_{0}", GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(InEachLanguage, OfferLooks,
+                         testing::Values(OfferLook{"en-US", false, "EnglishEmpty"},
+                                         OfferLook{"en-US", true, "EnglishOccasion"},
+                                         OfferLook{"fr-FR", false, "FrenchEmpty"},
+                                         OfferLook{"fr-FR", true, "FrenchOccasion"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
