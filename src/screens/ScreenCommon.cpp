@@ -7,6 +7,7 @@
 #include "battle/flow/AnimEffect.h"
 #include "battle/units/Numeric.h"
 #include "content/SpriteManager.h"
+#include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "multiplayer/NetMan.h"
 #include "ui/PopupOperations.h"
@@ -94,6 +95,24 @@ void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAn
     popup->SetText(title, "Title");
     popup->SetText(text, "Text");
     popup->SetButtonFunc(std::move(onAnswer), true);
+}
+
+void FitGridCells(const UIElement& grid, int columns, Vec2 spacing, const UIElement& cellTemplate)
+{
+    const auto layout = grid.Get<GridGroup>();
+    if (!layout || columns < 1)
+        return;
+    const float width = grid.Get<RectTransform>()->Width();
+    const auto side = static_cast<float>(static_cast<int>(spacing.x));
+    const Margins padding = layout->Padding();
+    layout->SetPadding({.left = side, .top = padding.top, .right = side, .bottom = padding.bottom});
+    layout->SetSpacing(spacing);
+    const auto n = static_cast<float>(columns);
+    const float cellWidth = width / n - (n + 1) * spacing.x / n;
+    const auto fitter = cellTemplate.Get<AspectFitter>();
+    const float cellHeight =
+        fitter && fitter->AspectRatio() > 0 ? cellWidth / fitter->AspectRatio() : layout->CellSize().y;
+    layout->SetCellSize({cellWidth, cellHeight});
 }
 
 void SetButtonColor(const UIElement& button, std::string_view color)

@@ -72,6 +72,10 @@ void QueueError(Str text);
 /// answer's button, "YesBut" or "NoBut".
 void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer);
 
+/// Lays a grid out `columns` cells across that fill its width: side paddings of the column spacing in whole units,
+/// the spacing given, and cells as tall as the cell template's aspect fitter keeps them (else as tall as they were).
+void FitGridCells(const UIElement& grid, int columns, Vec2 spacing, const UIElement& cellTemplate);
+
 /// Gives a button of the kit another of its colours ("green", "red", ...), as its label's meaning changes.
 void SetButtonColor(const UIElement& button, std::string_view color);
 /// Greys out a level-up button that the gold does not cover, and ends a press on it.

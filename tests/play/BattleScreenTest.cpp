@@ -516,6 +516,35 @@ TEST_F(ZoneMap, PrestigeWaitsOutItsLockAndThenStartsOver)
     EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
 }
 
+TEST_F(ZoneMap, ABagsFullListKeepsItsColumnsEvenlySpacedAndItsCellsSquare)
+{
+    Begin({.round = 850, .heroLevel = 900, .locale = "en-US"});
+    OpenFromMenu("Adventure");
+    game->Tap("Content/900");
+    game->Wait("BagDetails/BG/DetBut", 2);
+    EXPECT_EQ(game->TextOf("BagDetails/BG/Rewards/ChestNum"), "Bag 9");
+    game->Tap("BagDetails/BG/DetBut");
+    game->Run(0.2);
+
+    const std::string list = "BagDetails/BG/Rewards/Detailed/Viewport/Content";
+    std::vector<Rect> firstRow;
+    for (const Node* cell : At(list)->Children()) {
+        const Rect rect = cell->Get<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(rect.width, rect.height, 0.5f) << cell->Name();
+        if (firstRow.empty() || rect.y == firstRow.front().y)
+            firstRow.push_back(rect);
+    }
+    ASSERT_EQ(firstRow.size(), 5u);
+    // The side margins are as wide as the gaps between the columns.
+    const Rect grid = RectOf(list);
+    const float gap = firstRow[1].x - firstRow[0].Max().x;
+    EXPECT_GT(gap, 0);
+    EXPECT_NEAR(firstRow.front().x - grid.x, gap, 1);
+    EXPECT_NEAR(grid.Max().x - firstRow.back().Max().x, gap, 1);
+    for (std::size_t i = 1; i < firstRow.size(); ++i)
+        EXPECT_NEAR(firstRow[i].x - firstRow[i - 1].Max().x, gap, 0.5f) << i;
+}
+
 TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
 {
     Begin({.round = 599, .heroLevel = 600});

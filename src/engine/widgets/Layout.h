@@ -95,6 +95,8 @@ public:
     void SetSpacing(Vec2 spacing) { Change(mSpacing, spacing); }
     /// 0 means as many as fit.
     void SetColumns(int columns) { Change(mColumns, columns); }
+    /// The column count that was set, or 0 when the grid takes as many as fit.
+    int FixedColumns() const { return mColumns; }
 
     float PreferredSize(int axis) const override;
     void Arrange(int axis) override;

@@ -3,6 +3,7 @@
 #include "content/design/HeroValues.h"
 #include "content/design/ItemValues.h"
 #include "content/design/SQLiteService.h"
+#include "engine/widgets/Layout.h"
 #include "screens/ScreenCommon.h"
 #include "store/Store.h"
 
@@ -67,6 +68,18 @@ void FillDetails(const UIElement& rewards, const BagContents& contents)
         rewards["d0"].Copy(Format("item,{0}", item.Id), list).SetSprite(ItemValues::self->LoadIcon(item.Id));
 }
 
+/// The grid's own column count across its width, spaced alike both ways and at its sides, with cells of the hero
+/// cell's shape.
+void LayOutDetails(const UIElement& rewards)
+{
+    const UIElement grid = rewards["Detailed/Viewport/Content"];
+    const auto layout = grid.Get<GridGroup>();
+    if (!layout)
+        return;
+    const float spacing = layout->Spacing().x;
+    FitGridCells(grid, layout->FixedColumns(), {spacing, spacing}, rewards["h0"]);
+}
+
 } // namespace
 
 int BagContents::TierOf(int round)
@@ -115,8 +128,8 @@ void SetupBagPopup(UIPopup& popup, int round)
     const BagContents contents = BagContents::OfTier(BagContents::TierOf(round));
     FillSummary(rewards, contents);
     FillDetails(rewards, contents);
-    // The map names each bag by the stage where it lies.
-    rewards["ChestNum"].SetText(Format("{0} {1}", Tr(Str::Stage), round / 100));
+    LayOutDetails(rewards);
+    rewards["ChestNum"].SetText(Format("{0} {1}", Tr(Str::Chest), round / 100));
 
     popup.SetButtonFunc([&popup, condensed = rewards["HLG"], detailed = rewards["Detailed"]](
                             const std::string& name) { FairyPopupCallback(name, popup, condensed, detailed); },

@@ -188,12 +188,14 @@ void ZonePanel::_OnBagBut(int round)
     if (!popup)
         return;
 
-    SetupBagPopup(*popup, round);
-    if (TeachingMomentsManager::self->BagDetailsStep()) {
+    const bool lesson = TeachingMomentsManager::self->BagDetailsStep();
+    if (lesson) {
         popup->EnableChestDetailsPopupHandPointer();
         ZonePanelMB::DisableInteractable(popup->Find("BG/DetBut"));
-        TeachingMomentsManager::self->SetBagDetails(popup->shared_from_this());
     }
+    SetupBagPopup(*popup, round);
+    if (lesson)
+        TeachingMomentsManager::self->SetBagDetails(popup->shared_from_this());
     ChestDetailsPopup.Raise();
 }
 

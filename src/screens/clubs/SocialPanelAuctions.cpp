@@ -20,6 +20,7 @@ namespace {
 
 constexpr float kGridPaddingShare = 0.01724138f;
 constexpr float kGridRowSpacing = 10;
+constexpr int kAuctionColumns = 3;
 constexpr int kLeastParallelBids = 3;
 constexpr float kEffectPhase = 0.5f;
 constexpr float kEffectScale = 1.25f;
@@ -106,19 +107,8 @@ void SocialPanel::_AuctionBlur()
 
 void SocialPanel::_AuctionGLGSize(const UIElement& grid, const UIElement& card)
 {
-    const auto layout = grid.Get<GridGroup>();
-    if (!layout)
-        return;
-    const float width = grid.Get<RectTransform>()->Width();
-    const float padding = width * kGridPaddingShare;
-    layout->SetPadding({static_cast<float>(static_cast<int>(padding)), static_cast<float>(static_cast<int>(padding)),
-                        layout->Padding().top, layout->Padding().bottom});
-    layout->SetSpacing({padding, kGridRowSpacing});
-    const float cellWidth = width / 3 - 4 * padding / 3;
-    const auto fitter = card.Get<AspectFitter>();
-    const float cellHeight =
-        fitter && fitter->AspectRatio() > 0 ? cellWidth / fitter->AspectRatio() : layout->CellSize().y;
-    layout->SetCellSize({cellWidth, cellHeight});
+    const float padding = grid.Get<RectTransform>()->Width() * kGridPaddingShare;
+    FitGridCells(grid, kAuctionColumns, {padding, kGridRowSpacing}, card);
 }
 
 void SocialPanel::_RefreshAuctions(const UIElement& grid, const UIElement& own, const UIElement& card)
