@@ -545,6 +545,22 @@ TEST_F(ZoneMap, ABagsFullListKeepsItsColumnsEvenlySpacedAndItsCellsSquare)
         EXPECT_NEAR(firstRow[i].x - firstRow[i - 1].Max().x, gap, 0.5f) << i;
 }
 
+TEST_F(ZoneMap, AnItemWithoutAnIconKeepsTheBagsPictureInTheFullList)
+{
+    Begin({.round = 650, .heroLevel = 600});
+    ChangeDesign("INSERT INTO items (id, name, rarity_id, pieces) VALUES (9999, 'Unpictured', 1, 3);");
+    ChangeDesign("UPDATE bag_rewards SET reward_type_id = 2, resource_id = 9999;");
+    OpenFromMenu("Adventure");
+    game->Tap("Content/600");
+    game->Wait("BagDetails/BG/DetBut", 2);
+    game->Tap("BagDetails/BG/DetBut");
+
+    const std::string list = "BagDetails/BG/Rewards/Detailed/Viewport/Content/";
+    const SpritePtr bag = SpriteOf("BagDetails/BG/Rewards/d0");
+    EXPECT_EQ(SpriteOf(list + "item,9999"), bag);
+    EXPECT_NE(SpriteOf(list + "item,1"), bag) << "an item of the same rarity, with its icon";
+}
+
 TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
 {
     Begin({.round = 599, .heroLevel = 600});

@@ -6,6 +6,7 @@
 #include "engine/widgets/Layout.h"
 #include "screens/ScreenCommon.h"
 #include "store/Store.h"
+#include "ui/Gfx.h"
 
 using namespace Screens;
 
@@ -64,8 +65,12 @@ void FillDetails(const UIElement& rewards, const BagContents& contents)
 
     auto items = ItemValues::self->GetItems(contents.rarities, contents.itemIds);
     std::ranges::stable_sort(items, {}, &SQL::Items::RarityId);
-    for (const SQL::Items& item : items)
-        rewards["d0"].Copy(Format("item,{0}", item.Id), list).SetSprite(ItemValues::self->LoadIcon(item.Id));
+    for (const SQL::Items& item : items) {
+        const UIElement cell = rewards["d0"].Copy(Format("item,{0}", item.Id), list);
+        // An item without an icon keeps the bag's own picture.
+        if (const SpritePtr icon = Gfx::TryLoad<Sprite>(Format("UI/ItemIcons/{0}", item.Id)))
+            cell.SetSprite(icon);
+    }
 }
 
 /// The grid's own column count across its width, spaced alike both ways and at its sides, with cells of the hero

@@ -127,7 +127,7 @@ void ZonePanel::_InitRewards()
     for (int round = kFirstBagRound; round <= ConstValues::MaxRound() - kUnplayedRounds; round += kRoundsPerBag) {
         const UIElement bag = bagTemplate.Copy(std::to_string(round), mBagList);
         bag["Text"].SetText(Format("{0} {1}", Tr(Str::Stage), round / kRoundsPerBag));
-        bag.Get<UIBut>()->SetFunc(Guard(this, [this, round](UIBut&, bool) { _OnBagBut(round); }));
+        bag.Get<UIBut>()->SetFunc(Guard(this, [this](UIBut& but, bool isDown) { _OnBagBut(but, isDown); }), round);
         mBagTs.push_back(bag);
     }
     _UpdateBar(Level::self->Round());
@@ -182,8 +182,11 @@ void ZonePanel::_UpdateHighest()
     mProgress["Details/Text"].SetText(Format("{0} {1}", Tr(Str::Adventure_HighestStage), stage));
 }
 
-void ZonePanel::_OnBagBut(int round)
+void ZonePanel::_OnBagBut(UIBut& but, bool isDown)
 {
+    if (isDown)
+        return;
+    const int round = but.UserData<int>();
     const auto popup = UIPopup::Load("BagDetails", UIPopup::kPopupType::Menu);
     if (!popup)
         return;

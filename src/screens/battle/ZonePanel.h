@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class UIBut;
+
 /// The adventure map: the way to the next reward bag, what the bags hold, and the prestige timer and button.
 class ZonePanel : public Panel {
 public:
@@ -41,7 +43,8 @@ private:
     void _UpdateBar(std::int64_t round);
     void _UpdateRewards(std::int64_t round);
     void _UpdateHighest();
-    void _OnBagBut(int round);
+    /// A bag's button, whose datum is the bag's round.
+    void _OnBagBut(UIBut& but, bool isDown);
 
     PanelSlide mSlide;
     UIElement mProgress;
