@@ -10,6 +10,8 @@
 #include "engine/widgets/Layout.h"
 #include "engine/widgets/Text.h"
 #include "multiplayer/NetMan.h"
+#include "online/Shortcuts.h"
+#include "platform/services/Device.h"
 #include "ui/PopupOperations.h"
 #include "ui/UIMan.h"
 #include "ui/buttons/UIHoldBut.h"
@@ -85,6 +87,14 @@ bool MenuPopupShowing()
 void QueueError(Str text)
 {
     OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", text);
+}
+
+void OpenPage(const std::string& url)
+{
+    if (platform::Device::Get().OpenUrl(url))
+        Online::ShowToast(Str::Settings_LinkOpened);
+    else
+        QueueError(Str::Settings_LinkFailed);
 }
 
 void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer)

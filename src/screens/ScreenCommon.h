@@ -68,6 +68,8 @@ void ShowTheirWords(const UIElement& element, std::string words);
 
 bool MenuPopupShowing();
 void QueueError(Str text);
+/// Opens a page in the browser beside the game, or fails to, and tells the player which.
+void OpenPage(const std::string& url);
 /// Asks a question with two answers in a menu popup, which closes on either; the callback gets the name of the
 /// answer's button, "YesBut" or "NoBut".
 void AskChoice(std::string_view title, std::string_view text, UIPopup::func onAnswer);

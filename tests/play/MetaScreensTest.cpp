@@ -247,6 +247,24 @@ TEST_F(AchievementScreen, AClaimAnsweredAfterTheScreenClosedStillCounts)
 
 namespace {
 
+class MenuInEachLanguage : public MetaScreens, public testing::WithParamInterface<const char*> {};
+
+} // namespace
+
+TEST_P(MenuInEachLanguage, TheAchievementsEntryIsNamedAsTheScreenItOpens)
+{
+    Begin({.locale = GetParam()});
+    game->Tap("MenuBut");
+    const std::string entry = game->TextOf("MenuArea/Achievements/Text");
+    game->Tap("MenuArea/Achievements");
+    game->Wait("AchievementPanel");
+    EXPECT_EQ(game->TextOf("AchievementPanel/Header/Text"), entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MenuInEachLanguage, testing::Values("en-US", "fr-FR"));
+
+namespace {
+
 class SettingsScreen : public MetaScreens {
 protected:
     void OpenSettings()

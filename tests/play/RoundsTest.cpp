@@ -6,6 +6,7 @@
 #include "battle/units/GoldUnit.h"
 #include "battle/units/GruntManager.h"
 #include "battle/units/UnitMan.h"
+#include "content/Locale.h"
 #include "content/design/ConstValues.h"
 #include "content/design/WorldValues.h"
 #include "content/design/ZoneValues.h"
@@ -248,6 +249,9 @@ TEST_F(RoundsTest, RatingOpensTheGamesOwnPageAndLetsTheBattleGoOn)
     game->Tap("Ratings/Blocker/BG/btnRate");
     EXPECT_EQ(platform::Preferences::GetInt("SeenRatingPopup"), 1);
     EXPECT_TRUE(game->IsShown("Ratings")) << "rating leaves the prompt open until it is closed";
+    game->Wait("Achievement", 2);
+    EXPECT_EQ(game->TextOf("Achievement/Text"), Locale::self->GetString(LocaleIds::kStrings::Settings_LinkOpened))
+        << "the player is told where the page opens";
     game->Tap("Ratings/Blocker/BG/ExitBut");
     game->WaitUntilGone("Ratings");
     const std::string opened = engine::ReadFile(platform::Folders::InHome("outbox") / "browser.jsonl").value_or("");

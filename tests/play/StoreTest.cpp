@@ -191,6 +191,26 @@ TEST_F(Buying, TheLessonsGoldChestCostsNothingAndSurvivesOddAnswers)
     EXPECT_EQ(TheAccount().Gems(), 0);
 }
 
+namespace {
+
+class SalesPopupIn : public BattleTest, public testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+} // namespace
+
+TEST_P(SalesPopupIn, TheCountdownReadsInTheChosenLanguage)
+{
+    const auto [locale, countdown] = GetParam();
+    Start({.edit = [](backend::Account& account) { account.logins = 1; }, .locale = locale});
+    platform::Preferences::DeleteKey("DoNotShowSalesPopupDate");
+    game->Wait("BG/BannerArea/1");
+    game->Run(2);
+    EXPECT_EQ(game->TextOf("BannerArea/1/Timer"), countdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SalesPopupIn,
+                         testing::Values(std::pair{"en-US", "2d 23h 59m REMAINING"},
+                                         std::pair{"fr-FR", "2j 23h 59min RESTANTS"}));
+
 TEST_F(BattleTest, TheSalesPopupOffersADiscountOnWhichClientAndServerAgree)
 {
     Start({.edit = [](backend::Account& account) { account.logins = 1, account.gems = 1000; }});

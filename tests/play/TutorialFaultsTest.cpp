@@ -248,6 +248,28 @@ TEST(TutorialFaults, OnlyTheHoldShotStopsAndRestartsTheHoldLesson)
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
+TEST(TutorialFaults, TheLevelsThatItHeldBackAreForSaleAsSoonAsItEnds)
+{
+    tools::Driver game(ResumingAt({23}, [](backend::Account& account) {
+        account.gold = 1e6;
+        for (auto& [id, hero] : account.heroes)
+            hero.level = 10;
+    }));
+    TutorialPlayer player(game);
+    game.WaitUntil([] { return TutorialManager::self->IsActive(); }, 90, "the tutorial");
+    player.PlayToTheEnd(240);
+
+    const RosterTeam& team = *ThePlayer().GetRoster()->GetSelectedTeam();
+    ASSERT_GT(team.HeroCount(), 0);
+    for (int slot = 0; slot < team.HeroCount(); ++slot) {
+        const RosterHero* hero = team.GetHero(slot);
+        ASSERT_NE(hero, nullptr);
+        ASSERT_GT(hero->Level(), 2) << "the tutorial holds back levels above 2";
+        ASSERT_GE(ThePlayer().Gold(), hero->LevelCost());
+        EXPECT_FALSE(game.TextOf(Format("HeroBGs/{0}/ButBG/But/LvlUpText", slot)).empty()) << hero->Id();
+    }
+}
+
 class TutorialEnd : public testing::TestWithParam<std::vector<int>> {};
 
 TEST_P(TutorialEnd, ResumedNearTheEndStillEnds)

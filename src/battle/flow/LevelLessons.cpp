@@ -10,8 +10,8 @@
 #include "guided/moments/TeachingMomentsManager.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "platform/Preferences.h"
-#include "platform/services/Device.h"
 #include "profile/UserData.h"
+#include "screens/ScreenCommon.h"
 #include "screens/battle/GamePanel.h"
 #include "screens/meta/LoadPanel.h"
 #include "screens/meta/LoadPanelMB.h"
@@ -94,7 +94,7 @@ std::shared_ptr<UIPopup> Level::ShowRatingsPopup()
     Event<>& onRate = popup->Find("Blocker/BG/btnRate")->Get<Button>()->onClick;
     onRate.Clear();
     onRate.Add([] {
-        platform::Device::Get().OpenUrl(GameVersion::StoreURL());
+        Screens::OpenPage(GameVersion::StoreURL());
         MarkRatingSeen();
     });
     popup->Destructed.Add(&Level::RatingsPopup_Destructed);

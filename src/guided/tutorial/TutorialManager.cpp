@@ -101,8 +101,11 @@ void TutorialManager::SetComplete()
     AudioManager::self->PlayRandomMusic("GruntMusic");
     if (UIMan::self)
         UIMan::self->SetState(UIMan::kState::Game);
-    if (GamePanel::self)
+    if (GamePanel::self) {
         GamePanel::self->ShouldShowClubDot(true);
+        // The levels that the tutorial held back are for sale now, not only from the next change of gold.
+        GamePanel::self->TeamUpdateCostButs();
+    }
     if (Level::self)
         Level::self->ZoneInit(1, 0, 0);
 }

@@ -144,7 +144,7 @@ void ShowEventPopup(int occasionId)
     frame["LowerBG/Rewards/0"].Hide();
 
     const DateTime end = DateTime::Parse(occasion->End).value_or(DateTime()).AddHours(10);
-    frame["Top/TimeBG/Time"].SetText(ShortTimeText(end - Time::UtcNow()) + " remaining");
+    frame["Top/TimeBG/Time"].SetText(ShortTimeText(end - Time::UtcNow()) + ' ' + Tr(Str::Remaining));
     ShowPrize(frame["LowerBG"]);
 
     const float progress = (ShowHeroGoal(frame["Top/Hero0"]) + *currencyProgress) / 3;

@@ -3,10 +3,8 @@
 #include "app/GameVersion.h"
 #include "app/LocalNotificationManager.h"
 #include "engine/widgets/Button.h"
-#include "online/Shortcuts.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
-#include "platform/services/Device.h"
 #include "screens/ScreenCommon.h"
 #include "screens/meta/SettingsPanel.h"
 
@@ -91,11 +89,7 @@ void SettingsPanel::_InitLinks(const UIElement& section)
     const UIElement buttons = section.Optional("HLG");
     for (const auto& link : kLinks) {
         buttons.Optional(link.first).OnClick([setting = link.second] {
-            // The browser opens beside the game, or not at all: either way the player is told.
-            if (platform::Device::Get().OpenUrl(platform::Settings::Current().Link(setting)))
-                Online::ShowToast(Str::Settings_LinkOpened);
-            else
-                QueueError(Str::Settings_LinkFailed);
+            OpenPage(platform::Settings::Current().Link(setting));
         });
     }
 }
