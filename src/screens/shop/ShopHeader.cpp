@@ -9,12 +9,14 @@ using namespace Screens;
 
 void ShopPanel::_ChestsUpdate()
 {
-    const DateTime now = Time::UtcNow();
     for (const auto& [card, chest] : mFreeChests) {
         const UIElement label = card.Optional("imgBackground/VerticalLayoutGroup/lblText");
         if (!label)
             continue;
+        // The clock is read after the timer: a chest without one stands at the moment of asking, which must not
+        // come after this now, or a free chest would read "Free in 00:00:01" for ever.
         const DateTime next = Account().GetFreePullTimer(chest.Id);
+        const DateTime now = Time::UtcNow();
         label.SetText(next <= now ? Tr(Str::Shop_FreeAvail) : Shop::FreePullText(next - now, true));
     }
 }
