@@ -18,7 +18,7 @@ constexpr float kSceneFadeTime = 0.5f;
 constexpr int kLastSceneTeam = 98;
 constexpr float kTextSpacing = 4;
 /// Damage figures stacked over the enemy at most. Each second one rises by some 10, so the column of five stays under
-/// the health bar, and the oldest fades away when another comes.
+/// the health bar, and the oldest goes when another comes.
 constexpr std::size_t kMostStacked = 5;
 
 bool IsGameStarting()
@@ -239,11 +239,14 @@ void World::AddAutoAttackEffect(TextEffect* effect)
             (*figure)->FadeAway();
         mAutoAttackEffects.erase(mAutoAttackEffects.begin(), leaving);
     }
+    // Figures rise from where they were dealt, the enemy's or a tap's, so each older one goes at least a line above the
+    // one after it.
     for (std::size_t i = mAutoAttackEffects.size() - 1; i > 0; --i) {
         const Effect& newer = *mAutoAttackEffects[i];
         Effect& older = *mAutoAttackEffects[i - 1];
-        if (older.Transform() && older.Pos().y < newer.Pos().y + kTextSpacing)
-            older.SetPos(older.Pos() + older.Transform()->LocalRotation() * Vec3(0, kTextSpacing, 0));
+        const float shortfall = newer.Pos().y + kTextSpacing - older.Pos().y;
+        if (older.Transform() && shortfall > 0)
+            older.SetPos(older.Pos() + older.Transform()->LocalRotation() * Vec3(0, shortfall, 0));
     }
 }
 

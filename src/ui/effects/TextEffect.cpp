@@ -62,8 +62,11 @@ void TextEffect::SetAuto()
 
 void TextEffect::FadeAway()
 {
-    mStartDuration = mDuration = std::min(mDuration, kFadeAwaySeconds);
+    // The figures that are pushed up take its place at once, so it must not linger under them.
+    mDuration = std::min(mDuration, kFadeAwaySeconds);
     mWaitToFade = false;
+    if (mText)
+        mText->SetColor(mColor.WithAlpha(0));
 }
 
 void TextEffect::Kill()

@@ -11,8 +11,8 @@ class Canvas;
 class TextEffect : public Effect {
 public:
     static constexpr float kDuration = 1.5f;
-    /// How long a figure that has to make room takes to fade away.
-    static constexpr float kFadeAwaySeconds = 0.15f;
+    /// How long a figure that has to make room lives on, unseen.
+    static constexpr float kFadeAwaySeconds = 0.05f;
 
     /// Makes a text and hands it to the world. With waitFade it fades only in the last part of its life.
     static std::shared_ptr<TextEffect> Spawn(const std::string& text, Vec3 pos, float velY, Color color,
@@ -30,7 +30,7 @@ public:
     /// The last part of the lifetime, from 0 to 1, in which a waiting text fades.
     void SetFadePercent(float percent) { mFadePercent = Clamp01(percent); }
     void StayOnTop(bool b) { mStayOnTop = b; }
-    /// Fades out from now on, within kFadeAwaySeconds at most.
+    /// Is no longer seen from now on, and dies within kFadeAwaySeconds at most.
     void FadeAway();
     /// Has the world stack this text with the other auto-attack texts.
     void SetAuto();
