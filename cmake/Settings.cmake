@@ -61,10 +61,12 @@ function(pelorin_whole_library name)
 endfunction()
 
 # A program's code begins at a huge page boundary of the file and of memory, so that the kernel can back it with huge
-# pages when the game advises it (platform/HugePages).
+# pages when the game advises it (platform/HugePages). Its functions are exported, so that the log's stack traces can
+# name them.
 function(pelorin_program name)
     add_executable(${name})
     pelorin_fill(${name} ${ARGN})
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_options(${name} PRIVATE LINKER:-z,max-page-size=0x200000,-z,separate-loadable-segments)
 endfunction()
 

@@ -12,7 +12,9 @@ void ConsolePanel::OnCreate()
     if (const Ref<Node> earlier = GetNode().TryFind("ConsolePanel"))
         earlier->Destroy();
     mFrame = Time::FrameCount();
-    mListening = Log::Subscription([this](Log::Severity severity, std::string_view line) { _OnLog(severity, line); });
+    mListening = Log::Subscription([this](Log::Severity severity, std::string_view line, std::string_view stackTrace) {
+        _OnLog(line, stackTrace, severity);
+    });
 
     mPanelRT = Gfx::Load("UI/Panels/ConsolePanel", &GetNode());
     mPanelRT->SetName("ConsolePanel");
@@ -35,14 +37,24 @@ void ConsolePanel::OnDestroy()
         mPanelRT->Destroy();
 }
 
-void ConsolePanel::_OnLog(Log::Severity /*severity*/, std::string_view line)
+std::string ConsolePanel::CompactStackTrace(std::string_view stackTrace)
+{
+    std::string compact;
+    for (const std::string& frame : Split(stackTrace, '\n')) {
+        if (!frame.empty() && !Log::NamesLogCall(frame))
+            compact.append(frame).append(", ");
+    }
+    return compact;
+}
+
+void ConsolePanel::_OnLog(std::string_view line, std::string_view stackTrace, Log::Severity /*severity*/)
 {
     const std::scoped_lock lock(mLock);
     if (mDirtyItems.size() == kUIItemMax) {
         mDirtyItems.pop_front();
         ++mSkipped;
     }
-    mDirtyItems.push_back({mFrame, ReplaceAll(line, "\n", " ")});
+    mDirtyItems.push_back({mFrame, ReplaceAll(line, "\n", " "), CompactStackTrace(stackTrace)});
 }
 
 void ConsolePanel::OnUpdate()
@@ -70,7 +82,7 @@ void ConsolePanel::_DisplayItem(const Item& item)
     const Ref<Node> row = mItemRT->GetNode().Clone(&mContentRT->GetNode());
     row->SetActive(true);
     row->Get<RectTransform>()->SetAnchoredPosition({0, -height * static_cast<float>(mLogIndex)});
-    row->Find<Text>("Text")->SetPlainText(Format("{0} : {1}", item.Frame, item.Text));
+    row->Find<Text>("Text")->SetPlainText(Format("{0} : {1}\n{2}", item.Frame, item.Text, item.StackTrace));
     mUIItems.push_back(row);
 
     // The content is stretched over the scroll area, so its size delta is the part that does not fit.

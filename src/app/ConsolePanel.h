@@ -15,6 +15,9 @@ class ConsolePanel : public Component {
 public:
     static constexpr std::size_t kUIItemMax = 100;
 
+    /// A stack trace on one line: each call followed by ", ", without empty lines and the log's own calls.
+    static std::string CompactStackTrace(std::string_view stackTrace);
+
 protected:
     void OnCreate() override;
     void OnUpdate() override;
@@ -24,10 +27,11 @@ private:
     struct Item {
         std::int64_t Frame = 0;
         std::string Text;
+        std::string StackTrace;
     };
 
     /// Runs on the thread that logs.
-    void _OnLog(Log::Severity severity, std::string_view line);
+    void _OnLog(std::string_view line, std::string_view stackTrace, Log::Severity severity);
     void _DisplayItem(const Item& item);
     void _ToggleView();
 

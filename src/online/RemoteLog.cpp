@@ -10,6 +10,7 @@ namespace {
 /// A batch stops growing here, well below the largest frame; the rest goes with the next one.
 constexpr std::size_t kBatchBytes = Message::kMaxLength / 2;
 constexpr std::size_t kLongestLine = Message::kMaxLength / 4;
+constexpr std::size_t kLongestStackTrace = Message::kMaxLength / 8;
 constexpr std::size_t kBytesAroundLine = 20;
 
 const char* KindName(Log::Severity severity)
@@ -32,10 +33,12 @@ void RemoteLog::SetCollecting(bool collecting)
         mSubscription.emplace(std::bind_front(&RemoteLog::OnLog, this));
 }
 
-void RemoteLog::OnLog(Log::Severity type, std::string_view condition)
+void RemoteLog::OnLog(Log::Severity type, std::string_view condition, std::string_view stackTrace)
 {
     const std::scoped_lock lock(mLock);
-    mLogEntries.push_back({std::string(condition.substr(0, kLongestLine)), type, engine::Time::UtcNow().UnixSeconds()});
+    mLogEntries.push_back({std::string(condition.substr(0, kLongestLine)),
+                           std::string(stackTrace.substr(0, kLongestStackTrace)), type,
+                           engine::Time::UtcNow().UnixSeconds()});
 }
 
 std::optional<Message> RemoteLog::TakeBatch()
@@ -46,15 +49,14 @@ std::optional<Message> RemoteLog::TakeBatch()
 
     auto end = mLogEntries.begin();
     for (std::size_t bytes = 0; end != mLogEntries.end() && bytes < kBatchBytes; ++end)
-        bytes += end->mCondition.size() + kBytesAroundLine;
+        bytes += end->mCondition.size() + end->mStacktrace.size() + kBytesAroundLine;
     mPendingLogs.assign(std::move_iterator(mLogEntries.begin()), std::move_iterator(end));
     mLogEntries.erase(mLogEntries.begin(), end);
 
     Message batch(Protocols::MessageServer::CL_LOG);
     batch.WriteVarUlong(mPendingLogs.size());
     for (const LogEntry& entry : mPendingLogs) {
-        const std::string_view stackTrace; // The engine log keeps none.
-        batch.WriteString(entry.mCondition).WriteString(stackTrace).WriteString(KindName(entry.mType));
+        batch.WriteString(entry.mCondition).WriteString(entry.mStacktrace).WriteString(KindName(entry.mType));
         batch.WriteTimestamp(entry.mTimestamp);
     }
     return batch;

@@ -26,11 +26,12 @@ public:
 private:
     struct LogEntry {
         std::string mCondition;
+        std::string mStacktrace;
         engine::Log::Severity mType;
         std::int64_t mTimestamp;
     };
 
-    void OnLog(engine::Log::Severity type, std::string_view condition);
+    void OnLog(engine::Log::Severity type, std::string_view condition, std::string_view stackTrace);
 
     mutable std::mutex mLock;
     std::vector<LogEntry> mLogEntries;

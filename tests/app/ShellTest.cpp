@@ -183,10 +183,41 @@ TEST_F(Shell, TheConsoleKeepsTheLastHundredLines)
     const Ref<Node> content = root->Find("ConsolePanel/View/Scroll/Viewport/Content");
     ASSERT_EQ(content->ChildCount(), 1 + 100);
     const Ref<RectTransform> oldest = content->Child(1)->Get<RectTransform>();
-    EXPECT_THAT(content->Child(1)->Find<Text>("Text")->GetText(), testing::EndsWith(" : line 50"));
+    EXPECT_THAT(content->Child(1)->Find<Text>("Text")->GetText(), testing::HasSubstr(" : line 50\n"));
     EXPECT_EQ(oldest->AnchoredPosition().y, -50 * oldest->Height());
     root->Get<ConsolePanel>()->Destroy();
     EXPECT_EQ(root->ChildCount(), 0);
+}
+
+TEST_F(Shell, TheConsoleShowsEachLineWithItsStackTraceOnOneLine)
+{
+    const Ref<Node> root = Node::Create("Root");
+    root->Add<ConsolePanel>();
+    LogManager::Info(LogTypes::UI, "first\nsecond");
+    Step();
+    const Ref<Node> content = root->Find("ConsolePanel/View/Scroll/Viewport/Content");
+    ASSERT_EQ(content->ChildCount(), 1 + 1);
+    const std::vector<std::string> lines = Split(content->Child(1)->Find<Text>("Text")->GetText(), '\n');
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], testing::MatchesRegex("[0-9]+ : \\(UI\\) User Id: .*first second"));
+    // The game's logger is the first call, the engine's own are left out.
+    EXPECT_THAT(lines[1], testing::StartsWith("Quorvane::Logging::LogManager::Write("));
+    EXPECT_THAT(lines[1], testing::HasSubstr("), Quorvane::Logging::LogManager::_Info("));
+    EXPECT_THAT(lines[1], testing::EndsWith(", "));
+    EXPECT_THAT(lines[1], testing::Not(testing::HasSubstr("engine::Log::Write")));
+    root->Get<ConsolePanel>()->Destroy();
+}
+
+TEST_F(Shell, TheConsoleCompactsAStackTrace)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"A::f()\n", "A::f(), "},
+        {"engine::Log::Write(engine::Log::Severity)\n\nA::f()\n\nB::g(int)\nmain\n", "A::f(), B::g(int), main, "},
+        {"A::f()\nengine::Log::Info(std::string_view)\nB::g()", "A::f(), B::g(), "},
+    };
+    for (const auto& [trace, compact] : cases)
+        EXPECT_EQ(ConsolePanel::CompactStackTrace(trace), compact) << trace;
 }
 
 TEST_F(Shell, SoundSettingsAreNormalisedAndHoldAgainstSnapshots)

@@ -1,14 +1,17 @@
 #include "engine/core/Event.h"
 #include "engine/core/Format.h"
 #include "engine/core/Json.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Strings.h"
 #include "tests/support/Allocations.h"
 #include "tests/support/Support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 
 using namespace engine;
 
@@ -115,6 +118,86 @@ TEST(Guard, DropsAReplyWhoseOwnerDiedAndHoldsOneThatIsShared)
         heard = raw->word;
     })();
     EXPECT_TRUE(heard.starts_with("still"));
+}
+
+namespace logging {
+
+// Outside the unnamed namespace, so that a stack trace can name them.
+[[gnu::noinline]] void WriteWarning()
+{
+    Log::Warning("traced");
+}
+
+[[gnu::noinline]] void WriteMissing()
+{
+    Log::Missing("sprite", "traced");
+}
+
+[[gnu::noinline]] void WriteException()
+{
+    try {
+        throw std::runtime_error("traced");
+    } catch (...) {
+        Log::CurrentException();
+    }
+}
+
+[[gnu::noinline]] void CallFromHere(void (*write)())
+{
+    write();
+}
+
+} // namespace logging
+
+TEST(Log, TracesALineForASubscriberThatWantsItFromTheCallerOn)
+{
+    const LogCapture log;
+    const std::pair<void (*)(), std::string_view> writers[] = {{&logging::WriteWarning, "logging::WriteWarning()"},
+                                                               {&logging::WriteMissing, "logging::WriteMissing()"},
+                                                               {&logging::WriteException, "logging::WriteException()"}};
+    for (const auto& [write, caller] : writers) {
+        std::vector<std::string> traces;
+        const Log::Subscription listening([&](Log::Severity, std::string_view line, std::string_view stackTrace) {
+            if (Contains(line, "traced"))
+                traces.emplace_back(stackTrace);
+        });
+        logging::CallFromHere(write);
+        ASSERT_EQ(traces.size(), 1u);
+        SCOPED_TRACE(traces[0]);
+        const std::vector<std::string> frames = Split(traces[0], '\n');
+        ASSERT_GE(frames.size(), 4u);
+        EXPECT_EQ(frames[0], caller);
+        EXPECT_EQ(frames[1], "logging::CallFromHere(void (*)())");
+        EXPECT_TRUE(frames[2].starts_with("Log_TracesALineForASubscriberThatWantsItFromTheCallerOn_Test::TestBody"));
+        EXPECT_EQ(frames.back(), "");
+        EXPECT_TRUE(std::ranges::none_of(frames, &Log::NamesLogCall));
+    }
+}
+
+TEST(Log, TakesNoTraceAndNoMemoryForSubscribersThatHearOnlyTheLine)
+{
+    std::string heard;
+    heard.reserve(16);
+    const Log::Subscription plain([&](Log::Severity, std::string_view line) { heard = line; });
+    {
+        const AllocationCount counting;
+        Log::Info("cheap");
+        if (const auto allocations = counting.Count())
+            EXPECT_EQ(*allocations, 0u);
+    }
+    EXPECT_EQ(heard, "cheap");
+
+    std::optional<std::string> trace;
+    {
+        const Log::Subscription traced(
+            [&](Log::Severity, std::string_view, std::string_view stackTrace) { trace = stackTrace; });
+        Log::Info("traced");
+    }
+    EXPECT_THAT(trace, testing::Optional(testing::HasSubstr("Log_TakesNoTrace")));
+    const AllocationCount counting;
+    Log::Info("cheap again");
+    if (const auto allocations = counting.Count())
+        EXPECT_EQ(*allocations, 0u);
 }
 
 TEST(Format, FillsPlaceholders)

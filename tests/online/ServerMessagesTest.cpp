@@ -298,8 +298,7 @@ TEST_F(ServerMessages, TheRemoteLogSurvivesADropAndStopsWhenRefused)
     Client().Disconnect(false);
     Await([] { return Client().Connected(); });
     Log::Warning("second line");
-    // The message, an empty stack trace and the kind.
-    Await([&] { return Client().FlushLogs(), received({"second line\0\7Warning", 20}) == 1; });
+    Await([&] { return Client().FlushLogs(), received("second line") == 1; });
     EXPECT_GE(received("first line"), 1u);
 
     game->Backend().EditAccount(kSelf, [](backend::Account& account) { account.features.clear(); });

@@ -17,12 +17,16 @@ public:
         Missing,   ///< A failed lookup of a template, child, sprite, sound, trigger or text.
     };
     using Listener = std::function<void(Severity, std::string_view line)>;
+    /// Also hears the calls that led to the line, as StackTrace gives them, without the log's own.
+    using TracedListener = std::function<void(Severity, std::string_view line, std::string_view stackTrace)>;
 
     /// Hears every line, on the writer's thread, until it is destroyed.
     class Subscription {
     public:
         Subscription() = default;
         explicit Subscription(Listener listener);
+        /// Lines are traced only while a subscription of this kind exists, because tracing is costly.
+        explicit Subscription(TracedListener listener);
         Subscription(Subscription&& other) noexcept : mId(std::exchange(other.mId, 0)) {}
         Subscription& operator=(Subscription&& other) noexcept
         {
@@ -45,6 +49,9 @@ public:
 
     /// Logs the exception that is being handled.
     static void CurrentException();
+
+    /// Whether a frame of a stack trace is one of the log's own calls.
+    static bool NamesLogCall(std::string_view frame);
 
     /// Lines from this severity up are printed to the standard error stream. The default is Warning, or Info when the
     /// environment variable PELORIN_VERBOSE is set.
