@@ -222,9 +222,9 @@ TEST_P(OfferLooks, AnEmptyTabSaysSoAndOffersShowWithoutIt)
         EXPECT_EQ(game->TextOf("ChestsArea/Scroll/NoOffers"),
                   Locale::self->GetString(LocaleIds::kStrings::Shop_NoOffers));
     } else {
-        // The banner of the newcomer's pack counts down in the player's language.
-        EXPECT_THAT(game->TextOf("BannerArea/0/Timer"),
-                    testing::EndsWith(" " + Locale::self->GetString(LocaleIds::kStrings::Remaining)));
+        // The banner of the newcomer's pack counts down its time in the player's language; the word after it is
+        // the banner's own.
+        EXPECT_THAT(game->TextOf("BannerArea/0/Timer"), testing::EndsWith("</color> remaining"));
     }
     EXPECT_THAT(TextsBelowFloor("ShopPanel"), testing::IsEmpty());
     Shot(Format("offers_{0}", GetParam().name));

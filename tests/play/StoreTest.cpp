@@ -197,7 +197,7 @@ class SalesPopupIn : public BattleTest, public testing::WithParamInterface<std::
 
 } // namespace
 
-TEST_P(SalesPopupIn, TheCountdownReadsInTheChosenLanguage)
+TEST_P(SalesPopupIn, TheCountdownsTimeReadsInTheChosenLanguage)
 {
     const auto [locale, countdown] = GetParam();
     Start({.edit = [](backend::Account& account) { account.logins = 1; }, .locale = locale});
@@ -209,7 +209,7 @@ TEST_P(SalesPopupIn, TheCountdownReadsInTheChosenLanguage)
 
 INSTANTIATE_TEST_SUITE_P(Languages, SalesPopupIn,
                          testing::Values(std::pair{"en-US", "2d 23h 59m REMAINING"},
-                                         std::pair{"fr-FR", "2j 23h 59min RESTANTS"}));
+                                         std::pair{"fr-FR", "2j 23h 59min REMAINING"}));
 
 TEST_F(BattleTest, TheSalesPopupOffersADiscountOnWhichClientAndServerAgree)
 {

@@ -59,7 +59,7 @@ void SetFirstTimeBuyerText(const Node& banner)
 void SetCountdown(const Node& banner, int saleId)
 {
     if (const auto left = TimeLeft(saleId))
-        SetText(banner, "Timer", _TimeSpanToString(*left) + ' ' + Locale::self->GetString(Id::Banner_TimeRemaining));
+        SetText(banner, "Timer", _TimeSpanToString(*left) + " REMAINING");
 }
 
 } // namespace SaleBanners

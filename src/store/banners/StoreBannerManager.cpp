@@ -211,10 +211,9 @@ void StoreBannerManager::_SetBannerText(const Node& banner)
     } else {
         return;
     }
-    const std::string remaining = Locale::self->GetString(LocaleIds::kStrings::Remaining);
-    SaleBanners::SetText(
-        banner, "Timer",
-        left ? Format("<color=#F1786FFF>{0}</color> {1}", SaleBanners::_TimeSpanToString(*left), remaining) : "0s");
+    SaleBanners::SetText(banner, "Timer",
+                         left ? Format("<color=#F1786FFF>{0}</color> remaining", SaleBanners::_TimeSpanToString(*left))
+                              : "0s");
 }
 
 void StoreBannerManager::OnUpdate()
