@@ -167,6 +167,15 @@ TEST_F(MetaScreens, AClaimAnsweredAfterTheQuestScreenClosedStillPays)
     EXPECT_TRUE(QuestIds().empty());
 }
 
+TEST_F(MetaScreens, InFrenchTheCalendarsWaitIsLabelledTheFrenchWay)
+{
+    Begin({.edit = [](backend::Account& account) { account.loginStreak = 3; }, .locale = "fr-FR"});
+    OpenQuests();
+    game->Tap("QuestTime/Daily/But");
+    game->Wait("DailyRewards");
+    EXPECT_THAT(game->TextOf("DailyRewards/BG/BG2/Header/Time"), testing::StartsWith("Prochain cadeau : 21 heures"));
+}
+
 TEST_F(MetaScreens, TheCalendarTicksTheDaysCollected)
 {
     Begin({.edit = [](backend::Account& account) { account.loginStreak = 3; }});

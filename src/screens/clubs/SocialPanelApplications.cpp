@@ -85,7 +85,7 @@ void SocialPanel::_InfoInitApplications()
         row["Icon"].SetSprite(AccountIcon(json::ULong(*application, "icon_id")));
         if (vipLevel >= 1)
             row["Icon/Frame"].SetSprite(VipFrame());
-        row["VIP"].SetText(Format("{0}: {1}", Tr(Str::Account_VIPLvl), vipLevel));
+        row["VIP"].SetText(Labelled(Tr(Str::Account_VIPLvl), vipLevel));
         row["AcceptBut"].OnClick(Guard(this, [this, applicant = id] { _OnApplicationDecisionBut(applicant, true); }));
         row["DeclineBut"].OnClick(Guard(this, [this, applicant = id] { _OnApplicationDecisionBut(applicant, false); }));
     }
@@ -140,7 +140,7 @@ void SocialPanel::_InvitesUpdate()
                 badge.SetSprite(std::move(icon));
         }
         ShowTheirWords(row["Text"], json::String(invite, "guild_name"));
-        ShowTheirWords(row["Sender"], Format("{0}: {1}", Tr(Str::Gifting_From), json::String(invite, "username")));
+        ShowTheirWords(row["Sender"], Labelled(Tr(Str::Gifting_From), json::String(invite, "username")));
         row["Membs"].SetText(Format("{0}/{1}", json::Int(invite, "members"), MemberCapacity(vipLevel)));
         row["AcceptBut/Text"].SetText(Tr(Str::Guild_Chat_Join));
         row["AcceptBut"].OnClick(

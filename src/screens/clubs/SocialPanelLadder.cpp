@@ -109,7 +109,7 @@ void SocialPanel::_LadderUpdateUI()
     const UIElement timer = season["Timer"];
     const UIElement button = season["ButBG/But"];
     if (account.GuildSeasonTimer() > 0)
-        timer.SetText(Format("{0}: {1}", Tr(Str::Guild_Ladder_SeasonEnd), _TimeString(account.GuildSeasonTimer())));
+        timer.SetText(Labelled(Tr(Str::Guild_Ladder_SeasonEnd), _TimeString(account.GuildSeasonTimer())));
     if (account.HasLadderReward()) {
         timer.SetText(Format("{0}\n{1}", Tr(Str::Guild_Ladder_SeasonComplete),
                              Tr(Str::Guild_Ladder_SeasonRecap, account.GetLadderRank())));

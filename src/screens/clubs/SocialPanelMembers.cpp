@@ -19,7 +19,7 @@ namespace {
 
 std::string LabelledValue(Str label, const std::string& value)
 {
-    return Format("{0}: <color=#E4E2F6FF>{1}</color>", Tr(label), value);
+    return Labelled(Tr(label), Format("<color=#E4E2F6FF>{0}</color>", value));
 }
 
 /// Whether the viewer of a rank may kick, promote and demote a member of another.
@@ -119,7 +119,7 @@ void SocialPanel::_InfoInitGuildList()
                         _TimeSpanToString(now - _UnixTimeStampToDateTime(member.mLastCheckin), true));
         row["Online"].SetText(online);
         row["Online"].Tint(member.mIsOnline ? Color::White() : Color::FromBytes(195, 185, 240));
-        row["Points"].SetText(Format("{0}: {1}", Tr(Str::Points), member.mPoints));
+        row["Points"].SetText(Labelled(Tr(Str::Points), member.mPoints));
         row.Tint(position++ % 2 == 1 ? Color::Gray() : Color::White());
         _FillMemberButtons(row, id, member.mRank, viewer);
     }

@@ -39,7 +39,7 @@ void QuestPanel::_DailyRewardPopup()
     const DateTime now = Time::UtcNow();
     frame["Month"].SetText(Tag("Month_Name_{0}", now.AddHours(-kDayStartHour).Month()));
     frame["BG2/Header/Time"].SetText(
-        Format("{0}: {1}", Tr(Str::NextReward), QuestClock::SpanToString(NextDailyReward(now) - now)));
+        Labelled(Tr(Str::NextReward), QuestClock::SpanToString(NextDailyReward(now) - now)));
     _MakeRewardSchedule(frame["BG2/Cards/Scroll/Viewport/Content"]);
 }
 

@@ -60,7 +60,7 @@ void SettingsPanel::_InitSystemTab()
     const UIElement credits = mSystemTabT.Optional("ButHLG/CreditsBut/But");
     credits.OnClick(Guard(this, &SettingsPanel::_OnCreditsBut));
     credits.Optional("Text").SetText(Tr(Str::Credits));
-    mSystemTabT.Optional("Version").SetText(Format("{0}: {1}", Tr(Str::Version), GameVersion::GetVersion()));
+    mSystemTabT.Optional("Version").SetText(Labelled(Tr(Str::Version), GameVersion::GetVersion()));
     mInitSystem = true;
 }
 
