@@ -91,8 +91,12 @@ void Game::OnFixedUpdate()
 
 void Game::OnGUI()
 {
-    if (mOS && mUI)
+    if (!mOS)
+        return;
+    if (mUI)
         mUI->OnGUI();
+    if (const auto world = mWorld)
+        world->OnGUI();
 }
 
 void Game::CheckAppPauseTime()

@@ -195,6 +195,12 @@ void World::FrameUpdate()
     mUnitMan->FrameUpdate();
 }
 
+void World::OnGUI()
+{
+    if (mUnitMan)
+        mUnitMan->OnGUI();
+}
+
 void World::_CleanScenes()
 {
     mIsSceneNeedClean = false;

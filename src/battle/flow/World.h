@@ -42,6 +42,8 @@ public:
 
     void FrameUpdate();
     void FixedUpdate();
+    /// Immediate-mode drawing: the units' debug overlay.
+    void OnGUI();
 
     void AddEffect(std::shared_ptr<Effect> effect);
     const std::vector<std::shared_ptr<Effect>>& Effects() const { return mEffects; }

@@ -56,6 +56,8 @@ public:
     virtual void FixedUpdate();
     virtual void ServerFrameUpdate() {}
     virtual void ClientFrameUpdate() {}
+    /// Immediate-mode drawing, called for each unit by the unit manager's debug overlay.
+    virtual void OnGUI() {}
     virtual void AddHealth(float heal);
 
     /// The owner of a hero; null for every other unit.

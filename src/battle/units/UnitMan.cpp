@@ -5,6 +5,7 @@
 #include "battle/flow/PlayerMan.h"
 #include "battle/units/Field.h"
 #include "battle/units/ShotUnit.h"
+#include "engine/widgets/Gui.h"
 #include "multiplayer/NetPlayer.h"
 
 #include <glm/geometric.hpp>
@@ -123,6 +124,26 @@ void UnitMan::FrameUpdate()
         Remove(*unit);
         unit->ApplyChangeType();
         Add(unit);
+    }
+}
+
+void UnitMan::OnGUI()
+{
+    constexpr float kWidth = 300;
+    constexpr float kLineHeight = 20;
+    if (!mShowDebugUI)
+        return;
+    Gui::Box({0, 0, kWidth, 600});
+    float y = 0;
+    for (const List& list : mUnits) {
+        for (std::size_t i = 0; i < list.size(); ++i) { // NOLINT(modernize-loop-convert): the list may grow
+            const std::shared_ptr<Unit> unit = list[i];
+            Contained([&] { unit->OnGUI(); });
+            const std::string name = unit->Transform() ? unit->Transform()->Name() : "?";
+            Gui::Label({0, y, kWidth, kLineHeight},
+                       Format("{0} {1} {2} id{3}", i, EnumName(unit->BaseType()), name, unit->ClientId()));
+            y += kLineHeight;
+        }
     }
 }
 

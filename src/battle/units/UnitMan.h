@@ -35,6 +35,8 @@ public:
 
     void FixedUpdate();
     void FrameUpdate();
+    /// The debug overlay, while it is shown: a label for each unit.
+    void OnGUI();
 
     void Add(std::shared_ptr<Unit> unit);
     void AddKeepParent(std::shared_ptr<Unit> unit);
@@ -82,10 +84,14 @@ public:
     void ShotInteractDie(ShotUnit& shot);
 
 private:
+    /// Lets tests show the debug overlay, which nothing in the game switches on.
+    friend class UnitManTestHook;
+
     Ref<Node> mRootT;
     std::array<List, Unit::TypeCount()> mUnits;
     List mChangeTypeUnits;
     std::unordered_map<std::uint32_t, std::shared_ptr<Unit>> mClientUnits;
     std::uint32_t mLastClientUnitId = 0;
     std::array<Ref<Unit>, kFixedIdCount> mFixedIds;
+    bool mShowDebugUI = false;
 };

@@ -5,9 +5,17 @@
 #include "battle/units/UnitFSMOwner.h"
 #include "battle/units/UnitMan.h"
 #include "engine/scene/Frame.h"
+#include "engine/widgets/Gui.h"
 #include "tests/support/Support.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+/// Shows the debug overlay, which nothing in the game switches on.
+class UnitManTestHook {
+public:
+    static void ShowDebugUI(UnitMan& units) { units.mShowDebugUI = true; }
+};
 
 namespace {
 
@@ -25,6 +33,7 @@ public:
         if (const auto once = std::exchange(onStep, nullptr))
             once();
     }
+    void OnGUI() override { Gui::Label({1, 2, 3, 4}, "own"); }
 
     std::function<void()> onStep;
     int steps = 0;
@@ -212,6 +221,38 @@ TEST_F(UnitTest, AMovementWaitsGlidesAndReportsAFrameLater)
     Frame::Step(0.25);
     Frame::Step(0.25);
     EXPECT_EQ(arrivals, 1);
+}
+
+TEST_F(UnitTest, TheDebugOverlayIsOffUntilSwitchedOnAndThenNamesEveryUnitListByList)
+{
+    const auto shot = Add(kType::Shot), hero = Add(kType::Player), second = Add(kType::Player);
+    const auto gone = Add(kType::Item);
+    hero->SetClientId(UnitMan::kFixedHeroBase);
+    second->SetName("Second");
+    gone->Transform()->Destroy();
+    Frame::Step();
+    const auto drawn = [] {
+        std::vector<std::string> shown;
+        for (const Gui::Element& element : Gui::Drawn()) {
+            shown.push_back(Format("{0} {1} {2} {3} {4} {5}", element.kind == Gui::Element::Kind::Box ? "box" : "label",
+                                   element.rect.x, element.rect.y, element.rect.width, element.rect.height,
+                                   element.text));
+        }
+        return shown;
+    };
+
+    mUnits.OnGUI();
+    EXPECT_THAT(drawn(), testing::IsEmpty());
+    UnitManTestHook::ShowDebugUI(mUnits);
+    mUnits.OnGUI();
+    // Each unit draws its own first; the labels go down the box in the order of the lists.
+    EXPECT_THAT(drawn(), testing::ElementsAre("box 0 0 300 600 ", "label 1 2 3 4 own",
+                                              "label 0 0 300 20 0 Player Dummy id4294967294", "label 1 2 3 4 own",
+                                              "label 0 20 300 20 1 Player Second id0", "label 1 2 3 4 own",
+                                              "label 0 40 300 20 0 Shot Dummy id0", "label 1 2 3 4 own",
+                                              "label 0 60 300 20 0 Item ? id0"));
+    Frame::Step();
+    EXPECT_THAT(drawn(), testing::IsEmpty()) << "what was drawn lasts one frame";
 }
 
 } // namespace
