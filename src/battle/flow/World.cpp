@@ -245,14 +245,11 @@ void World::AddAutoAttackEffect(TextEffect* effect)
             (*figure)->FadeAway();
         mAutoAttackEffects.erase(mAutoAttackEffects.begin(), leaving);
     }
-    // Figures rise from where they were dealt, the enemy's or a tap's, so each older one goes at least a line above the
-    // one after it.
     for (std::size_t i = mAutoAttackEffects.size() - 1; i > 0; --i) {
         const Effect& newer = *mAutoAttackEffects[i];
         Effect& older = *mAutoAttackEffects[i - 1];
-        const float shortfall = newer.Pos().y + kTextSpacing - older.Pos().y;
-        if (older.Transform() && shortfall > 0)
-            older.SetPos(older.Pos() + older.Transform()->LocalRotation() * Vec3(0, shortfall, 0));
+        if (older.Transform() && older.Pos().y < newer.Pos().y + kTextSpacing)
+            older.SetPos(older.Pos() + older.Transform()->LocalRotation() * Vec3(0, kTextSpacing, 0));
     }
 }
 

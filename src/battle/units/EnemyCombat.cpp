@@ -94,18 +94,16 @@ void Enemy::ShowDamage(double damage, kDamageType type) const
 
     const std::string text = Numeric::FormatDamage(damage);
     const Vec3 pos = spawnT->Position() + Vec3(0, 30, 0);
-    // Both kinds rise at one speed in one stack, so that hits landing together never cover one another.
-    constexpr float kRise = 10;
     std::shared_ptr<TextEffect> figure;
     if (type == kDamageType::Magic) {
         const Color top = Color::FromBytes(131, 214, 255);
         const Color bottom = Color::FromBytes(90, 112, 244);
-        figure = TextEffect::Spawn(text, pos, kRise, Color::White(), top, top, bottom, bottom, 3, true);
+        figure = TextEffect::Spawn(text, pos, 2, Color::White(), top, top, bottom, bottom, 3, true);
         figure->StayOnTop(true);
     } else {
-        figure = TextEffect::Spawn(text, pos, kRise, Color::White(), 2, true);
+        figure = TextEffect::Spawn(text, pos, 10, Color::White(), 2, true);
+        figure->SetAuto();
     }
-    figure->SetAuto();
     figure->SetTextDuration(1);
 }
 

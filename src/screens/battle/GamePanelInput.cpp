@@ -57,8 +57,7 @@ void ShowTapFigure(double damage, bool isCrit, Vec3 worldPos)
 {
     constexpr Color kGold = Color::FromBytes(249, 178, 25);
     constexpr Color kOrange = Color::FromBytes(222, 100, 21);
-    // As fast as the heroes' figures, with which they stack, so that none catches up with another.
-    constexpr float kRise = 10;
+    constexpr float kRise = 15;
 
     const std::string text = Numeric::FormatDamage(damage);
     const Vec3 pos = worldPos + Vec3(0, 8, 0);
@@ -68,8 +67,6 @@ void ShowTapFigure(double damage, bool isCrit, Vec3 worldPos)
     if (figure) {
         figure->SetTextDuration(0.75f);
         figure->SetFadePercent(0.25f);
-        // Quick taps would otherwise pile their figures into one blur.
-        figure->SetAuto();
     }
 }
 

@@ -2,7 +2,6 @@
 #include "battle/flow/AnimEffect.h"
 #include "battle/flow/GameCamera.h"
 #include "engine/render/Camera.h"
-#include "engine/widgets/Text.h"
 #include "tests/play/BattleTest.h"
 #include "ui/effects/TextEffect.h"
 
@@ -20,12 +19,11 @@ TEST_F(WorldTest, DamageFiguresStackAndAnEffectWithoutATemplateJustDies)
     EXPECT_FLOAT_EQ(texts[0]->Pos().y - texts[2]->Pos().y, 8);
     EXPECT_FLOAT_EQ(texts[1]->Pos().y - texts[2]->Pos().y, 4);
 
-    // A column of many climbs no higher than five: the older figures fade away at once, a line above the column, and
-    // are pushed no further.
+    // A column of many climbs no higher than five: the older figures fade away at once and are pushed no further.
     for (int i = 0; i < 27; ++i)
         texts.emplace_back(TextEffect::Spawn("1", Vec3(0), 0, Color::White(), 1, true))->SetAuto();
     for (const auto& text : texts)
-        EXPECT_LE(text->Pos().y, 20) << "the column climbs";
+        EXPECT_LE(text->Pos().y, 16) << "the column climbs";
     game->Run(TextEffect::kFadeAwaySeconds + 0.1);
     EXPECT_TRUE(texts[0]->IsDead() && texts[24]->IsDead());
     EXPECT_FALSE(texts.back()->IsDead());
@@ -36,38 +34,6 @@ TEST_F(WorldTest, DamageFiguresStackAndAnEffectWithoutATemplateJustDies)
     EXPECT_EQ(log.Count("No template at"), 2);
     World::self->FixedUpdate();
     EXPECT_TRUE(particles.expired() && animation.expired());
-}
-
-// Quick taps on the enemy while the heroes hit it: the figures that read stand at least a line apart, however many
-// come.
-TEST_F(WorldTest, QuickTapsAndHitsStackTheirFiguresALineApart)
-{
-    // An enemy that stands through it all.
-    Start({.round = 499});
-    ClearPopups();
-    WaitForOpponent();
-    constexpr float kLine = 30;
-    for (int frame = 0; frame < 90 && !HasFailure(); ++frame) {
-        if (frame % 4 == 0) {
-            game->Press(kOnEnemy + Vec2(frame % 7, 0));
-            game->Release(kOnEnemy + Vec2(frame % 7, 0));
-        }
-        game->Step();
-        std::vector<Vec2> read;
-        for (const auto& effect : World::self->Effects()) {
-            const auto figure = std::dynamic_pointer_cast<TextEffect>(effect);
-            const Ref<Text> text = figure && figure->Transform() ? figure->Transform()->GetInChildren<Text>() : nullptr;
-            if (text && !figure->IsDead() && text->GetColor().a > 0.5f)
-                read.push_back(game->PointOf(*figure->Transform()));
-        }
-        for (std::size_t one = 0; one < read.size(); ++one) {
-            for (std::size_t other = one + 1; other < read.size(); ++other) {
-                const Vec2 apart = glm::abs(read[one] - read[other]);
-                EXPECT_TRUE(apart.x > 2 * kLine || apart.y >= kLine)
-                    << "frame " << frame << ": figures " << apart.y << " px apart";
-            }
-        }
-    }
 }
 
 TEST_F(WorldTest, TheCameraSettlesWhereTheFieldIsLaidOutForAndFadesBothWays)
