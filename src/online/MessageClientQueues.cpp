@@ -219,7 +219,9 @@ void MessageClient::_CreateTicketsPopup(int amount)
 {
     if (UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Menu))
         return;
-    const Ref<UIPopup> popup = UIPopup::Load("ChestTickets", UIPopup::kPopupType::Menu);
+    // Queued with the reward cards, so that a grant shown at the same moment (the calendar's, a chest's) is tapped
+    // away before the ticket card comes up, rather than the two showing together.
+    const Ref<UIPopup> popup = UIPopup::Load("ChestTickets", UIPopup::kPopupType::Rewards);
     popup->SetText(Locale::self->GetString(kStrings::Chest_DailyTickets), "Title");
     popup->SetText(std::to_string(amount), "RewardText");
     popup->SetIgnoreTime(1.0f);

@@ -27,7 +27,8 @@ void GrantTicket(int price)
     ++metrics.mTicketsPurchased;
     metrics.mMaxTicketPurchasedCost = std::max(metrics.mMaxTicketPurchasedCost, price);
 
-    const auto popup = UIPopup::Load("ChestTickets", UIPopup::kPopupType::Menu);
+    // The ticket card is a reward card: it waits behind any reward card already up rather than showing beside it.
+    const auto popup = UIPopup::Load("ChestTickets", UIPopup::kPopupType::Rewards);
     popup->SetText(Locale::self->GetString(LocaleIds::kStrings::Inventory_Multiplier, "1"), "RewardText");
 }
 

@@ -2,6 +2,7 @@
 // them: on no frame does the screen show two of them, nor two "Tap to continue", in English or French.
 
 #include "content/Locale.h"
+#include "profile/TicketsManager.h"
 #include "tests/play/ScreenTest.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
@@ -48,6 +49,31 @@ TEST_P(RewardHandOver, EachPopupShowsOneHintAndHandsOverCleanly)
         }
         EXPECT_EQ(UIMan::self->Rewards().size(), popups - popup - 1);
     }
+    EXPECT_THAT(ShownHints(), testing::IsEmpty());
+}
+
+TEST_P(RewardHandOver, ATicketBoughtWhileARewardShowsWaitsForIt)
+{
+    game->Backend().EditAccount(1, [](backend::Account& account) {
+        account.gems = 1000;
+        account.tickets = 0;
+    });
+    TheAccount().AddGems(1000, UserData::kRewardSource::Admin);
+    TheAccount().SetTickets(0);
+    ASSERT_TRUE(TheAccount().SetRewardData(Json::parse(R"({"gold": 3e9})"), UserData::kRewardSource::Moment, "", true));
+    game->Run(1);
+    ASSERT_EQ(ShownHints().size(), 1u);
+    Quorvane::Currencies::Tickets::TicketsManager::self->PurchaseTicket();
+    game->WaitUntil([] { return TheAccount().Tickets() == 1; }, 5, "a ticket");
+    for (int tap = 0; tap < 2 && !HasFailure(); ++tap) {
+        for (int frame = 0; frame < 150 && !HasFailure(); ++frame) {
+            game->Step();
+            EXPECT_LE(ShownHints().size(), 1u) << testing::PrintToString(ShownHints());
+        }
+        EXPECT_EQ(ShownHints().size(), 1u) << "popup " << tap;
+        game->Tap(Vec2(360, 900));
+    }
+    game->Run(1);
     EXPECT_THAT(ShownHints(), testing::IsEmpty());
 }
 
