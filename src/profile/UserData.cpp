@@ -285,8 +285,8 @@ void UserData::_RestoreStatus(const GameSave::Status& status, bool restoreBattle
     mLastGuildMsg = status.mLastMessage;
     mGiftIds = status.mGuildGiftIds;
     mGiftsReceived = status.mGiftsReceivedIds.value_or(std::vector<std::string>());
-    // A save written before received gifts were kept has no list: it loads with none. The warning's wording is the
-    // one the save format has always logged for it, and tools that read the log look for it; nothing is left to do.
+    // A save written before received gifts were kept has no list: it loads with none, which is all there is to do.
+    // The warning keeps the wording that the game has always logged for such a save.
     if (!status.mGiftsReceivedIds)
         Log::Warning("TODO: Properly fix the loading of JSON data when we add new items to save (GIFTS_RECEIVED)");
     mDailyAds = status.mDailyAds;
