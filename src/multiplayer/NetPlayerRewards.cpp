@@ -130,8 +130,10 @@ void NetPlayer::TargetMultiplayerRewards(const std::string& json, bool isVictory
     TheAccount().IncrementAchievement(kAchievementMatches, 1);
 
     const std::optional<Json> parsed = json::Parse(json);
-    const Json record = parsed && parsed->is_object() ? *parsed : Json::object();
-    Log::Info("userData: " + json::Dump(record));
+    const bool isRecord = parsed && parsed->is_object();
+    const Json record = isRecord ? *parsed : Json::object();
+    if (isRecord)
+        Log::Info("userData: " + json::Dump(record));
     if (mIsMatchOwner)
         ChargeOwner(isVictory);
     Credit(record, isVictory);

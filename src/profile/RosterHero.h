@@ -121,7 +121,8 @@ public:
 private:
     bool _CanCreateGear() const;
     void _ApplyGear(const SQL::Items& item);
-    void _ChangePassiveStat(const EffectRow& effect, double sign);
+    /// `caller` is the "Class::Method" that the log line names.
+    void _ChangePassiveStat(const EffectRow& effect, double sign, const std::string& caller);
 
     Roster& mRoster;
     Player& mPlayer;

@@ -44,9 +44,14 @@ TEST_F(MatchRewards, ARecordIsCreditedAndListedAsFarAsItMakesSense)
     EXPECT_EQ(ThePlayer().GetRoster()->FindHero(9)->SoulStones(), 8);
     EXPECT_EQ(TheAccount().mRemoteCurrencyNetAmounts[2], 5) << "a defeat pays no currency";
 
+    const LogCapture log;
     EXPECT_EQ(Rows(Receive("{broken", true)), 0);
     EXPECT_EQ(game->TextOf("Points/TotalBG/Text"), "0");
     EXPECT_FALSE(game->IsShown("Points/Numbers/HostBonus"));
+    Receive("[7]", true);
+    EXPECT_EQ(log.Count("userData: "), 0) << "only a record that parsed is logged";
+    Receive(R"({"points": 3})", true);
+    EXPECT_EQ(log.Count(R"(userData: {"points":3})"), 1);
 }
 
 TEST_F(MatchRewards, EveryoneCountsThePointsButOnlyTheHostTheMatch)

@@ -13,6 +13,7 @@
 #include "profile/ItemsManager.h"
 #include "profile/RelicsManager.h"
 #include "profile/UserData.h"
+#include "tests/support/Support.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,20 @@ TEST_F(SmallRoster, EveryBonusMultipliesAStatistic)
     HeroNo(2).RemovePassiveStat(rally);
     EXPECT_NEAR(HeroNo(1).TapDamage(), 60 * own * 1.94 * 1.2, 1e-9);
     EXPECT_EQ(HeroNo(1).GetStatBonus(kStat::Count), 1);
+}
+
+TEST_F(SmallRoster, APassiveStatIsLoggedUnderTheMethodThatChangedIt)
+{
+    Own({{1, 1, 1, 1}});
+    LogManager::self->EnableLogType(LogTypes::Roster);
+    const LogCapture log;
+    const EffectRow tap = Effect(EffectType::Stat, kStat::TapDamage, "30");
+    HeroNo(1).ApplyPassiveStat(tap);
+    HeroNo(1).RemovePassiveStat(tap);
+    LogManager::self->DisableLogType(LogTypes::Roster);
+    EXPECT_EQ(log.Count("RosterHero::ApplyPassiveStat\nA: "), 1);
+    EXPECT_EQ(log.Count("RosterHero::RemovePassiveStat\nA: "), 1);
+    EXPECT_EQ(log.Count("_ChangePassiveStat"), 0);
 }
 
 TEST_F(SmallRoster, TotalLevelsEarnBonusesInCycles)
