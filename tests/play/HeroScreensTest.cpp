@@ -72,8 +72,13 @@ TEST_F(HeroScreens, AHeroIsUnlockedStarredUpAndCarriedIntoTheTeam)
     const auto unlock = [this] { game->Tap(Cell(kNix) + "/Locked/CostButBG/CostBut"); };
     ExpectRefusal("purchase-hero", unlock);
     EXPECT_FALSE(HeroOf(kNix).IsUnlocked());
-    unlock();
-    game->Wait("HeroUnlock");
+    {
+        // With no details open, the purchase's refresh of the abilities finds no hero, and says so.
+        const LogCapture log;
+        unlock();
+        game->Wait("HeroUnlock");
+        EXPECT_EQ(log.Count("Can't update abilities. There's no mHero"), 1);
+    }
     game->WaitUntilGone("HeroUnlock");
     EXPECT_EQ(game->TextOf("UnlockedNum"), "8/12");
 
@@ -242,6 +247,48 @@ TEST_F(HeroScreens, AListThatShrinksLeavesNoCellBehindAndEmptySlotsAreNotStepped
         team.AddHero(&HeroOf(id));
     Close();
     EXPECT_FALSE(game->IsShown("RosterTab/Scroll/Viewport/Content/7"));
+}
+
+TEST_F(HeroScreens, WithAnEmptyTeamTheLastCellOpensItsHeroAndTakesItsLatePortrait)
+{
+    BeginRich();
+    Me().GetRoster()->GetSelectedTeam()->Clear();
+    OpenFromMenu("Heroes");
+    const std::string last = "RosterTab/Scroll/Viewport/Content/11";
+    ASSERT_TRUE(game->IsShown(last));
+    // The lessons' lookup hands out every cell but the last, which tells whose cell that is.
+    RosterHero* lastHero = nullptr;
+    for (RosterHero* hero : Me().GetRoster()->RosterHeroList()) {
+        if (BarracksPanel::self->GetRosterHeroIndex(hero->Id()) < 0)
+            lastHero = hero;
+    }
+    ASSERT_NE(lastHero, nullptr);
+    const std::string face = last + (lastHero->IsUnlocked() ? "/BG" : "/Locked");
+
+    At("RosterTab/Scroll").Get<ScrollView>()->SetVerticalNormalizedPosition(0);
+    game->Run(0.2);
+    Shot("roster_empty_team");
+    game->Tap(face + "/But");
+    Shot("roster_last_cell");
+    EXPECT_TRUE(BarracksPanel::self->Detail().IsOpen());
+    EXPECT_EQ(game->TextOf("BarracksPanel/Header/Text"), lastHero->DisplayName());
+
+    game->WaitUntil([&] { return lastHero->GetPortrait() != nullptr; }, 10, "the portrait");
+    At(face + "/Mask/Image").SetSprite(nullptr);
+    BarracksPanel::self->HeroPortraitLoaded(lastHero);
+    EXPECT_EQ(SpriteOf(face + "/Mask/Image"), lastHero->GetPortrait());
+
+    // Stepping on from the last hero of the list comes round to the first.
+    BarracksPanel::self->Detail()._ChangeDetailHero(1);
+    const std::vector<RosterHero*> listed = Me().GetRoster()->RosterHeroList();
+    const auto first = std::ranges::find_if(
+        listed, [](const RosterHero* hero) { return BarracksPanel::self->GetRosterHeroIndex(hero->Id()) == 0; });
+    EXPECT_EQ(game->TextOf("BarracksPanel/Header/Text"), (*first)->DisplayName());
+
+    BarracksPanel::self->_RosterClear();
+    EXPECT_FALSE(BarracksPanel::self->RosterTabRT()->TryFind("Scroll/Viewport/Content/11"));
+    GamePanel::self->RefreshGold();
+    EXPECT_FALSE(BarracksPanel::self->Detail().IsOpen());
 }
 
 TEST_F(HeroScreens, ABundleThatArrivesLateIsNotShownForAnotherHero)

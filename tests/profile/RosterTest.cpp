@@ -13,6 +13,7 @@
 #include "profile/ItemsManager.h"
 #include "profile/RelicsManager.h"
 #include "profile/UserData.h"
+#include "screens/heroes/BarracksPanel.h"
 #include "tests/support/Support.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,19 @@ TEST_F(SmallRoster, APassiveStatIsLoggedUnderTheMethodThatChangedIt)
     EXPECT_EQ(log.Count("RosterHero::ApplyPassiveStat\nA: "), 1);
     EXPECT_EQ(log.Count("RosterHero::RemovePassiveStat\nA: "), 1);
     EXPECT_EQ(log.Count("_ChangePassiveStat"), 0);
+}
+
+TEST_F(SmallRoster, TheHeroesScreenOrdersNamesByLetterBeforeAccent)
+{
+    const auto named = [this](int id, const char* name) {
+        SQL::Heroes row = HeroNo(id).Values();
+        row.Name = name;
+        return RosterHero(row, Heroes(), *player);
+    };
+    const RosterHero zed = named(1, "Zed");
+    const RosterHero elan = named(2, "\u00c9lan");
+    EXPECT_TRUE(BarracksPanel::RosterOrder(elan, zed));
+    EXPECT_FALSE(BarracksPanel::RosterOrder(zed, elan));
 }
 
 TEST_F(SmallRoster, TotalLevelsEarnBonusesInCycles)

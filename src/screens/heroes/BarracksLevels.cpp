@@ -77,7 +77,8 @@ void BarracksPanel::TeamUpdateCostButs()
 
 void BarracksPanel::RosterUpdateCostButs()
 {
-    for (std::size_t index = 0; index < mSortedHeroes.size(); ++index) {
+    // Nothing before the cells exist, nor after they are gone.
+    for (std::size_t index = 0; index < std::min(mSortedHeroes.size(), mRosterRTs.size()); ++index) {
         if (const auto& hero = mSortedHeroes[index]; hero && hero->IsUnlocked())
             _TeamUpdateCostBut(mRosterRTs[index]["BG/CostButBG/CostBut"], *hero);
     }

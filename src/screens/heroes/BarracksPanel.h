@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FollowCursor;
@@ -64,6 +65,9 @@ public:
     void TeamUpdateCostButs();
     void RosterUpdateCostButs();
 
+    /// The order of the roster: heroes ready to be unlocked, then the unlocked ones, then the rest, each by design name
+    /// in the engine's order of texts.
+    static bool RosterOrder(const RosterHero& a, const RosterHero& b);
     /// Redraws the roster, and opens the details of `detailHero` if it is listed there.
     void _RosterUpdate(RosterHero* detailHero);
     void TeamClearDetailHero();
@@ -92,8 +96,12 @@ public:
     void UnHighlightTeamGLG();
     void HighlightCloseButton();
     void UnHighlightCloseButton();
+    /// The lessons' lookup of a roster cell, which never hands out the last one; the screen finds its cells through
+    /// `mRosterHeroToUI`.
     Ref<Node> GetRosterHeroUI(int heroId) const;
     int GetRosterHeroIndex(int heroId) const;
+    /// Destroys the cells, and closes a roster hero's details. Nothing in the screen calls it.
+    void _RosterClear();
 
 private:
     // BarracksPanel.cpp
@@ -157,9 +165,19 @@ private:
     UIElement mTeamGLG;
     std::array<UIElement, kTeamTabs> mTeamButs;
     UIElement mRosterTabRT;
+    UIElement mRosterScrollRT;
+    UIElement mRosterContentRT;
+    /// The hidden template of the cells.
+    UIElement mRosterBaseRT;
     /// One cell for every hero; cell i shows entry i of the sorted list, and the spare ones are hidden.
     std::vector<UIElement> mRosterRTs;
     std::vector<Ref<RosterHero>> mSortedHeroes;
+    /// The cell of each hero shown in the roster, as of the last redraw.
+    std::unordered_map<const RosterHero*, int> mRosterHeroToUI;
+    /// The greys of the template cell's face and portrait, for locked heroes, and of the first team slot's portrait.
+    float mGreyMat = 0;
+    float mGreyMaskMat = 0;
+    float mMaskMat = 0;
     Ref<RosterHero> mTeamDetailHero;
     Ref<RosterHero> mRosterDetailHero;
     std::size_t mMultiplierIndex = 0;

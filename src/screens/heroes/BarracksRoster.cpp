@@ -15,9 +15,9 @@ namespace {
 constexpr float kColumns = 5;
 
 /// Heroes that are ready to be unlocked come first, then the unlocked ones, then the rest.
-std::pair<int, std::string> RosterRank(const RosterHero* hero)
+int RosterRank(const RosterHero& hero)
 {
-    return {hero->IsUnlocked() ? 1 : hero->CanUpgrade() ? 0 : 2, ToLower(hero->Values().Name)};
+    return hero.IsUnlocked() ? 1 : hero.CanUpgrade() ? 0 : 2;
 }
 
 void FitColumns(GridGroup& grid)
@@ -35,15 +35,30 @@ void FitColumns(GridGroup& grid)
 
 void ShowPortrait(RosterHero& hero, const UIElement& face)
 {
-    if (!hero.GetPortrait() && !hero.Values().ImageName.empty())
-        LocalRoster().LoadPortrait(&hero);
+    if (hero.Values().ImageName.empty())
+        return;
     if (hero.GetPortrait())
         face["Mask/Image"].SetSprite(hero.GetPortrait());
+    else
+        LocalRoster().LoadPortrait(&hero);
 }
 
 UIElement FaceOf(const RosterHero& hero, const UIElement& cell)
 {
     return hero.IsUnlocked() ? cell["BG"] : cell.Optional("Locked");
+}
+
+/// The grey of an element's image; none without one.
+float MaterialOf(const UIElement& element)
+{
+    const auto image = element.Get<Image>();
+    return image ? image->Grey() : 0;
+}
+
+void SetMaterial(const UIElement& element, float material)
+{
+    if (const auto image = element.Get<Image>())
+        image->SetGrey(material);
 }
 
 void ShowAcquireMore(int missing, const std::string& heroName)
@@ -56,19 +71,34 @@ void ShowAcquireMore(int missing, const std::string& heroName)
 
 void BarracksPanel::_RosterInit()
 {
-    const UIElement cellTemplate = mRosterTabRT["Scroll/Viewport/Content/0"];
-    cellTemplate.Hide();
-    FitColumns(*cellTemplate.Parent().Get<GridGroup>());
+    mRosterScrollRT = mRosterTabRT["Scroll"];
+    mRosterContentRT = mRosterScrollRT["Viewport/Content"];
+    mRosterBaseRT = mRosterContentRT["0"];
+    mRosterBaseRT.Hide();
+    FitColumns(*mRosterContentRT.Get<GridGroup>());
+    mGreyMat = MaterialOf(mRosterBaseRT["BG"]);
+    mGreyMaskMat = MaterialOf(mRosterBaseRT["BG/Mask/Image"]);
+
+    mRosterRTs.clear();
     for (int index = 0; index < LocalRoster().HeroCount(); ++index)
-        mRosterRTs.push_back(cellTemplate.Copy(std::to_string(index)));
+        mRosterRTs.push_back(mRosterBaseRT.Copy(std::to_string(index), mRosterContentRT));
+    for (const UIElement& cell : mRosterRTs)
+        cell.Hide();
     _RosterUpdate(nullptr);
+}
+
+bool BarracksPanel::RosterOrder(const RosterHero& a, const RosterHero& b)
+{
+    const int rankA = RosterRank(a);
+    const int rankB = RosterRank(b);
+    // Heroes ready to be unlocked are ordered by name as well, so that a redraw does not reshuffle them.
+    return rankA != rankB ? rankA < rankB : TextLess(a.Values().Name, b.Values().Name);
 }
 
 void BarracksPanel::_SortRosterHeroList()
 {
     std::vector<RosterHero*> heroes = LocalRoster().RosterHeroList();
-    std::ranges::sort(heroes, {}, RosterRank);
-    heroes.resize(std::min(heroes.size(), mRosterRTs.size()));
+    std::ranges::sort(heroes, [](const RosterHero* a, const RosterHero* b) { return RosterOrder(*a, *b); });
     mSortedHeroes.assign(heroes.begin(), heroes.end());
 }
 
@@ -77,29 +107,42 @@ void BarracksPanel::_RosterUpdate(RosterHero* detailHero)
     if (mRosterRTs.empty() || IsDestroyed())
         return;
     mRosterDetailHero = detailHero;
+    mRosterHeroToUI.clear();
     _SortRosterHeroList();
 
+    const RosterTeam& team = *LocalRoster().GetSelectedTeam();
+    const int listed = static_cast<int>(mSortedHeroes.size());
     int unlocked = 0;
     bool anyUpgrade = false;
-    for (std::size_t index = 0; index < mRosterRTs.size(); ++index) {
-        const UIElement& cell = mRosterRTs[index];
-        cell.Show(index < mSortedHeroes.size());
-        if (!cell.IsShown())
-            continue;
-
-        RosterHero& hero = *mSortedHeroes[index];
-        if (const auto dropTarget = cell.Optional("SwapObj").Get<RosterSlotUI>())
-            dropTarget->SetID(hero.Id());
-        _UpdateHero(hero, cell, false);
+    for (int index = 0; index < listed; ++index) {
+        RosterHero& hero = *mSortedHeroes[static_cast<std::size_t>(index)];
         unlocked += hero.IsUnlocked();
-        anyUpgrade |= hero.CanUpgrade();
+        if (const UIElement cell =
+                index < std::ssize(mRosterRTs) ? mRosterRTs[static_cast<std::size_t>(index)] : UIElement()) {
+            if (team.FindHeroIndex(hero.Values().Name) >= 0) {
+                cell.Hide();
+                continue;
+            }
+            mRosterHeroToUI[&hero] = index;
+            cell.Show();
+            cell->SetName(std::to_string(index));
+            if (const auto dropTarget = cell.Optional("SwapObj").Get<RosterSlotUI>())
+                dropTarget->SetID(hero.Id());
+            _UpdateHero(hero, cell, false);
+            anyUpgrade |= hero.CanUpgrade();
+        }
+        if (mRoot) {
+            mStatsRT["Header/UnlockedNum"].SetText(
+                Format("{0}/{1}", unlocked + Roster::kTeamHeroCount, listed + Roster::kTeamHeroCount));
+        }
+        if (&hero == mRosterDetailHero.Get())
+            mDetail->Init(hero, true);
     }
-    mStatsRT["Header/UnlockedNum"].SetText(
-        Format("{0}/{1}", unlocked + Roster::kTeamHeroCount, mSortedHeroes.size() + Roster::kTeamHeroCount));
+    // Kept apart from the rule that cells past the list keep what they showed: a list that has shrunk would leave its
+    // last cells showing heroes that have gone to the team.
+    for (std::size_t index = mSortedHeroes.size(); index < mRosterRTs.size(); ++index)
+        mRosterRTs[index].Hide();
     _ToggleFullBarracksButEfx(anyUpgrade);
-
-    if (detailHero && GetRosterHeroIndex(detailHero->Id()) >= 0)
-        mDetail->Init(*detailHero, true);
 }
 
 void BarracksPanel::_UpdateHero(RosterHero& hero, const UIElement& cell, bool isTeam)
@@ -116,16 +159,28 @@ void BarracksPanel::_UpdateHero(RosterHero& hero, const UIElement& cell, bool is
     else
         face["But"].Get<UIHoldBut>()->SetFunc(Guard(this, &BarracksPanel::_OnRosterHeroImageBut), Ref(&hero));
 
-    if (hero.IsUnlocked())
+    if (hero.IsUnlocked()) {
         _DrawUnlockedFace(hero, face);
-    else
-        _DrawLockedFace(hero, face);
+        return;
+    }
+    // The unlocked face is hidden behind the locked one, but it is greyed all the same, as the template's own is.
+    const UIElement unlockedFace = cell["BG"];
+    if (const auto stars = unlockedFace["StarImage"].Get<Image>())
+        stars->SetEnabled(false);
+    SetMaterial(unlockedFace, mGreyMat);
+    SetMaterial(unlockedFace["Mask/Image"], mGreyMaskMat);
+    _DrawLockedFace(hero, face);
 }
 
 void BarracksPanel::_DrawUnlockedFace(RosterHero& hero, const UIElement& face)
 {
     const bool hasNextStar = hero.StarLevel() < std::ssize(GameValues::self->GetStarLevelCosts());
-    face["StarImage"].SetSprite(StarLevelSprite(hero.StarLevel()));
+    const UIElement stars = face["StarImage"];
+    stars.SetSprite(StarLevelSprite(hero.StarLevel()));
+    if (const auto image = stars.Get<Image>())
+        image->SetEnabled(true);
+    SetMaterial(face, 0);
+    SetMaterial(face["Mask/Image"], mMaskMat);
     face["Notification"].Show(hero.CanBuildItem());
     face["UnlockNotif"].Show(hasNextStar && hero.SoulStones() >= hero.CalcSoulstonesNeeded());
     if (const UIElement newText = face.Optional("NewText"); newText && !std::exchange(Account().mStoreOpened, true))
@@ -167,17 +222,23 @@ void BarracksPanel::SSPurchaseDone(RosterHero* hero)
     _TotalHeroLevelsUpdate();
     TotalPowerUpdate();
     mDetail->StatsUpdate();
-    if (mDetail->IsOpen())
-        mDetail->AbilitesUpdate();
+    mDetail->AbilitesUpdate();
 }
 
 void BarracksPanel::HeroPortraitLoaded(RosterHero* hero)
 {
     if (!hero || !hero->GetPortrait())
         return;
-    const int teamSlot = LocalRoster().GetSelectedTeam()->FindHeroIndex(hero->Values().Name);
-    const UIElement cell = teamSlot >= 0 ? mTeamGLG[teamSlot] : UIElement(GetRosterHeroUI(hero->Id()));
-    FaceOf(*hero, cell)["Mask/Image"].SetSprite(hero->GetPortrait());
+    // Kept beyond the roster's own cells: a team slot would otherwise show the portrait of the hero it held before.
+    if (const int slot = LocalRoster().GetSelectedTeam()->FindHeroIndex(hero->Values().Name); slot >= 0) {
+        FaceOf(*hero, mTeamGLG[slot])["Mask/Image"].SetSprite(hero->GetPortrait());
+        return;
+    }
+    const auto found = mRosterHeroToUI.find(hero);
+    if (found == mRosterHeroToUI.end() || found->second >= std::ssize(mRosterRTs))
+        return;
+    // The template's cell shows its portrait in the face that is up.
+    FaceOf(*hero, mRosterRTs[static_cast<std::size_t>(found->second)])["Mask/Image"].SetSprite(hero->GetPortrait());
 }
 
 void BarracksPanel::RosterSetSwappingState(bool isSwapping)
@@ -194,12 +255,24 @@ void BarracksPanel::_AddToTeam(RosterHero& hero)
     _RosterUpdate(nullptr);
 }
 
+void BarracksPanel::_RosterClear()
+{
+    for (const UIElement& cell : mRosterRTs)
+        cell.Destroy();
+    mRosterRTs.clear();
+    mRosterHeroToUI.clear();
+    if (mRosterDetailHero) {
+        mDetail->Clear();
+        mRosterDetailHero = nullptr;
+    }
+}
+
 int BarracksPanel::GetRosterHeroIndex(int heroId) const
 {
     const auto found =
         std::ranges::find_if(mSortedHeroes, [heroId](const auto& hero) { return hero && hero->Id() == heroId; });
     const auto index = found - mSortedHeroes.begin();
-    // The last cell is never handed out.
+    // The last cell is never handed out: this is the lessons' lookup, which counts the template among the cells.
     return found == mSortedHeroes.end() || index >= std::ssize(mRosterRTs) - 1 ? -1 : static_cast<int>(index);
 }
 

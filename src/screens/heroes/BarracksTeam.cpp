@@ -37,6 +37,8 @@ void BarracksPanel::_TeamInit()
     }
 
     mTeamGLG = mRoot["BG/Team/GLG"];
+    if (const auto portrait = mTeamGLG["0/BG/Mask/Image"].Get<Image>())
+        mMaskMat = portrait->Grey();
     for (int index = 1; index < Roster::kTeamHeroCount; ++index)
         mTeamGLG[0].Copy(std::to_string(index));
     _TeamUpdate();

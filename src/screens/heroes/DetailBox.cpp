@@ -377,7 +377,10 @@ void BarracksPanel::DetailBox::_ChangeDetailHero(int step)
         const RosterTeam& team = *LocalRoster().GetSelectedTeam();
         next = team.GetHero(wrapped(team.FindHeroIndex(mHero->Values().Name), Roster::kTeamHeroCount));
     } else if (const auto& listed = mPanel.mSortedHeroes; !listed.empty()) {
-        const int index = wrapped(mPanel.GetRosterHeroIndex(mHero->Id()), static_cast<int>(listed.size()));
+        // The hero's place in the list itself, the last one too; not the lessons' lookup of its cell.
+        const auto at = std::ranges::find(listed, mHero);
+        const int place = at == listed.end() ? -1 : static_cast<int>(at - listed.begin());
+        const int index = wrapped(place, static_cast<int>(listed.size()));
         next = listed[static_cast<std::size_t>(index)].Get();
     }
     if (!next)
