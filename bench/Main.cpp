@@ -6,6 +6,7 @@
 #include "battle/flow/Player.h"
 #include "battle/units/Enemy.h"
 #include "battle/units/Hero.h"
+#include "bench/Apart.h"
 #include "bench/BackendApart.h"
 #include "bench/BackendFlood.h"
 #include "bench/BareReplay.h"
@@ -26,8 +27,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <iostream>
 
@@ -461,18 +460,6 @@ void MeasureSoak(const std::filesystem::path& home)
     Report("soak_growth_pct", (last / first - 1) * 100);
 }
 
-/// A process can hold only one game, so each measurement gets its own.
-bool RunApart(void (*measure)(const std::filesystem::path&), const std::filesystem::path& home)
-{
-    if (fork() == 0) {
-        measure(home);
-        _exit(0);
-    }
-    int status = 0;
-    wait(&status);
-    return status == 0;
-}
-
 struct Measurement {
     std::string_view name;
     void (*measure)(const std::filesystem::path&);
@@ -491,7 +478,7 @@ constexpr std::array kMeasurements{Measurement{"frames", MeasureFrames, "fight"}
 
 } // namespace
 
-/// With names of measurements, runs only those.
+/// With names of measurements, runs only those. Stops at the first that fails.
 int main(int argc, char** argv)
 {
     const std::vector<std::string_view> chosen(argv + 1, argv + argc);
@@ -499,7 +486,7 @@ int main(int argc, char** argv)
     for (const Measurement& measurement : kMeasurements) {
         if (!chosen.empty() && std::ranges::find(chosen, measurement.name) == chosen.end())
             continue;
-        if (!RunApart(measurement.measure, folder / measurement.home))
+        if (!apart::Run(measurement.name, [&] { measurement.measure(folder / measurement.home); }))
             return 1;
     }
     return 0;

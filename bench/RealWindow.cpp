@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace real_window {
@@ -47,21 +48,27 @@ public:
         for (char c = 0; error == 0 && read(ends[0], &c, 1) == 1 && c != '\n';)
             number += c;
         close(ends[0]);
-        if (error != 0 || number.empty())
+        if (error != 0)
+            throw std::system_error(error, std::generic_category(), "Cannot run Xvfb");
+        if (number.empty()) {
+            Stop();
             throw std::runtime_error("Xvfb did not start");
+        }
         mName = ":" + number;
     }
-    ~Display()
-    {
-        kill(mId, SIGTERM);
-        waitpid(mId, nullptr, 0);
-    }
+    ~Display() { Stop(); }
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
     const std::string& Name() const { return mName; }
 
 private:
+    void Stop() const
+    {
+        kill(mId, SIGTERM);
+        waitpid(mId, nullptr, 0);
+    }
+
     pid_t mId = 0;
     std::string mName;
 };
