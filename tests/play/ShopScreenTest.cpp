@@ -427,6 +427,40 @@ TEST_F(ShopScreen, BrokenDesignRowsLeaveThePopupsWhole)
     EXPECT_EQ(game->TextOf("MidPanel/Total"), "= 0");
 }
 
+TEST_F(ShopScreen, ARewardOfNobodyOrNothingIsListedWithTheUnknownPictureAndNoName)
+{
+    BeginWith(1000);
+    ChangeDesign("INSERT INTO chest_rewards (chest_id, reward_type_id, resource_id, weight, min, max, priority) "
+                 "VALUES (11, 1, 4040, 1, 1, 3, 0), (11, 2, 9999, 1, 1, 4, 0);");
+    OpenShop();
+    game->Tap(Card(kWoodenChest) + "/DropRateBut");
+    game->Wait("ChestDropRates");
+    const UIElement content = At("ChestDropRates(Clone)/BG/BG2/Scroll/Viewport/Content");
+    std::map<std::string, Ref<Node>> unnamed;
+    for (const Ref<Node>& row : content->Children()) {
+        if (const std::string text = game->TextOf(row->Path() + "/Text"); text.starts_with(" (x"))
+            unnamed[text] = row;
+    }
+    ASSERT_EQ(unnamed.size(), 2u) << "only the two rows of nobody and nothing go without a name";
+    const auto pictureOf = [](const Ref<Node>& row, std::string_view image) {
+        const auto sprite = UIElement(row)[image].Get<Image>()->GetSprite();
+        return sprite ? sprite->Name() : "";
+    };
+    EXPECT_TRUE(UIElement(unnamed.at(" (x3)"))["Stone"].IsShown());
+    EXPECT_EQ(pictureOf(unnamed.at(" (x3)"), "Stone/Mask/Hero"), "icon_QQ");
+    EXPECT_EQ(pictureOf(unnamed.at(" (x4)"), "Image"), "icon_QQ");
+    game->Tap("ChestDropRates(Clone)/BG/ExitBut");
+}
+
+TEST_F(ShopScreen, AFreeChestWhoseTimerTheAccountDoesNotHoldReadsFreeNow)
+{
+    BeginWith(0);
+    OpenShop();
+    game->Run(1);
+    EXPECT_EQ(game->TextOf(Price(Card(kWoodenChest))), Screens::Tr(Screens::Str::Shop_FreeAvail));
+    EXPECT_EQ(game->TextOf(Price(Card(kWoodenChest))), "Free now!");
+}
+
 TEST_F(ShopScreen, APowerupOfAKindWithoutAnIconIsListedWithoutOne)
 {
     BeginWith(1000);

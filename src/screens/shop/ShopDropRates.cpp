@@ -36,14 +36,14 @@ RewardLook LookOf(int type, int resourceId, int tierId)
     RewardLook look;
     switch (type) {
     case Store::REWARD_TYPE_HERO_FRAGMENTS:
-        look = {Tag("DisplayName_Heroes{0}", resourceId), nullptr, "Stone"};
+        // A hero or an item that cannot be found keeps the default picture and no name.
+        look.part = "Stone";
         if (const RosterHero* hero = LocalRoster().GetHero(resourceId))
-            look.sprite = hero->GetPortrait();
+            look = {Tag("DisplayName_Heroes{0}", resourceId), hero->GetPortrait(), "Stone"};
         break;
     case Store::REWARD_TYPE_ITEM_FRAGMENTS:
-        look.name = Tag("DisplayName_Items{0}", resourceId);
         if (const auto item = ItemValues::self->Get(resourceId))
-            look.sprite = ItemValues::self->LoadIcon(item->Name);
+            look = {Tag("DisplayName_Items{0}", resourceId), ItemValues::self->LoadIcon(item->Name)};
         break;
     case Store::REWARD_TYPE_GOLD: look = {Tr(Str::XP), Gfx::TryLoad<Sprite>("UI/Sprites/icon_xporb_03")}; break;
     case Store::REWARD_TYPE_TICKETS: look = {Tr(Str::Tickets), Gfx::TryLoad<Sprite>("UI/Sprites/icon_ticket")}; break;
@@ -69,7 +69,8 @@ RewardLook LookOf(int type, int resourceId, int tierId)
     return look;
 }
 
-/// Fills a list with one row for each reward and its chance; a table without weights shows no chance at all.
+/// Fills a list with one row for each reward and its chance; in a table whose weights add up to nothing, every row
+/// reads 0.00% rather than a division by zero.
 template <class Row>
 void FillDropRates(const UIElement& list, const UIElement& rowTemplate, const std::vector<Row>& rows)
 {
