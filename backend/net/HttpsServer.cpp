@@ -1,6 +1,7 @@
 #include "backend/net/HttpsServer.h"
 
 #include "backend/net/Acceptor.h"
+#include "backend/net/HttpHead.h"
 #include "backend/net/SocketServer.h"
 #include "engine/core/Files.h"
 #include "engine/core/Format.h"
@@ -22,22 +23,6 @@ using namespace std::chrono_literals;
 
 /// They answer whole requests only, which wait for none of their peers.
 constexpr std::size_t kWorkers = 8;
-constexpr std::size_t kLargestHead = 16 << 10;
-constexpr std::size_t kLargestBody = 1 << 20;
-
-struct Request {
-    std::string method;
-    std::string target;
-    /// Their names in lower case.
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::string body;
-
-    std::optional<std::string_view> Field(std::string_view name) const
-    {
-        const auto found = std::ranges::find(fields, name, &std::pair<std::string, std::string>::first);
-        return found == fields.end() ? std::nullopt : std::optional<std::string_view>(found->second);
-    }
-};
 
 struct Response {
     int status = 200;
@@ -45,7 +30,7 @@ struct Response {
     std::string body;
 };
 
-using Answerer = std::function<Response(const Request&)>;
+using Answerer = std::function<Response(const HttpRequest&)>;
 
 /// Field by field, because the library's own map would lose their order and their repeats.
 platform::HttpFields DecodeFields(std::string_view text)
@@ -57,27 +42,6 @@ platform::HttpFields DecodeFields(std::string_view text)
         fields.insert(fields.end(), decoded.begin(), decoded.end());
     }
     return fields;
-}
-
-/// The request line and the header fields, up to the empty line; none when they are malformed.
-std::optional<Request> ParseHead(std::string_view head)
-{
-    std::vector<std::string> lines = engine::Split(head, '\n');
-    for (std::string& line : lines) {
-        if (line.ends_with('\r'))
-            line.pop_back();
-    }
-    const std::vector<std::string> words = engine::Split(lines.front(), ' ');
-    if (words.size() != 3 || words[0].empty() || !words[1].starts_with('/') || !words[2].starts_with("HTTP/1."))
-        return std::nullopt;
-    Request request{.method = words[0], .target = words[1]};
-    for (auto line = lines.begin() + 1; line != lines.end() && !line->empty(); ++line) {
-        const auto [name, value] = engine::SplitOnce(*line, ':');
-        if (name.empty() || name.size() == line->size() || engine::Trim(name) != name)
-            return std::nullopt;
-        request.fields.emplace_back(engine::ToLower(name), engine::Trim(value));
-    }
-    return request;
 }
 
 std::string_view Reason(int status)
@@ -92,10 +56,13 @@ std::string_view Reason(int status)
                                                           {409, "Conflict"},
                                                           {411, "Length Required"},
                                                           {413, "Content Too Large"},
+                                                          {414, "URI Too Long"},
                                                           {422, "Unprocessable Entity"},
                                                           {429, "Too Many Requests"},
+                                                          {431, "Request Header Fields Too Large"},
                                                           {500, "Internal Server Error"},
-                                                          {503, "Service Unavailable"}};
+                                                          {503, "Service Unavailable"},
+                                                          {505, "HTTP Version Not Supported"}};
     const auto found = kReasons.find(status);
     return found == kReasons.end() ? "Status" : found->second;
 }
@@ -110,27 +77,23 @@ std::string ContentType(const fs::path& file)
     return found == kTypes.end() ? "application/octet-stream" : found->second;
 }
 
-/// The file below the root that the target names, and nothing outside the root, not even through a link.
-Response ServeFile(const fs::path& root, const Request& request)
+Response ServeFile(const fs::path& root, const HttpRequest& request)
 {
     if (request.method != "GET" && request.method != "HEAD")
         return {.status = 405};
-    std::string path = httplib::detail::decode_url(std::string(engine::SplitOnce(request.target, '?').first), false);
-    if (path.ends_with('/'))
-        path += "index.html";
-    const fs::path relative = fs::path(path).relative_path().lexically_normal();
-    std::error_code error;
-    const fs::path file = fs::weakly_canonical(root / relative, error);
-    const bool isInside = std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end();
-    if (path.find('\0') != std::string::npos || error || !isInside || !fs::is_regular_file(file, error))
-        return {.status = 404};
-    std::optional<std::string> bytes = engine::ReadFile(file);
-    return bytes ? Response{.type = ContentType(file), .body = std::move(*bytes)} : Response{.status = 404};
+    const std::optional<fs::path> file = FileForTarget(root, request.target);
+    std::optional<std::string> bytes = file ? engine::ReadFile(*file) : std::nullopt;
+    return bytes ? Response{.type = ContentType(*file), .body = std::move(*bytes)} : Response{.status = 404};
+}
+
+Response Refuse(const HttpRefusal& refusal)
+{
+    return {.status = refusal.status, .type = "text/plain; charset=utf-8", .body = std::string(refusal.reason)};
 }
 
 Answerer AnswerWithJson(HttpsServer::Handler handler)
 {
-    return [handler = std::move(handler)](const Request& request) {
+    return [handler = std::move(handler)](const HttpRequest& request) {
         if (request.method != "GET" && request.method != "POST")
             return Response{.status = 405};
         const HttpAnswer answer = handler(ReadCall(request.method, request.target, request.body,
@@ -198,8 +161,10 @@ private:
 
     void ReadHead()
     {
-        asio::async_read_until(mStream, asio::dynamic_buffer(mBuffer, kLargestHead), "\r\n\r\n",
+        asio::async_read_until(mStream, asio::dynamic_buffer(mBuffer, kLargestHttpHead), "\r\n\r\n",
                                [self = shared_from_this()](asio::error_code error, std::size_t length) {
+                                   if (error == asio::error::not_found)
+                                       return self->Write(Refuse(RefuseLongHead(self->mBuffer)));
                                    error ? self->Finish() : self->OnHead(length);
                                });
     }
@@ -208,22 +173,14 @@ private:
     {
         if (mIsFinished)
             return;
-        std::optional<Request> request = ParseHead(std::string_view(mBuffer).substr(0, length));
+        std::variant<HttpRequest, HttpRefusal> head = ParseHttpHead(std::string_view(mBuffer).substr(0, length));
         mBuffer.erase(0, length);
-        if (!request)
-            return Write({.status = 400});
-        mRequest = std::move(*request);
-        if (mRequest.Field("transfer-encoding"))
-            return Write({.status = 411});
-        const auto bodyLength = engine::ParseNumber<std::size_t>(mRequest.Field("content-length").value_or("0"));
-        if (!bodyLength)
-            return Write({.status = 400});
-        if (*bodyLength > kLargestBody)
-            return Write({.status = 413});
-        mBodyLength = *bodyLength;
+        if (const auto* refusal = std::get_if<HttpRefusal>(&head))
+            return Write(Refuse(*refusal));
+        mRequest = std::move(std::get<HttpRequest>(head));
         Arm(mServer.limits.body);
         const bool waitsToSend = engine::EqualsIgnoreCase(mRequest.Field("expect").value_or(""), "100-continue");
-        if (waitsToSend && mBuffer.size() < mBodyLength) {
+        if (waitsToSend && mBuffer.size() < mRequest.bodyLength) {
             mReply = engine::Format("HTTP/1.1 100 {0}\r\n\r\n", Reason(100));
             asio::async_write(mStream, asio::buffer(mReply), [self = shared_from_this()](asio::error_code error, auto) {
                 error ? self->Finish() : self->ReadBody();
@@ -237,11 +194,12 @@ private:
     {
         if (mIsFinished)
             return;
-        if (mBuffer.size() >= mBodyLength) {
-            mRequest.body = mBuffer.substr(0, mBodyLength);
+        if (mBuffer.size() >= mRequest.bodyLength) {
+            mRequest.body = mBuffer.substr(0, mRequest.bodyLength);
             return Answer();
         }
-        asio::async_read(mStream, asio::dynamic_buffer(mBuffer), asio::transfer_exactly(mBodyLength - mBuffer.size()),
+        asio::async_read(mStream, asio::dynamic_buffer(mBuffer),
+                         asio::transfer_exactly(mRequest.bodyLength - mBuffer.size()),
                          [self = shared_from_this()](asio::error_code error, std::size_t) {
                              error ? self->Finish() : self->ReadBody();
                          });
@@ -297,8 +255,7 @@ private:
     asio::ssl::stream<tcp::socket> mStream;
     asio::steady_timer mDeadline;
     std::string mBuffer;
-    Request mRequest;
-    std::size_t mBodyLength = 0;
+    HttpRequest mRequest;
     std::string mReply;
     bool mIsFinished = false;
 };
@@ -332,7 +289,7 @@ HttpsServer::HttpsServer(const Identity& identity, std::uint16_t port, const fs:
     if (error || !fs::is_directory(folder))
         throw std::runtime_error("There is no content folder " + root.string());
     mState = std::make_unique<State>(identity, port, HttpLimits{},
-                                     [folder](const Request& request) { return ServeFile(folder, request); });
+                                     [folder](const HttpRequest& request) { return ServeFile(folder, request); });
 }
 
 HttpsServer::~HttpsServer()

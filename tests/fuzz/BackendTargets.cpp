@@ -3,9 +3,11 @@
 #include "backend/Account.h"
 #include "backend/Api.h"
 #include "backend/Backend.h"
+#include "backend/net/HttpHead.h"
 #include "backend/net/HttpsServer.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/Files.h"
 #include "engine/core/Format.h"
 #include "engine/core/Strings.h"
 #include "engine/core/Time.h"
@@ -187,6 +189,64 @@ private:
     std::string mToken = mApi.FindOrCreateAccount(kDevice).token;
 };
 
+class HttpHeads : public Target {
+public:
+    HttpHeads()
+    {
+        const fs::path folder = platform::Folders::Home() / "http";
+        fs::remove_all(folder);
+        Require(engine::ReplaceFile(folder / "root/index.html", "<p>home</p>") &&
+                    engine::ReplaceFile(folder / "root/pages/news.html", "<p>news</p>") &&
+                    engine::ReplaceFile(folder / "secret/key.txt", "key"),
+                "the files are written");
+        fs::create_symlink(folder / "secret/key.txt", folder / "root/key.txt");
+        fs::create_directory_symlink(folder / "secret", folder / "root/pages/secret");
+        mRoot = fs::canonical(folder / "root");
+    }
+
+    void Feed(Input input) override
+    {
+        const std::string_view text = AsText(input);
+        const auto head = backend::ParseHttpHead(text);
+        if (const auto* request = std::get_if<backend::HttpRequest>(&head)) {
+            Require(request->bodyLength <= backend::kLargestHttpBody, "a body's length is bounded");
+            const auto named = [&](std::string_view name) {
+                return std::ranges::count(request->fields, name, &std::pair<std::string, std::string>::first);
+            };
+            Require(named("content-length") <= 1 && named("host") <= 1, "a length and a host are given once");
+            for (const auto& field : request->fields)
+                Require(std::ranges::none_of(field.first + field.second, IsControl), "no field holds a control");
+            CheckFile(request->target);
+        } else {
+            const int status = std::get<backend::HttpRefusal>(head).status;
+            Require(status == 400 || status == 411 || status == 413 || status == 505, "a refusal says why");
+        }
+        CheckFile(text);
+        const int status = backend::RefuseLongHead(text).status;
+        Require(status == 414 || status == 431, "a long head is refused");
+    }
+
+private:
+    static bool IsControl(char letter)
+    {
+        const auto byte = static_cast<unsigned char>(letter);
+        return (byte < 0x20 && letter != '\t') || byte == 0x7f;
+    }
+
+    void CheckFile(std::string_view target) const
+    {
+        const std::optional<fs::path> file = backend::FileForTarget(mRoot, target);
+        if (!file)
+            return;
+        std::error_code error;
+        const std::string real = fs::canonical(*file, error).string();
+        Require(!error && real.starts_with(mRoot.string() + "/") && fs::is_regular_file(real),
+                "only a file inside the folder is served");
+    }
+
+    fs::path mRoot;
+};
+
 } // namespace
 
 void Undoing(backend::Realm& realm, const std::function<void()>& request)
@@ -206,6 +266,11 @@ std::unique_ptr<Target> MakeBackendSockets()
 std::unique_ptr<Target> MakeWebRequests()
 {
     return std::make_unique<WebRequests>();
+}
+
+std::unique_ptr<Target> MakeHttpHeads()
+{
+    return std::make_unique<HttpHeads>();
 }
 
 } // namespace fuzz

@@ -19,6 +19,10 @@ std::unique_ptr<Target> MakeBackendSockets();
 /// byte, its target up to the first line break, then its body. What one request changes is undone before the next.
 std::unique_ptr<Target> MakeWebRequests();
 
+/// A request's head as the HTTPS servers read it, then the file that its target names below a folder with links out of
+/// it; and the bytes as they are, as a target and as a head too long to read.
+std::unique_ptr<Target> MakeHttpHeads();
+
 /// Runs the request, then undoes what it wrote to the realm's database, so that every input meets the same accounts.
 void Undoing(backend::Realm& realm, const std::function<void()>& request);
 

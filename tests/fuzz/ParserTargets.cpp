@@ -14,12 +14,6 @@
 namespace fuzz {
 namespace {
 
-void Require(bool holds, const char* what)
-{
-    if (!holds)
-        throw std::logic_error(what);
-}
-
 void ReadField(Message& message)
 {
     switch (message.ReadByte() % 10) {

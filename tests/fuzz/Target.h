@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ using Input = std::span<const std::uint8_t>;
 inline std::string_view AsText(Input input)
 {
     return {reinterpret_cast<const char*>(input.data()), input.size()};
+}
+
+/// For what must hold of whatever a reader makes of its bytes.
+inline void Require(bool holds, const char* what)
+{
+    if (!holds)
+        throw std::logic_error(what);
 }
 
 /// Something that reads outside bytes. Whatever they are, Feed must return: no crash, no sanitizer report and no

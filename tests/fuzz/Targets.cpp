@@ -281,6 +281,7 @@ constexpr std::pair<std::string_view, std::unique_ptr<Target> (*)()> kTargets[] 
     {"rich_text", Make<TaggedText>},
     {"backend_sockets", MakeBackendSockets},
     {"web_requests", MakeWebRequests},
+    {"http_heads", MakeHttpHeads},
     {"club_pushes", MakeClubPushes},
     {"screen_answers", MakeScreenAnswers},
     {"club_requests", MakeClubRequests},
