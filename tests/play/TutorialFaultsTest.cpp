@@ -206,6 +206,27 @@ TEST(TutorialFaults, ResumedAtTheLevelUpTheFirstHeroTakesItsSlotAtLevelOneAndThe
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
+TEST(TutorialFaults, ResumedAtTheLastQuestTheBossesFallChangesOnlyTheSpeaker)
+{
+    tools::Driver game(ResumingAt({9, 22, 24, 23}));
+    TutorialPlayer player(game);
+    game.WaitUntil([] { return TutorialManager::self->IsActive(); }, 90, "the tutorial");
+    std::optional<std::string> bubble;
+    const auto bossFell = [&bubble] {
+        if (!TutorialPanel::self)
+            return false;
+        const TutorialPanel& panel = *TutorialPanel::self;
+        if (panel.SpritePath() == TutorialState::IMG_TAMSEL_CURIOUS && panel.DialogVisible())
+            return true;
+        bubble = panel.BubbleSpritePath();
+        return false;
+    };
+    PlayUntil(player, bossFell, "the boss did not fall");
+    EXPECT_EQ(CurrentModule(), "TutorialStateFinishQuest");
+    EXPECT_EQ(TutorialPanel::self->BubbleSpritePath(), bubble) << "the step names a speaker, not a bubble";
+    EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
+}
+
 /// A shot of the team's own, not the hold grunt's.
 std::shared_ptr<ShotUnit> OtherShot()
 {

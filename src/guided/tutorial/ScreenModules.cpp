@@ -93,9 +93,6 @@ void TutorialStateLevelUpHero::Enter()
     TutorialState::Enter();
     DisableAbilities({0, 1});
     ResetFirstHero();
-    // Resumed here, the guide already speaks in the dialog that the prerequisites raised.
-    if (!mWaitingForDialog)
-        SystemSpeaker();
     ShowSystemDialog();
 }
 
@@ -395,7 +392,6 @@ void TutorialStateFinishQuest::Level_EnemyDied(Enemy* /*enemy*/)
     ActivateUIBlocker();
     Flags().SetDisableHeroAttacks(true);
     SetDialogImage(IMG_TAMSEL_CURIOUS);
-    SetDialogBubbleImage(BUBBLE_SPEECH);
     ShowDialog(nullptr, Str::Tutorial_Finish_Quest_TeamComplete1);
 }
 
