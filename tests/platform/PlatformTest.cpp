@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Preferences.h"
 #include "platform/Settings.h"
+#include "platform/services/Analytics.h"
 #include "platform/services/Device.h"
 #include "platform/services/Notifications.h"
 #include "platform/services/WordFilter.h"
@@ -116,6 +117,34 @@ TEST(DesktopServices, TheWordFilterMasksWholeWordsOfTheSourcesAskedFor)
               "***, pirate; ***** ****** zut **** ishy");
     EXPECT_TRUE(filter.Contains("zut!", {}));
     EXPECT_EQ(filter.ReplaceAll("zut rat", {"b"}), "*** rat") << "each choice of sources is its own";
+    Frame::DestroyScene();
+}
+
+/// A component of a screen, on which routines run.
+struct ReportScreen : Component {};
+REGISTER_COMPONENT(ReportScreen);
+
+TEST(DesktopServices, AReportIsPutTogetherOnlyByTheUpdaterOfALaterFrame)
+{
+    std::vector<UserReport> ready;
+    UserReporting::Get().CreateReport([&ready](UserReport report) { ready.push_back(std::move(report)); });
+    Poll();
+    EXPECT_THAT(ready, testing::IsEmpty());
+
+    Component& component = *Node::Create("Screen")->Add<ReportScreen>();
+    UserReportingUpdater updater;
+    component.StartRoutine(updater.Run());
+    ASSERT_EQ(ready.size(), 1u);
+    EXPECT_THAT(ready[0].fields, testing::ElementsAre(testing::Pair("Frame", std::to_string(Time::FrameCount()))));
+
+    // A run that is not reset first does no more work.
+    UserReporting::Get().CreateReport([&ready](UserReport report) { ready.push_back(std::move(report)); });
+    component.StartRoutine(updater.Run());
+    EXPECT_EQ(ready.size(), 1u);
+    updater.Reset();
+    component.StartRoutine(updater.Run());
+    EXPECT_EQ(ready.size(), 2u);
+    Shutdown();
     Frame::DestroyScene();
 }
 

@@ -164,7 +164,15 @@ public:
 
     void CreateReport(std::function<void(UserReport)> ready) override
     {
-        Answer(std::move(ready), UserReport{"", {{"Frame", std::to_string(Time::FrameCount())}}});
+        if (ready)
+            mAsked.push_back(std::move(ready));
+    }
+
+    /// Hands over the reports asked for, each naming the frame that put it together.
+    void Update() override
+    {
+        for (auto& ready : std::exchange(mAsked, {}))
+            ready(UserReport{"", {{"Frame", std::to_string(Time::FrameCount())}}});
     }
 
     void SendReport(const UserReport& report, std::function<void(bool)> done) override
@@ -176,6 +184,7 @@ public:
 
 private:
     bool mConfigured = false;
+    std::vector<std::function<void(UserReport)>> mAsked;
 };
 
 class DesktopSocialSdk final : public SocialSdk, public Tracked {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/DateTime.h"
+#include "engine/core/Routine.h"
 #include "platform/services/Service.h"
 
 #include <cstdint>
@@ -96,11 +97,27 @@ class UserReporting : public Service<UserReporting> {
 public:
     virtual bool IsConfigured() const = 0;
     virtual void Configure() = 0;
+    /// The report is put together, and handed over, by a later frame's Update.
     virtual void CreateReport(std::function<void(UserReport)> ready) = 0;
     /// Fails while the service is not configured. The callback may be empty.
     virtual void SendReport(const UserReport& report, std::function<void(bool sent)> done = {}) = 0;
+    /// The service's work of a frame, which only a screen that runs its updater (UserReportingUpdater) gets done.
+    virtual void Update() = 0;
 
     static std::unique_ptr<UserReporting> MakeDesktop();
+};
+
+/// Keeps the reporting service in use at work while a screen is up: each frame the screen resets it and runs it again
+/// as a routine on one of its components.
+class UserReportingUpdater {
+public:
+    /// Back to the start, so that the next run does a frame's work again.
+    void Reset() { mDone = false; }
+    /// The service's frame work, once between two resets.
+    engine::Routine Run();
+
+private:
+    bool mDone = false;
 };
 
 } // namespace platform

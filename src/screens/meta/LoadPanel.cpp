@@ -25,6 +25,7 @@ void LoadPanel::Init(Ref<Node> root)
         LoadPanelMB::self->LoadingIlverasDoor();
     DownloadBundles();
 
+    mReportUpdater = std::make_unique<platform::UserReportingUpdater>();
     if (!UserReporting::Get().IsConfigured())
         UserReporting::Get().Configure();
     SetAlwaysUpdate(true);
@@ -33,6 +34,10 @@ void LoadPanel::Init(Ref<Node> root)
 
 void LoadPanel::Update()
 {
+    if (mReportUpdater && LoadPanelMB::self) {
+        mReportUpdater->Reset();
+        std::ignore = LoadPanelMB::self->StartRoutine(mReportUpdater->Run());
+    }
     if (!mBugReportTimer || Time::Real() - *mBugReportTimer <= mBugReportDelay)
         return;
     mBugReportTimer = static_cast<float>(Time::Real());

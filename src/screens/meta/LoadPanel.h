@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/services/Analytics.h"
 #include "ui/Panel.h"
+
+#include <memory>
+#include <optional>
 
 /// The loading screen: the first thing a player sees, and what covers the login and the loading of the battle.
 /// Its bar, tips and door belong to LoadPanelMB. A screen that stays up for too long files a diagnostics report.
@@ -23,6 +27,9 @@ public:
 
 private:
     static constexpr float mBugReportDelay = 300.0f;
+
+    /// Keeps the reporting service at work while the screen is up.
+    std::unique_ptr<platform::UserReportingUpdater> mReportUpdater;
 
     /// Real time of the opening or of the last report.
     std::optional<float> mBugReportTimer;

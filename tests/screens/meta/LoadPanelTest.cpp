@@ -17,8 +17,10 @@ public:
     void Configure() override {}
     void CreateReport(std::function<void(platform::UserReport)> ready) override { ready({}); }
     void SendReport(const platform::UserReport& report, std::function<void(bool)>) override { sent.push_back(report); }
+    void Update() override { ++updates; }
 
     std::vector<platform::UserReport> sent;
+    int updates = 0;
 };
 
 class LoadingScreen : public OnlineGame {
@@ -94,7 +96,12 @@ TEST_F(LoadingScreen, ASubscriberTakesOverTheFades)
 TEST_F(LoadingScreen, WhileItStaysTipsRotateAndReportsGoOutWithoutTheDeviceId)
 {
     StartStuck();
-    const auto& reports = platform::UserReporting::Install<KeptReports>().sent;
+    const KeptReports& service = platform::UserReporting::Install<KeptReports>();
+    const auto& reports = service.sent;
+    game->Step();
+    const int updates = service.updates;
+    game->Run(1);
+    EXPECT_EQ(service.updates, updates + Time::kFramesPerSecond) << "the service is kept at work once a frame";
     LoadPanelMB::self->ShowTips(true);
     std::set<std::string> tips;
     for (int i = 0; i < 4; ++i) {
