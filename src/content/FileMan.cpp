@@ -230,19 +230,19 @@ Routine FileMan::_LoadDependentBundles(std::vector<std::string> dependencies)
 void FileMan::LoadScene(const std::string& fileName, bool isAdditive)
 {
     mIsLoading = true;
-    StartRoutine(_LoadScene(fileName, isAdditive));
+    StartRoutine(_LoadScene(fileName, isAdditive, HERE));
 }
 
-Routine FileMan::_LoadScene(std::string fileName, bool isAdditive)
+Routine FileMan::_LoadScene(std::string fileName, bool isAdditive, std::string caller)
 {
     co_await _LoadBundle(fileName, nullptr);
     const std::shared_ptr<Bundle> record = Record(ToLower(fileName));
     if (!record) {
-        LOG_INFO(FileManager, "No Bundle {0}", fileName);
+        LogManager::Info(LogTypes::FileManager, caller + '\n' + Format("No Bundle {0}", fileName));
         co_return;
     }
     co_await record->LoadScene(isAdditive);
-    LOG_INFO(FileManager, "Load Scene Complete {0}\n", fileName);
+    LogManager::Info(LogTypes::FileManager, caller + '\n' + Format("Load Scene Complete {0}\n", fileName));
 }
 
 void FileMan::LoadBundlesFromInfo(int pack)

@@ -174,7 +174,8 @@ private:
 
     Routine _LoadBundle(std::string bundleName, BundleFunc func);
     Routine _LoadDependentBundles(std::vector<std::string> dependencies);
-    Routine _LoadScene(std::string fileName, bool isAdditive);
+    /// `caller` is the "Class::Method" that its log lines name.
+    Routine _LoadScene(std::string fileName, bool isAdditive, std::string caller);
 
     template <class T, class Object, class F>
     Routine _LoadFromBundle(std::string fileName, F func, Ref<Object> obj)

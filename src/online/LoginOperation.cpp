@@ -136,7 +136,7 @@ void LoginOperation::Update(float /*deltaTime*/)
     switch (mState) {
     case kState::Waiting: return Begin();
     case kState::GetDeviceId: return Connect();
-    case kState::Connected: return ActOnResponse();
+    case kState::Connected: return ActOnResponse(HERE);
     case kState::CleanupLoad:
         if (DestroyOnceLeft(UIMan::kState::Load))
             SetState(kState::CleanupLogin);
@@ -201,10 +201,13 @@ void LoginOperation::OnAuthenticateResponse(const LoginResponse& response)
     SetState(kState::Connected);
 }
 
-void LoginOperation::ActOnResponse()
+void LoginOperation::ActOnResponse(const std::string& caller)
 {
-    LOG_INFO(Login, "LoginResponse Success:{0} Type:{1} HTTPCode:{2} MessageError:{3} Banned:{4}>", mResponse.Success,
-             mResponse.Type, mResponse.HTTPCode, mResponse.MessageError, mResponse.Banned);
+    LogManager::Info(LogTypes::Login,
+                     caller + '\n' +
+                         Format("LoginResponse Success:{0} Type:{1} HTTPCode:{2} MessageError:{3} Banned:{4}>",
+                                mResponse.Success, mResponse.Type, mResponse.HTTPCode, mResponse.MessageError,
+                                mResponse.Banned));
     // Account data that makes its readers throw fails the login like any other that they reject.
     if (mResponse.Success)
         Contained([this] { mResponse.mUserDataValidated = HandleOKAuthenticateResponse(); });
@@ -262,9 +265,10 @@ void LoginOperation::EnterGame() const
     if (TutorialManager::self->IsActive() || !mRunPassive) {
         Game::self->GetPlayer()->SetIsReady(true);
     } else {
-        LogManager::InfoFormat(
-            LogTypes::PassiveProgression,
-            "{0} Setting Game.self.NeedLoginPassive is TRUE (Tutorial is Not Active and mRunPassive is TRUE)", HERE);
+        // The line belongs to the handling of a good answer, whose last step this was.
+        LogManager::Info(LogTypes::PassiveProgression,
+                         "LoginOperation::HandleOKAuthenticateResponse Setting Game.self.NeedLoginPassive is TRUE "
+                         "(Tutorial is Not Active and mRunPassive is TRUE)");
         Game::self->SetNeedLoginPassive(true);
     }
 

@@ -55,7 +55,8 @@ private:
     void OnCheckBundleInfo(bool updateNeeded);
     void Connect();
     void OnAuthenticateResponse(const LoginResponse& response);
-    void ActOnResponse();
+    /// `caller` is the "Class::Method" that its log line names.
+    void ActOnResponse(const std::string& caller);
     bool HandleOKAuthenticateResponse();
     void EnterGame() const;
 

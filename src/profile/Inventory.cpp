@@ -96,20 +96,15 @@ bool Inventory::SetRewardData(const Json& reward, bool showUI, RewardSource sour
     });
     if (!grants.empty())
         CheckItems(Profile::LocalPlayer());
-    _AddRelics(json::Member(reward, "relics"));
-    if (showUI)
-        Reveal(std::move(grants), source, chestID);
-    return true;
-}
-
-void Inventory::_AddRelics(const Json& relics)
-{
-    Profile::ForEachById(relics, [this](int bossId, const Json& count) {
+    Profile::ForEachById(json::Member(reward, "relics"), [this](int bossId, const Json& count) {
         if (!mRelics.contains(bossId))
             LOG_INFO(Relics, "Relic with id '{0}' was not found in the dictionary, adding...", bossId);
         int& held = mRelics[bossId];
         held = Add(held, json::AsInt(count));
     });
+    if (showUI)
+        Reveal(std::move(grants), source, chestID);
+    return true;
 }
 
 Inventory::GearFragment& Inventory::_Record(int id)

@@ -57,7 +57,6 @@ public:
 
 private:
     GearFragment& _Record(int id);
-    void _AddRelics(const Json& relics);
 
     Player& mPlayer;
     OrderedMap<int, GearFragment> mGearFragments;

@@ -246,7 +246,7 @@ TEST_F(Login, LoginsGiveWayToEachOtherWithoutHarm)
     EXPECT_TRUE(IsIdle());
     game->Run(0.3);
     EXPECT_TRUE(Client().Connected());
-    EXPECT_EQ(log.Count("LoginResponse Success:True"), 1);
+    EXPECT_EQ(log.Count("LoginOperation::Update\nLoginResponse Success:True"), 1);
 }
 
 TEST_F(Login, ALongPauseRelogsIntoTheSameBattle)

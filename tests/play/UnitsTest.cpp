@@ -435,13 +435,14 @@ TEST_F(UnitsTest, AnEnemyWithBrokenContentStopsWhereItFails)
     // A downloaded enemy only replaces its graph.
     Bring(15);
     spoil(15, UnitPart::FSM);
-    expectFailure(Foe(), "mFSMOwner is NULL");
+    // The errors name the operation that met them, not the share of it that found the fault.
+    expectFailure(Foe(), "Enemy::ReInit\nmFSMOwner is NULL");
     EXPECT_EQ(Foe().MaxHealth(), kTough);
 
     Bring(kCloud);
     const auto enemy = std::static_pointer_cast<Enemy>(Foe().shared_from_this());
     spoil(kCloud, UnitPart::Obj);
-    expectFailure(*enemy, "mBodyT is NULL");
+    expectFailure(*enemy, "Enemy::OnSceneLoaded\nmBodyT is NULL");
     mGame.Run(0.5);
     EXPECT_FALSE(enemy->IsLoaded());
 

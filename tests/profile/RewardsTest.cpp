@@ -9,6 +9,7 @@
 #include "profile/TicketsManager.h"
 #include "screens/battle/GamePanel.h"
 #include "tests/profile/LiveProfile.h"
+#include "tests/support/Support.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
 
@@ -64,7 +65,10 @@ constexpr std::string_view kEverything = R"({
 
 TEST_F(Rewards, AChestGrantsEveryKindInOrder)
 {
+    LogManager::self->EnableLogType(LogTypes::Relics);
+    const LogCapture log;
     Grant(kEverything, Source::Chest);
+    EXPECT_EQ(log.Count("Inventory::SetRewardData\nRelic with id '19' was not found"), 1);
 
     EXPECT_THAT(TakePopups(), ElementsAre("x9 from 0/9", "x2147483647 from 12.5", "x5 from 40", "x2 from 1",
                                           "x3 from 0", "x1 from " + OfItem(0, 1), "x2 from " + OfItem(1, 1),

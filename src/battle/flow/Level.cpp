@@ -234,15 +234,15 @@ int Level::MultiplayerBossSplash() const
     return jump;
 }
 
-void Level::UpdatePassiveProgression()
+void Level::UpdatePassiveProgression(const std::string& caller)
 {
     if (Game::self->NeedLoginPassive()) {
-        LogManager::InfoFormat(LogTypes::PassiveProgression, "{0} Game.self.NeedLoginPassive is TRUE", HERE);
+        LogManager::InfoFormat(LogTypes::PassiveProgression, "{0} Game.self.NeedLoginPassive is TRUE", caller);
         RunPassiveProgression(static_cast<float>((Time::UtcNow() - GameValues::self->m_LastCheckin).TotalSeconds()));
     } else if (GamePanel::self && !GamePanel::self->mHasShownPassive) {
         LogManager::InfoFormat(LogTypes::PassiveProgression,
                                "{0} Game.self.NeedLoginPassive is FALSE, setting Game.self.mHasShownPassive to TRUE",
-                               HERE);
+                               caller);
         GamePanel::self->mHasShownPassive = true;
     }
 }

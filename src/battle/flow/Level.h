@@ -168,7 +168,8 @@ private:
     std::string ChooseSceneName() const;
 
     void EnterState(kState state);
-    void UpdatePassiveProgression();
+    /// `caller` is the "Class::Method" that its log lines name.
+    void UpdatePassiveProgression(const std::string& caller);
     void UpdateState(float dt);
     void UpdateInit();
     void UpdateBattle();

@@ -101,12 +101,13 @@ private:
     bool ReInit(FileMan::Bundle& bundle);
     bool ReInit();
     Ref<Node> FindPart(UnitPart part) const;
-    Ref<Node> ClonePart(UnitPart part, std::string_view label);
-    bool CreateData();
-    bool CreateGraph();
-    bool CreateBody();
-    void ReadBossRow();
-    void ResetForRound();
+    // Shares of the assembly and of its re-use; `caller` is the "Class::Method" that their errors name.
+    Ref<Node> ClonePart(UnitPart part, std::string_view label, const std::string& caller);
+    bool CreateData(const std::string& caller);
+    bool CreateGraph(const std::string& caller);
+    bool CreateBody(const std::string& caller);
+    void ReadBossRow(const std::string& caller);
+    void ResetForRound(const std::string& caller);
     void CreateAnimation();
 
     void OnDeath();
@@ -118,7 +119,8 @@ private:
     void PublishTempHealth();
 
     void _OnAnimTriggered();
-    void ShowDamage(double damage, kDamageType type) const;
+    /// `caller` is the "Class::Method" that its warnings name.
+    void ShowDamage(double damage, kDamageType type, const std::string& caller) const;
     TargetData Aim(AbilityUnit& unit, int targetTeam, bool useSpawnT);
     bool UseOnTarget(ActiveAbility& ability, AbilityUnit& unit, AbilityTargets flags);
     ShotUnit* _Fire(AbilityUnit& unit, const std::string& shotName, Ability& ability, int targetTeam);

@@ -131,11 +131,11 @@ void Enemy::OnSceneLoaded()
     mAbilities.clear();
     mState = kState::None;
     mIsMultiplayerBoss = mIsBoss && Field::IsMultiplayer();
-    if (!CreateData() || (Field::IsServer() && !CreateGraph()) || !CreateBody())
+    if (!CreateData(HERE) || (Field::IsServer() && !CreateGraph(HERE)) || !CreateBody(HERE))
         return;
     if (mIsBoss)
-        ReadBossRow();
-    ResetForRound();
+        ReadBossRow(HERE);
+    ResetForRound(HERE);
 
     if (Field::IsServer()) {
         for (int i = 0; i < mData->AbilityCount(); ++i)
@@ -155,11 +155,11 @@ void Enemy::OnSceneLoaded()
     mIsAssembled = true;
 }
 
-Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label)
+Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label, const std::string& caller)
 {
     const Ref<Node> original = FindPart(part);
     if (!original) {
-        LOG_ERROR(Enemy, "{0} is NULL", label);
+        LogManager::Error(LogTypes::Enemy, caller + '\n' + Format("{0} is NULL", label));
         return {};
     }
     const Ref<Node> clone = original->Clone(mT);
@@ -167,43 +167,43 @@ Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label)
     return clone;
 }
 
-bool Enemy::CreateData()
+bool Enemy::CreateData(const std::string& caller)
 {
-    const Ref<Node> dataObj = ClonePart(UnitPart::Data, "dataRes");
+    const Ref<Node> dataObj = ClonePart(UnitPart::Data, "dataRes", caller);
     mData = dataObj ? dataObj->Get<UnitData>() : nullptr;
     return static_cast<bool>(mData);
 }
 
-bool Enemy::CreateGraph()
+bool Enemy::CreateGraph(const std::string& caller)
 {
     if (mFSMOwner)
         mFSMOwner->GetNode().Destroy();
     mFSMSuspended = false;
-    const Ref<Node> fsmObj = ClonePart(mIsMultiplayerBoss ? UnitPart::FSMMP : UnitPart::FSM, "fsmRes");
+    const Ref<Node> fsmObj = ClonePart(mIsMultiplayerBoss ? UnitPart::FSMMP : UnitPart::FSM, "fsmRes", caller);
     if (!fsmObj)
         return false;
     if (mData)
         fsmObj->SetName(mData->GetNode().Name());
     mFSMOwner = fsmObj->Get<UnitFSMOwner>();
     if (!mFSMOwner) {
-        LOG_ERROR(Enemy, "mFSMOwner is NULL");
+        LogManager::Error(LogTypes::Enemy, caller + "\nmFSMOwner is NULL");
         return false;
     }
     mFSMOwner->SetUnit(this);
     return true;
 }
 
-bool Enemy::CreateBody()
+bool Enemy::CreateBody(const std::string& caller)
 {
     const Ref<Node> obj = FindPart(UnitPart::Obj);
     if (!obj) {
-        LOG_ERROR(Enemy, "obj is NULL");
+        LogManager::Error(LogTypes::Enemy, caller + "\nobj is NULL");
         return false;
     }
     Gfx::CloneChildren(obj, mT);
     mBodyT = mT->TryFind("Body");
     if (!mBodyT) {
-        LOG_ERROR(Enemy, "mBodyT is NULL");
+        LogManager::Error(LogTypes::Enemy, caller + "\nmBodyT is NULL");
         return false;
     }
     SetScale(obj->LocalScale().x == 1 ? Vec3(kDefaultScale) : obj->LocalScale());
@@ -212,11 +212,11 @@ bool Enemy::CreateBody()
 }
 
 // A boss without a row fights with neutral statistics.
-void Enemy::ReadBossRow()
+void Enemy::ReadBossRow(const std::string& caller)
 {
     const SQL::Bosses* row = BossManager::self->GetBossData(mId);
     if (!row)
-        return LOG_ERROR(Enemy, "{0} has no design row", mDataName);
+        return LogManager::Error(LogTypes::Enemy, caller + '\n' + Format("{0} has no design row", mDataName));
     mBossHealthScale = row->Health;
     mDodgePenetration = row->DodgePen;
     mPhysicalPenetration = row->PhysicalPen;
@@ -226,10 +226,10 @@ void Enemy::ReadBossRow()
     mAttackControl = {row->NormalAttack, row->Special1, row->Special2, row->Special3};
 }
 
-void Enemy::ResetForRound()
+void Enemy::ResetForRound(const std::string& caller)
 {
     if (!Level::self)
-        return LOG_ERROR(Enemy, "Level.self is NULL");
+        return LogManager::Error(LogTypes::Enemy, caller + "\nLevel.self is NULL");
 
     double health = MaxHealth();
     if (Field::IsServer()) {
@@ -282,11 +282,11 @@ bool Enemy::ReInit()
         LOG_ERROR(Enemy, mT ? "spawnT is NULL" : "mT is NULL");
         return false;
     }
-    if (Field::IsServer() && !CreateGraph())
+    if (Field::IsServer() && !CreateGraph(HERE))
         return false;
     if (Field::IsMultiplayer())
         PauseFSM(true);
-    ResetForRound();
+    ResetForRound(HERE);
     ResetPos();
     mState = kState::None;
     return true;

@@ -77,18 +77,18 @@ double Enemy::AdjustDamage(double damage, kDamageType type, const TargetData* td
         damage /= std::max(0.1, 1 + (isMagic ? mMagicResistRating : mPhysicalResistRating) * 0.01);
     }
     if (td && td->mCasterUnit.As<Hero>() && platform::Preferences::GetInt("EnemyText", 1) != 0)
-        ShowDamage(damage, type);
+        ShowDamage(damage, type, HERE);
     return damage;
 }
 
-void Enemy::ShowDamage(double damage, kDamageType type) const
+void Enemy::ShowDamage(double damage, kDamageType type, const std::string& caller) const
 {
     const Ref<Node> spawnT = World::self ? World::self->GetEnemySpawnT() : nullptr;
     if (!spawnT) {
         if (type != kDamageType::Magic)
             LogManager::Warning(LogTypes::EnemySpawning,
-                                HERE + (World::self ? " There is no enemy spawn transform point"
-                                                    : " There is no world object for enemy spawn transform point"));
+                                caller + (World::self ? " There is no enemy spawn transform point"
+                                                      : " There is no world object for enemy spawn transform point"));
         return;
     }
 

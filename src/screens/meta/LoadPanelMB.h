@@ -54,7 +54,8 @@ private:
 
     void FireDoorTrigger(const std::string& trigger);
     void OnFadedToWhite();
-    void OnFadedFromWhite();
+    /// `caller` is the "Class::Method" that its error names.
+    void OnFadedFromWhite(const std::string& caller);
 
     void _RandomizeNumberOrder();
     void _SetTooltip();
