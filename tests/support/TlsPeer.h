@@ -49,12 +49,10 @@ public:
     {
         std::string text;
         for (const auto end = Clock::now() + wait;;) {
-            if (!IsReadableWithin(end - Clock::now()))
-                return std::nullopt;
-            std::array<char, 4096> buffer{};
             asio::error_code error;
-            const std::size_t count = mStream.read_some(asio::buffer(buffer), error);
-            text.append(buffer.data(), count);
+            text += ReadUntil(end, error);
+            if (error == asio::error::timed_out)
+                return std::nullopt;
             if (error)
                 return text;
         }
@@ -63,11 +61,8 @@ public:
     /// What has arrived by then, at least a byte unless the wait runs out or the server has gone.
     std::string ReadSome(Clock::duration wait)
     {
-        if (!IsReadableWithin(wait))
-            return {};
-        std::array<char, 4096> buffer{};
         asio::error_code ignored;
-        return std::string(buffer.data(), mStream.read_some(asio::buffer(buffer), ignored));
+        return ReadUntil(Clock::now() + wait, ignored);
     }
 
     /// Whether the server has closed the connection by then, without reading what it sent.
@@ -99,6 +94,22 @@ private:
         pollfd readable{.fd = mStream.next_layer().native_handle(), .events = POLLIN};
         const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
         return milliseconds > 0 && poll(&readable, 1, static_cast<int>(milliseconds)) > 0;
+    }
+
+    /// Some bytes, or the error that ends them, timed_out once the end has passed. The socket is read without blocking,
+    /// because records that carry no data, such as a session ticket, make it readable and then give nothing.
+    std::string ReadUntil(Clock::time_point end, asio::error_code& error)
+    {
+        while (IsReadableWithin(end - Clock::now())) {
+            std::array<char, 4096> buffer{};
+            mStream.next_layer().non_blocking(true);
+            const std::size_t count = mStream.read_some(asio::buffer(buffer), error);
+            mStream.next_layer().non_blocking(false);
+            if (error != asio::error::would_block)
+                return std::string(buffer.data(), count);
+        }
+        error = asio::error::timed_out;
+        return {};
     }
 
     asio::ssl::stream<asio::ip::tcp::socket> mStream;
