@@ -37,6 +37,11 @@ std::optional<std::vector<std::string>> Match(const std::string& pattern, const 
 
 } // namespace
 
+bool IsId(std::string_view text)
+{
+    return !engine::Trim(text).empty() && text.size() <= kLongestId;
+}
+
 int Call::ToInt(std::string_view text)
 {
     return Require(engine::ParseNumber<int>(text), ApiError::Invalid);
@@ -81,6 +86,13 @@ std::map<int, std::string> Call::Indexed(std::string_view name) const
             values[ToInt(index.substr(0, index.size() - 1))] = value;
     }
     return values;
+}
+
+std::string Call::Id(std::string_view name) const
+{
+    std::string id = Require(Field(name), ApiError::Invalid);
+    Require(IsId(id), ApiError::Invalid);
+    return id;
 }
 
 Api::Api(Realm& realm) : mRealm(realm)
@@ -173,8 +185,24 @@ HttpAnswer Api::Login(Account& account)
     });
 }
 
+std::optional<HttpAnswer> Api::RefuseOversized(const HttpCall& http)
+{
+    std::size_t fields = 0;
+    std::size_t bytes = 0;
+    for (const auto* list : {&http.form, &http.query}) {
+        fields += list->size();
+        for (const auto& [name, value] : *list)
+            bytes += name.size() + value.size();
+    }
+    if (fields <= kMostFields && bytes <= kLongestFields)
+        return std::nullopt;
+    return Refuse(413, ApiError::Invalid);
+}
+
 HttpAnswer Api::Handle(const HttpCall& http)
 {
+    if (auto refusal = RefuseOversized(http))
+        return std::move(*refusal);
     if (const auto open = mUnauthenticated.find(http.path); open != mUnauthenticated.end() && http.method == "POST")
         return open->second(mRealm, http);
 

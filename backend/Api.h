@@ -35,6 +35,18 @@ enum class ApiError {
     Banned = 68,
 };
 
+/// How much one request may hand the backend to keep or to work through. Each bound leaves the game's clients room many
+/// times over: their ids have 36 characters, and their largest request, a check-in that reports every hero,
+/// achievement and quest, has some forty fields in under a kilobyte.
+inline constexpr std::size_t kLongestId = 128;
+/// Of the form and the query together, counting names and values.
+inline constexpr std::size_t kMostFields = 256;
+inline constexpr std::size_t kLongestFields = 16 << 10;
+
+/// Whether the text can stand for something that the backend keeps by it, such as a device, a purchase or an ad view:
+/// neither blank nor longer than kLongestId.
+bool IsId(std::string_view text);
+
 /// Thrown by an endpoint to answer 422. The account stays as it was.
 struct Refusal {
     ApiError error;
@@ -86,6 +98,8 @@ struct Call : Visit {
     std::vector<std::string> Fields(std::string_view name) const;
     /// The fields "name[index]", by index.
     std::map<int, std::string> Indexed(std::string_view name) const;
+    /// A field that the backend keeps something by, which must pass IsId.
+    std::string Id(std::string_view name) const;
 
     static int ToInt(std::string_view text);
     /// Finite and not negative.
@@ -130,6 +144,9 @@ public:
     /// Logs the account in, and gives the status and the body that the message server relays.
     HttpAnswer Login(Account& account);
     HttpAnswer Handle(const HttpCall& http);
+    /// The answer 413 to a request whose fields go past the bounds above. It needs no lock, so that such a request
+    /// can be turned away before it waits for one.
+    static std::optional<HttpAnswer> RefuseOversized(const HttpCall& http);
 
 private:
     struct Route {

@@ -117,6 +117,9 @@ struct Backend::Servers {
 
     HttpAnswer OnRequest(const HttpCall& call)
     {
+        // An oversized request is turned away before it waits for the lock, so that it holds up no other.
+        if (auto refusal = Api::RefuseOversized(call))
+            return std::move(*refusal);
         const std::scoped_lock lock(realm.mutex);
         RecordedRequest recorded{call.method, call.target, call.form, call.authorization};
         requests.Add(recorded);

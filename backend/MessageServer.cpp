@@ -12,8 +12,6 @@ using namespace Protocols::MessageServer;
 constexpr std::int64_t kClockTolerance = 3600;
 constexpr int kVersionParts = 4;
 constexpr int kRemoteLoggingFeature = 2;
-/// A device's advertising id has 36 characters.
-constexpr std::size_t kLongestDeviceId = 128;
 
 Error ErrorFor(ClubChat::Refused refused)
 {
@@ -111,7 +109,7 @@ void MessageServer::OnHello(PeerId peer, Message& hello)
         hello.ReadString(); // The push token: there is no push service here.
     hello.FinishReading();
 
-    if (deviceId.empty() || deviceId.size() > kLongestDeviceId)
+    if (!IsId(deviceId))
         return Refuse(peer, ERROR_AUTH);
     if (std::abs(clientTime - engine::Time::UtcNow().UnixSeconds()) > kClockTolerance)
         return Refuse(peer, ERROR_TIMEWARP);

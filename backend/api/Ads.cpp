@@ -76,7 +76,8 @@ HttpAnswer OnViewReported(Realm& realm, const HttpCall& http)
     if (!IsSigned(realm, http))
         return {403, "{}"};
     auto account = realm.accounts.Find(engine::ParseNumber<std::uint32_t>(FieldOf(http, "uid")).value_or(0));
-    if (!account || !UseOnce(realm, "view " + FieldOf(http, "view")))
+    const std::string view = FieldOf(http, "view");
+    if (!account || !IsId(view) || !UseOnce(realm, "view " + view))
         return {422, "{}"};
 
     Message verification(Protocols::MessageServer::SV_VERIFY_AD);

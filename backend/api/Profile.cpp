@@ -47,7 +47,7 @@ Json UpdateIcon(Call& call)
 
 Json StoreSocialId(Call& call)
 {
-    call.account.topics["socialId"] = Require(call.Field("user_id"), ApiError::Invalid);
+    call.account.topics["socialId"] = call.Id("user_id");
     return {};
 }
 

@@ -27,6 +27,9 @@ constexpr int kPurchasableItem = 2;
 constexpr int kGemCurrency = 1;
 constexpr int kConsumable = 1;
 constexpr int kSubscriptionDays = 31;
+/// The account keeps the answers to its latest purchases, for a client that missed one and asks again. A client that
+/// hears nothing asks again after 90 s, long before a player could have paid for this many more.
+constexpr std::size_t kKeptAnswers = 32;
 // The rules of a sale that the server judges itself, since they guard prizes that cost nothing.
 constexpr int kPurchasedSaleRule = 5;
 constexpr int kHeroStarLevelsRule = 14;
@@ -318,9 +321,8 @@ Json GrantPurchase(Call& call, const SQL::Purchasables& product, const std::stri
 
 Json ValidateTransaction(Call& call)
 {
-    const std::string id = Require(call.Field("transaction_id"), ApiError::Invalid);
-    // Every receipt is kept by its id, which an empty one would not name.
-    Require(!id.empty(), ApiError::Invalid);
+    // Every receipt is kept by its id, twice: among the proofs used and in the account.
+    const std::string id = call.Id("transaction_id");
     const std::string productId = Require(call.Field("product_id"), ApiError::Invalid);
     Require(call.Field("store") == "Fake" && call.Field("payload") == platform::test_store::Payload(productId, id),
             ApiError::Invalid);
@@ -335,7 +337,11 @@ Json ValidateTransaction(Call& call)
     const auto product = std::ranges::find(products, productId, &SQL::Purchasables::BundleID);
     Require(product != products.end() && UseOnce(call.realm, "transaction " + id), ApiError::Invalid);
     const Json rewards = GrantPurchase(call, *product, id);
-    Kept(call.account, "transactions")[id] = {{"login", call.account.logins}, {"rewards", rewards}};
+    Json& answers = Kept(call.account, "transactions");
+    answers[id] = {{"login", call.account.logins}, {"rewards", rewards}};
+    // Oldest first; the proofs used keep the others from being granted again.
+    while (answers.size() > kKeptAnswers)
+        answers.erase(answers.begin());
     return rewards;
 }
 

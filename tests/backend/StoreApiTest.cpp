@@ -67,8 +67,44 @@ TEST_F(BackendStore, AReceiptIsGrantedOnceAndToOneAccount)
     forged[1] = receipt[1];
     Refuses(ApiError::Invalid, "validate-transaction", forged);
     Refuses(ApiError::Invalid, "validate-transaction", Receipt("nothing", "t3"));
-    Refuses(ApiError::Invalid, "validate-transaction", Receipt("gems.1", ""));
     EXPECT_EQ(Stored().gems, gems + 100);
+}
+
+// Each receipt is kept by its id: one that names nothing, or one long enough to swell every account it reaches, is
+// turned away.
+TEST_F(BackendStore, AReceiptIdIsNeitherBlankNorLong)
+{
+    const int gems = Stored().gems;
+    for (const std::string& id :
+         {std::string(), std::string(" "), std::string("\t\n"), std::string(kLongestId + 1, 't')})
+        Refuses(ApiError::Invalid, "validate-transaction", Receipt("gems.1", id));
+    EXPECT_EQ(Stored().gems, gems);
+    Accepts("validate-transaction", Receipt("gems.1", std::string(kLongestId, 't')));
+    Accepts("validate-transaction", Receipt("gems.1", " t "));
+    EXPECT_EQ(Stored().gems, gems + 200);
+}
+
+// A receipt sent again gets its first answer again. Of the answers the account keeps the latest only, so that it stays
+// the same size however much is bought; an older receipt is still never granted twice.
+TEST_F(BackendStore, AnAccountKeepsTheAnswersToItsLatestPurchasesOnly)
+{
+    const auto receipt = [](int purchase) {
+        return Receipt("gems.1", std::to_string(1000 + purchase) + std::string(kLongestId - 4, 't'));
+    };
+    const int gems = Stored().gems;
+    constexpr int kPurchases = 64;
+    std::vector<Json> answers;
+    std::size_t halfway = 0;
+    for (int purchase = 0; purchase < kPurchases; ++purchase) {
+        answers.push_back(Accepts("validate-transaction", receipt(purchase)));
+        if (purchase == kPurchases / 2)
+            halfway = json::Dump(ToJson(Stored())).size();
+    }
+    EXPECT_LE(json::Dump(ToJson(Stored())).size(), halfway + 8) << "a few more digits of gems and points, and no more";
+    for (const int purchase : {kPurchases - 1, kPurchases / 2})
+        EXPECT_EQ(Accepts("validate-transaction", receipt(purchase)), answers[purchase]);
+    Refuses(ApiError::Invalid, "validate-transaction", receipt(0));
+    EXPECT_EQ(Stored().gems, gems + kPurchases * 100);
 }
 
 TEST_F(BackendStore, ASubscriptionPaysOnceADay)
@@ -97,6 +133,8 @@ TEST_F(BackendStore, AnAdViewCountsOnlyWhenSignedAndOnlyOnce)
     for (const char* view : {"a", "b", "c", "d", "e", "f", "over the day's limit"})
         EXPECT_EQ(report(view, settings.standardAds.securityToken), 200);
     EXPECT_EQ(report("a", settings.standardAds.securityToken), 422);
+    for (const std::string& view : {std::string(), std::string("\t"), std::string(kLongestId + 1, 'v')})
+        EXPECT_EQ(report(view, settings.standardAds.securityToken), 422) << view.size();
     EXPECT_EQ(pushed.size(), 7u);
     EXPECT_EQ(Login().at("oc").at(0).at("a"), 6 * 60);
 }
