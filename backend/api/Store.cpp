@@ -30,6 +30,9 @@ constexpr int kSubscriptionDays = 31;
 /// The account keeps the answers to its latest purchases, for a client that missed one and asks again. A client that
 /// hears nothing asks again after 90 s, long before a player could have paid for this many more.
 constexpr std::size_t kKeptAnswers = 32;
+/// A club member who stays away is told at the next login of this many gifts at most, the latest. What the others held
+/// is in the account all the same.
+constexpr std::size_t kKeptGiftNotices = 128;
 // The rules of a sale that the server judges itself, since they guard prizes that cost nothing.
 constexpr int kPurchasedSaleRule = 5;
 constexpr int kHeroStarLevelsRule = 14;
@@ -44,6 +47,13 @@ Json& Kept(Account& account, const char* table)
     if (kept.is_null())
         kept = Json::object();
     return kept;
+}
+
+/// Drops the oldest members of one of those tables, which keep the order they were added in, past the latest `count`.
+void KeepLatest(Json& table, std::size_t count)
+{
+    while (table.size() > count)
+        table.erase(table.begin());
 }
 
 /// One good of a sale, bought under one of the sale's rulesets.
@@ -280,13 +290,14 @@ void GiveToClubmates(Call& call, const std::vector<SQL::PurchasableStepRewards>&
             continue;
         Visit theirs{call.realm, call.design, *recipient, call.now};
         Rewards(theirs).GrantRows(contents);
+        Json& notices = Kept(*recipient, "gifts");
         for (std::size_t index = 0; index < contents.size(); ++index) {
             const auto& row = contents[index];
             const std::string key = Format("{0}/{1}", giftId, index);
-            Kept(*recipient, "gifts")[key] = {{"reward_type_id", row.RewardTypeId},
-                                              {"resource_id", row.ResourceId},
-                                              {"quantity", row.Quantity},
-                                              {"sender_id", call.account.id}};
+            notices[key] = {{"reward_type_id", row.RewardTypeId},
+                            {"resource_id", row.ResourceId},
+                            {"quantity", row.Quantity},
+                            {"sender_id", call.account.id}};
             theirs.Push(Message(Protocols::MessageServer::SV_GIFT)
                             .WriteVarUlong(call.account.id)
                             .WriteVarUlong(static_cast<std::uint64_t>(row.RewardTypeId))
@@ -294,6 +305,7 @@ void GiveToClubmates(Call& call, const std::vector<SQL::PurchasableStepRewards>&
                             .WriteDouble(row.Quantity)
                             .WriteString(key));
         }
+        KeepLatest(notices, kKeptGiftNotices);
         call.realm.accounts.Save(*recipient);
     }
 }
@@ -339,9 +351,8 @@ Json ValidateTransaction(Call& call)
     const Json rewards = GrantPurchase(call, *product, id);
     Json& answers = Kept(call.account, "transactions");
     answers[id] = {{"login", call.account.logins}, {"rewards", rewards}};
-    // Oldest first; the proofs used keep the others from being granted again.
-    while (answers.size() > kKeptAnswers)
-        answers.erase(answers.begin());
+    // The proofs used keep the older ones from being granted again.
+    KeepLatest(answers, kKeptAnswers);
     return rewards;
 }
 

@@ -107,6 +107,40 @@ TEST_F(BackendStore, AnAccountKeepsTheAnswersToItsLatestPurchasesOnly)
     EXPECT_EQ(Stored().gems, gems + kPurchases * 100);
 }
 
+// The gifts are the clubmate's at once; their notices wait for the next login, the latest of them only, however many
+// are bought while the clubmate stays away.
+TEST_F(BackendStore, AClubmateWhoStaysAwayIsToldOfTheLatestGiftsOnly)
+{
+    Account me = Stored();
+    const int club = realm.clubs.Create({.name = "Owl Court"}, me);
+    realm.accounts.Save(me);
+    Account mate = api.FindOrCreateAccount("mate");
+    realm.clubs.Join(club, mate, ClubRank::Member);
+    realm.accounts.Save(mate);
+
+    const auto bundle = realm.design.QueryFirst<SQL::Purchasables>(
+        "SELECT * FROM purchasables WHERE gifting_allowed != 0 AND type = 1 LIMIT 1;");
+    ASSERT_TRUE(bundle);
+    const int rows = Scalar(Format("SELECT COUNT(*) FROM purchasable_step_rewards WHERE step_id = (SELECT id FROM "
+                                   "purchasable_steps WHERE purchasable_id = {0} ORDER BY purchase LIMIT 1);",
+                                   bundle->Id));
+    ASSERT_GT(rows, 0);
+    const int purchases = 128 / rows + 2;
+    for (int purchase = 0; purchase < purchases; ++purchase) {
+        const std::string id = Format("gift-{0}", purchase);
+        Accepts("validate-transaction", {{"transaction_id", id},
+                                         {"payload", platform::test_store::Payload(bundle->BundleID(), id)},
+                                         {"product_id", bundle->BundleID()},
+                                         {"store", "Fake"},
+                                         {"users[]", std::to_string(mate.id)}});
+    }
+    const Json notices = json::Object(json::Member(realm.accounts.Find(mate.id)->topics, "store"), "gifts");
+    EXPECT_LE(notices.size(), 128u);
+    EXPECT_GT(notices.size(), 128u - static_cast<std::size_t>(rows));
+    EXPECT_TRUE(notices.contains(Format("gift-{0}/0", purchases - 1)));
+    EXPECT_FALSE(notices.contains("gift-0/0"));
+}
+
 TEST_F(BackendStore, ASubscriptionPaysOnceADay)
 {
     Accepts("validate-transaction", Receipt("subscription.1", "t1"));
