@@ -129,7 +129,8 @@ void MessageServer::LogIn(PeerId peer, const std::string& deviceId)
     if (answer.status == 200) {
         auth.WriteVarUlong(mRealm.design.BossOfTheDay(engine::Time::UtcNow())).WriteVarUlong(0);
         mOnline[peer] = account.id;
-        mSockets.Admit(peer);
+        // A relog or a reconnect takes the place of the account's earlier connection.
+        mSockets.Admit(peer, account.id);
     }
     mSockets.Send(peer, auth);
     if (answer.status == 200) {

@@ -99,7 +99,7 @@ Matchmaker::Verdict Matchmaker::OnHello(PeerId peer, Message& hello)
         return MM_ERR_BANNED;
 
     const Client& client = mClients[peer] = {.account = account->id, .club = ClubOf(mRealm, *account)};
-    mSockets.Admit(peer);
+    mSockets.Admit(peer, account->id);
     const int bossId = mRealm.design.BossOfTheDay(engine::Time::UtcNow());
     mSockets.Send(peer, Message(MMS_OK));
     mSockets.Send(peer, Message(MMS_AUTH_RESULT).WriteByte(MM_AUTH_OK));

@@ -19,12 +19,14 @@ struct SocketServer::State {
     explicit State(Config settings);
     /// Whether there is room for another peer, or a peer that has not been admitted could make it.
     bool HasRoom() const;
-    /// A newcomer, for whom a full server makes room.
+    /// A newcomer, for whom a full server makes room; it is refused when nobody can.
     void Take(tcp::socket socket);
     /// Whether a peer that has not been admitted could make room for a newcomer.
     bool CanMakeRoom() const;
-    /// Drops the oldest peer that has not been admitted, other than the newcomer.
-    void MakeRoom(PeerId newcomer);
+    /// Drops the oldest peer that has not been admitted; false when every peer has been.
+    bool MakeRoom();
+    /// Admits the peer, and drops an earlier peer of the same owner.
+    void Admit(PeerId id, std::optional<std::uint64_t> owner);
     /// Runs the action on the server's thread, if the peer is still there by then.
     void WithPeer(PeerId id, std::function<void(Peer&)> action);
 
@@ -59,10 +61,12 @@ public:
     }
 
     bool IsAdmitted() const { return mIsAdmitted; }
+    const std::optional<std::uint64_t>& Owner() const { return mOwner; }
 
-    void Admit()
+    void Admit(std::optional<std::uint64_t> owner)
     {
         mIsAdmitted = true;
+        mOwner = owner;
         mAdmissionDeadline.cancel();
     }
 
@@ -227,6 +231,7 @@ private:
     bool mIsWriting = false;
     bool mClosing = false;
     bool mIsAdmitted = false;
+    std::optional<std::uint64_t> mOwner;
 };
 
 SocketServer::State::State(Config settings)
@@ -245,10 +250,13 @@ bool SocketServer::State::HasRoom() const
 
 void SocketServer::State::Take(tcp::socket socket)
 {
+    if (peers.size() >= config.limits.peers && !MakeRoom()) {
+        // The last one that could have made room has been admitted since the accept began.
+        engine::Log::Warning(engine::Format("Backend: refusing a connection, {0} peers have logged in", peers.size()));
+        return;
+    }
     const PeerId id = ++lastPeer;
     const std::shared_ptr<Peer> peer = peers[id] = std::make_shared<Peer>(*this, id, std::move(socket));
-    if (peers.size() > config.limits.peers)
-        MakeRoom(id);
     peer->Start();
 }
 
@@ -258,12 +266,29 @@ bool SocketServer::State::CanMakeRoom() const
            !std::ranges::all_of(peers, [](const auto& peer) { return peer.second->IsAdmitted(); });
 }
 
-void SocketServer::State::MakeRoom(PeerId newcomer)
+bool SocketServer::State::MakeRoom()
 {
-    const auto oldest = std::ranges::find_if(
-        peers, [newcomer](const auto& peer) { return peer.first != newcomer && !peer.second->IsAdmitted(); });
-    if (oldest != peers.end())
-        oldest->second->Drop();
+    const auto oldest = std::ranges::find_if(peers, [](const auto& peer) { return !peer.second->IsAdmitted(); });
+    if (!config.limits.admission || oldest == peers.end())
+        return false;
+    oldest->second->Drop();
+    return true;
+}
+
+void SocketServer::State::Admit(PeerId id, std::optional<std::uint64_t> owner)
+{
+    const auto admitted = peers.find(id);
+    if (admitted == peers.end())
+        return;
+    admitted->second->Admit(owner);
+    if (!owner)
+        return;
+    for (const auto& [other, peer] : peers) {
+        if (other == id || peer->Owner() != owner)
+            continue;
+        // Not at once: the callback that admits this one may be running, and the other's end calls on the owner.
+        asio::post(context, [earlier = peer] { earlier->Drop(); });
+    }
 }
 
 void SocketServer::State::WithPeer(PeerId id, std::function<void(Peer&)> action)
@@ -316,13 +341,10 @@ void SocketServer::Close(PeerId peer)
     mState->WithPeer(peer, &Peer::CloseWhenSent);
 }
 
-void SocketServer::Admit(PeerId peer)
+void SocketServer::Admit(PeerId peer, std::optional<std::uint64_t> owner)
 {
     // At once when it comes from a callback, so that a deadline due meanwhile finds the peer admitted.
-    asio::dispatch(mState->context, [&peers = mState->peers, peer] {
-        if (const auto found = peers.find(peer); found != peers.end())
-            found->second->Admit();
-    });
+    asio::dispatch(mState->context, [&state = *mState, peer, owner] { state.Admit(peer, owner); });
 }
 
 void SocketServer::CloseAll()

@@ -28,7 +28,7 @@ public:
         /// Header included.
         std::size_t largestFrame = 1 << 20;
         /// Past this many, further connections wait in the queue of the listening socket, unless one that has not been
-        /// admitted can make room.
+        /// admitted can make room; a newcomer for whom none can by the time it is taken is refused.
         std::size_t peers = 256;
         /// What may wait to be sent to one peer, in bytes: one that lets more pile up is dropped.
         std::size_t queued = 4 << 20;
@@ -67,8 +67,10 @@ public:
     void SendBytes(PeerId peer, Message::Bytes bytes);
     /// Closes the connection once everything sent so far has gone out.
     void Close(PeerId peer);
-    /// The peer has shown who it is, so that the limit on admission no longer applies to it.
-    void Admit(PeerId peer);
+    /// The peer has shown who it is, so that the limit on admission no longer applies to it. An owner, such as an
+    /// account, holds one admitted peer at a time: an earlier one of the same owner is dropped, since whoever comes
+    /// back on a new connection has given up the old one, which the server may not have seen go yet.
+    void Admit(PeerId peer, std::optional<std::uint64_t> owner = std::nullopt);
     void CloseAll();
 
 private:

@@ -396,13 +396,14 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->ReadByte(), ERROR_NOGUILD);
 
-    // The frame names no club. Whatever a sender adds after the text ends the connection, and no line.
-    Peer forger(settings.production.messagePort, DeviceHello(rival.device));
-    ASSERT_TRUE(forger.Await(SV_AUTH));
-    forger.Post(Message(CL_GUILD_MSG).WriteString("into your hall").WriteString(club).WriteVarUlong(owner.id));
-    EXPECT_TRUE(forger.AwaitClosed());
-    rivalLine.Post(Message(CL_GUILD_MSG).WriteString("to my own"));
-    ASSERT_TRUE(rivalLine.Await(SV_OK));
+    // The frame names no club. Whatever a sender adds after the text ends the connection, and no line; the sender
+    // comes back on a new one.
+    rivalLine.Post(Message(CL_GUILD_MSG).WriteString("into your hall").WriteString(club).WriteVarUlong(owner.id));
+    EXPECT_TRUE(rivalLine.AwaitClosed());
+    Peer rivalAgain(port, DeviceHello(rival.device));
+    ASSERT_TRUE(rivalAgain.Await(SV_AUTH));
+    rivalAgain.Post(Message(CL_GUILD_MSG).WriteString("to my own"));
+    ASSERT_TRUE(rivalAgain.Await(SV_OK));
     EXPECT_EQ(State(watchedClubs, {}).at("clubs").at(club), before.at("clubs").at(club));
 
     ownerLine.Post(Message(CL_GUILD_MSG).WriteString("only us"));
@@ -412,7 +413,7 @@ TEST_F(ClubAttacks, ALineReachesOnlyTheSendersOwnClub)
         return line.ReadString() == "only us";
     }));
     EXPECT_THAT(mateLine.ClubLines(), testing::ElementsAre("only us"));
-    EXPECT_THAT(rivalLine.ClubLines(), testing::ElementsAre("to my own"));
+    EXPECT_THAT(rivalAgain.ClubLines(), testing::ElementsAre("to my own"));
     EXPECT_THAT(lonerLine.ClubLines(), testing::IsEmpty());
 
     // Nor does the history of another club open to a player who is not in it.

@@ -160,6 +160,57 @@ TEST(MessageServerLogins, PeersThatNeverLogInHoldUpNoLoginAndGoSoon)
     EXPECT_TRUE(second.IsClosedWithin(SocketServer::kLoginTime));
 }
 
+/// Greets the matchmaker with the account's token, as the game does.
+Message MatchmakerHello(const std::string& token)
+{
+    namespace matchmaker = Protocols::Matchmaker;
+    return Message(matchmaker::MMC_HELLO)
+        .WriteByte(matchmaker::VERSION)
+        .WriteBuffer(kGameId)
+        .WriteString(token)
+        .WriteByte(matchmaker::MM_TYPE_PLAYER);
+}
+
+// A relog or a reconnect after a drop comes on a new connection, often before the server has seen the old one go: the
+// newest wins. The message server and the matchmaker count apart, and two players are two accounts on one address.
+TEST(MessageServerLogins, AnAccountHoldsOneConnectionAtEachServerTheNewest)
+{
+    using namespace std::chrono_literals;
+    RunningBackend running;
+    const auto logIn = [](std::uint16_t port, const Message& hello) {
+        auto peer = std::make_unique<TlsPeer>(port);
+        EXPECT_TRUE(peer->Send(Framed(hello)));
+        EXPECT_FALSE(peer->ReadSome(5s).empty()) << "no answer to the hello";
+        return peer;
+    };
+    const auto keepsOnlyTheLast = [](const std::vector<std::unique_ptr<TlsPeer>>& peers) {
+        for (std::size_t earlier = 0; earlier + 1 < peers.size(); ++earlier)
+            EXPECT_TRUE(peers[earlier]->IsClosedWithin(2s)) << earlier;
+        EXPECT_FALSE(peers.back()->IsClosedWithin(300ms));
+    };
+    const std::uint16_t messages = running.settings.production.messagePort;
+    const std::uint16_t matchmaker = running.settings.production.matchmakerPort;
+
+    std::vector<std::unique_ptr<TlsPeer>> device;
+    for (int login = 0; login < 5; ++login)
+        device.push_back(logIn(messages, DeviceHello("device")));
+    const auto other = logIn(messages, DeviceHello("other"));
+    keepsOnlyTheLast(device);
+    EXPECT_FALSE(other->IsClosedWithin(0ms));
+    // The server forgets a connection just after closing it.
+    int online = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 2s; online != 2 && std::chrono::steady_clock::now() < end;)
+        online = running.servers.Push(Message(SV_OK));
+    EXPECT_EQ(online, 2);
+
+    const std::string token = running.servers.GetAccount(running.servers.EditAccount("device", [](Account&) {})).token;
+    std::vector<std::unique_ptr<TlsPeer>> lobby;
+    for (int login = 0; login < 5; ++login)
+        lobby.push_back(logIn(matchmaker, MatchmakerHello(token)));
+    keepsOnlyTheLast(lobby);
+    EXPECT_FALSE(device.back()->IsClosedWithin(0ms)) << "the message server's connection stays beside the matchmaker's";
+}
+
 // Each is copied for the tests to look at, before any login.
 TEST(MessageServerLogins, TheFramesKeptForTestsAreBoundedInBytes)
 {

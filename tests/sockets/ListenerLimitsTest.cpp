@@ -99,11 +99,13 @@ Message::Bytes Frame(std::size_t payload)
 }
 
 /// A server with short limits, which counts the messages it gets and the peers that leave. A message whose first byte
-/// is kAdmit admits its peer, and one with kAsk asks for an answer of as many kilobytes as its second byte says.
+/// is kAdmit admits its peer, kAdmitAs admits it as the owner that its second byte names, and one with kAsk asks for
+/// an answer of as many kilobytes as its second byte says.
 class Limited {
 public:
     static constexpr std::uint8_t kAdmit = 9;
     static constexpr std::uint8_t kAsk = 8;
+    static constexpr std::uint8_t kAdmitAs = 7;
 
     explicit Limited(SocketServer::Limits limits, std::optional<backend::Identity> identity = std::nullopt)
         : server({.identity = std::move(identity),
@@ -143,6 +145,8 @@ private:
         const std::uint8_t code = message.ReadByte();
         if (code == kAdmit)
             server.Admit(peer);
+        if (code == kAdmitAs)
+            server.Admit(peer, message.ReadByte());
         if (code == kAsk)
             server.Send(peer, Message(kAsk).WriteBuffer(Message::Bytes(std::size_t{message.ReadByte()} << 10, kAsk)));
     }
@@ -272,6 +276,56 @@ TEST(ListenerLimits, APeerMustBeAdmittedInTimeAndOneNotYetAdmittedMakesRoomForAN
     EXPECT_TRUE(server.Receives(before + 1, 200ms));
     EXPECT_TRUE(squatters.front()->IsClosedWithin(200ms));
     EXPECT_FALSE(admitted.IsClosedWithin(600ms));
+}
+
+TEST(ListenerLimits, AServerFullOfAdmittedPeersRefusesANewcomerAndTakesOneWhenAPeerLeaves)
+{
+    constexpr int kRoom = 3;
+    const Limited server({.peers = kRoom, .admission = 5s});
+    std::vector<std::unique_ptr<RawPeer>> admitted;
+    for (int peer = 0; peer < kRoom; ++peer) {
+        admitted.push_back(std::make_unique<RawPeer>(server.server.Port()));
+        admitted.back()->Send(Framed(Message(Limited::kAdmit)));
+        ASSERT_TRUE(server.Receives(peer + 1, 5s));
+    }
+    // The last one could still have made room when the server began to take the next connection.
+    const RawPeer newcomer(server.server.Port());
+    newcomer.Send(Framed(Message(Limited::kAdmit)));
+    EXPECT_TRUE(newcomer.IsClosedWithin(2s));
+    const RawPeer waiting(server.server.Port());
+    waiting.Send(Framed(Message(Limited::kAdmit)));
+    EXPECT_FALSE(server.Receives(kRoom + 1, 300ms));
+    EXPECT_EQ(server.left, 0);
+
+    admitted.front().reset();
+    EXPECT_TRUE(server.Receives(kRoom + 1, 5s));
+    EXPECT_FALSE(waiting.IsClosedWithin(300ms));
+}
+
+TEST(ListenerLimits, AnOwnerHoldsOneAdmittedPeerTheNewestOne)
+{
+    const Limited server({.admission = 5s});
+    const auto admitAs = [&server](std::uint8_t owner) {
+        auto peer = std::make_unique<RawPeer>(server.server.Port());
+        peer->Send(Framed(Message(Limited::kAdmitAs).WriteByte(owner)));
+        return peer;
+    };
+    std::vector<std::unique_ptr<RawPeer>> first;
+    for (int again = 0; again < 4; ++again) {
+        first.push_back(admitAs(1));
+        ASSERT_TRUE(server.Receives(again + 1, 5s));
+    }
+    const auto second = admitAs(2);
+    const RawPeer unowned(server.server.Port());
+    unowned.Send(Framed(Message(Limited::kAdmit)));
+    ASSERT_TRUE(server.Receives(6, 5s));
+
+    EXPECT_TRUE(server.Loses(3, 2s));
+    for (int earlier = 0; earlier < 3; ++earlier)
+        EXPECT_TRUE(first[earlier]->IsClosedWithin(1s)) << earlier;
+    for (const RawPeer* kept : std::initializer_list<const RawPeer*>{first.back().get(), second.get(), &unowned})
+        EXPECT_FALSE(kept->IsClosedWithin(300ms));
+    EXPECT_EQ(server.left, 3);
 }
 
 TEST(ListenerLimits, AFullServerTakesTheNextPeerWhenOneLeaves)
