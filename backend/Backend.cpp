@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 /// The folder holds the authority's key and every account's credentials.
 fs::path MakePrivate(const fs::path& folder)
 {
-    fs::create_directories(folder);
+    if (!engine::MakePrivateFolder(folder))
+        throw std::runtime_error("Cannot make " + folder.string());
+    // One that an earlier backend made is closed to others as well.
     fs::permissions(folder, fs::perms::owner_all);
     return fs::absolute(folder);
 }

@@ -97,6 +97,8 @@ Authority::Authority(const std::filesystem::path& folder) : mCertificateFolder(f
     }
     for (const char* name : TlsSession::kCertificateNames)
         Save(mCertificateFolder / name, mIdentity.certificate.get(), nullptr);
+    // The clients trust whatever lies there: one that an earlier start left open to others is closed to them.
+    std::filesystem::permissions(mCertificateFolder, std::filesystem::perms::owner_all);
 }
 
 Identity Authority::Issue(const std::vector<std::string>& hosts, days lifetime) const

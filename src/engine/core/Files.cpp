@@ -1,8 +1,10 @@
 #include "engine/core/Files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -19,10 +21,24 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path)
     return bytes;
 }
 
+bool MakePrivateFolder(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    if (folder.empty() || std::filesystem::is_directory(folder, ignored))
+        return true;
+    if (!MakePrivateFolder(folder.parent_path()))
+        return false;
+    // Closed to others from the start; the owner then gets back whatever the umask took from it too.
+    if (mkdir(folder.c_str(), S_IRWXU) == 0)
+        return chmod(folder.c_str(), S_IRWXU) == 0;
+    return errno == EEXIST && std::filesystem::is_directory(folder, ignored);
+}
+
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes)
 {
     std::error_code ignored;
-    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (!MakePrivateFolder(path.parent_path()))
+        return false;
 
     std::string draft = path.string() + ".XXXXXX";
     const int descriptor = mkstemp(draft.data());
