@@ -87,6 +87,14 @@ void UIElement::OnClick(std::function<void()> action) const
     }
 }
 
+void UIElement::OnRefusedClick(std::function<void()> action) const
+{
+    if (const auto button = Get<Button>()) {
+        button->onRefusedClick.Clear();
+        button->onRefusedClick.Add(std::move(action));
+    }
+}
+
 void UIElement::SetInteractable(bool interactable) const
 {
     if (const auto button = Get<Button>())

@@ -52,6 +52,8 @@ public:
 
     /// Makes this the only thing that the element's button does.
     void OnClick(std::function<void()> action) const;
+    /// Makes this the only thing that a click does while the element's button is not interactable.
+    void OnRefusedClick(std::function<void()> action) const;
     void SetInteractable(bool interactable) const;
     /// Switches the element's animator on or off.
     void Animate(bool running = true) const;

@@ -558,6 +558,48 @@ TEST_F(ClubScreen, AuctionsThatCannotBeShownAsTheyStandAreMadeToFit)
     EXPECT_EQ(game->TextOf("BidScreen/Cards/MyBid/BuyoutBut/Text"), "Buyout (255)");
 }
 
+TEST_P(ClubScreenIn, ABuyoutTappedBeforeTheOfferReachesItSaysWhatItTakes)
+{
+    Begin(GetParam());
+    AddMembers({"ann", "bo"});
+    Ask("ann", "create-auction/9/1");
+    Ask("bo", "create-auction/9/5");
+    OpenClub();
+    OpenTab("btnAuctions");
+    game->WaitUntil([] { return TheAccount().AuctionList().size() == 2; }, 5, "the club's auctions");
+    game->Run(0.5);
+    const auto tapBuyoutAndRead = [this] {
+        game->Tap("BidScreen/Cards/MyBid/BuyoutBut");
+        game->Wait("Error", 2);
+        return game->TextOf("Error/Text");
+    };
+    const auto dismiss = [this] {
+        game->Run(0.4);
+        game->Tap(Vec2(360, 640));
+        game->WaitUntilGone("Error", 2);
+    };
+
+    // Ann's auction of one soulstone is bought out with ten; the player holds 42 but has offered none.
+    game->Tap("Bottom/Scroll/Viewport/Content/" + AuctionOf(2) + "/BidBut");
+    game->Wait("AuctionTab/BidScreen", 2);
+    EXPECT_EQ(tapBuyoutAndRead(), Tr(Str::Auction_BuyoutNeedsOffer, 10));
+    Shot("auction-buyout-offer");
+    dismiss();
+    for (int stone = 0; stone < 10; ++stone)
+        game->Tap(Format("BidScreen/Cards/Scroll/Viewport/Content/{0}/AddBut", kHero));
+    game->Tap("BidScreen/Cards/MyBid/BuyoutBut");
+    game->WaitUntilGone("AuctionTab/BidScreen", 3);
+    EXPECT_EQ(SavedAccount().soulstones.at(kHero), 30 - 10 + 1) << "ten paid, and the auctioned one won at once";
+
+    // Bo's auction of five takes fifty, more than the player's 33.
+    game->Tap("Bottom/Scroll/Viewport/Content/" + AuctionOf(3) + "/BidBut");
+    game->Wait("AuctionTab/BidScreen", 2);
+    EXPECT_EQ(tapBuyoutAndRead(), Tag("API_ERROR_{0}", 3));
+    Shot("auction-buyout-short");
+    dismiss();
+    EXPECT_TRUE(game->IsShown("AuctionTab/BidScreen")) << "the offer can still be made";
+}
+
 class ClubRequestsMeanwhile;
 
 /// A request whose screen changes, or closes, before the answer comes: the answer applies what was sent.

@@ -163,6 +163,28 @@ TEST_F(ClubScreens, WithoutEnoughGemsNoClubIsFoundedAndARefusalChangesNothing)
     EXPECT_FALSE(TheAccount().GuildID());
 }
 
+class ClubScreensIn : public ClubScreens, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClubScreensIn, FoundingWithoutANameSaysWhyAndSpendsNothing)
+{
+    platform::Preferences::SetString("Locale", GetParam());
+    Begin();
+    OpenClub();
+    game->Tap("Tabs/btnLadder");
+    game->Tap("GuildCreateTab/YesBut");
+    game->Wait("Error", 2);
+    EXPECT_EQ(TextOf("Error/Text"), Tag("API_ERROR_{0}", 152));
+    Shot(Format("club_found_without_name_{0}", std::string_view(GetParam()).substr(0, 2)));
+    game->Run(0.4);
+    game->Tap(Vec2(360, 640));
+    game->WaitUntilGone("Error", 2);
+    EXPECT_FALSE(TheAccount().GuildID());
+    EXPECT_EQ(TheAccount().Gems(), 200);
+    EXPECT_EQ(SavedAccount().gems, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, ClubScreensIn, testing::Values("en-US", "fr-FR"));
+
 TEST_F(ClubScreens, TheOffersWaitWhileTheFoundingFormIsFilledInAndTheNameTypedStays)
 {
     // A player of one login qualifies for the newcomers' sale, whose popup opens by itself once it may.

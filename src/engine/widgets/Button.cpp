@@ -9,20 +9,33 @@ namespace engine {
 REGISTER_COMPONENT(Button, RectTransform, Image);
 REGISTER_COMPONENT(Toggle, RectTransform, Image);
 
-bool Control::Responds() const
+namespace {
+
+bool GroupsAllow(const Node& start)
 {
-    for (const Node* node = &GetNode(); node; node = node->ParentNode()) {
+    for (const Node* node = &start; node; node = node->ParentNode()) {
         const auto* group = node->Peek<CanvasGroup>();
         if (group && group->IsEnabled() && !group->interactable)
             return false;
     }
-    return mInteractable;
+    return true;
+}
+
+} // namespace
+
+bool Control::Responds() const
+{
+    return mInteractable && GroupsAllow(GetNode());
 }
 
 void Control::OnPointerClick(const PointerEvent&)
 {
-    if (IsActiveAndEnabled() && Responds())
+    if (!IsActiveAndEnabled() || !GroupsAllow(GetNode()))
+        return;
+    if (mInteractable)
         Clicked();
+    else
+        onRefusedClick.Raise();
 }
 
 void Control::Bind(Fields& f)

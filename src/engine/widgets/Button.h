@@ -10,6 +10,10 @@ namespace engine {
 /// grey while it is not interactable.
 class Control : public Widget, public PointerDownHandler, public PointerClickHandler {
 public:
+    /// Raised for a click that the control itself turns down for not being interactable, so that a screen can say why.
+    /// A canvas group that blocks its part of the screen raises nothing.
+    Event<> onRefusedClick;
+
     bool Interactable() const { return mInteractable; }
     void SetInteractable(bool interactable) { mInteractable = interactable; }
     /// Whether it is interactable and no canvas group above it says otherwise.

@@ -381,6 +381,8 @@ protected:
     void _UpdateAuctionBidPopup();
     void _OfferOneMore(const RosterHero& hero);
     void _OfferOneFewer(int heroId);
+    /// For a tap on the buyout button before the offer reaches it.
+    void _SayWhyNoBuyout() const;
     void _BidOnAuction();
     static void _OnBidAuctionWeb(const WebRequest& request, const std::shared_ptr<Auction>& auction, int stones,
                                  const OrderedMap<int, int>& offer, const Ref<SocialPanel>& panel);

@@ -260,6 +260,7 @@ void SocialPanel::_SetupAuctionBidPopup()
     if (const UIElement buyout = screen.Optional("Cards/MyBid/BuyoutBut")) {
         buyout["Text"].SetText(Format("{0} {1}", "Buyout", Format("({0})", Buyout(auction))));
         buyout.OnClick([this] { _BidOnAuction(); });
+        buyout.OnRefusedClick([this] { _SayWhyNoBuyout(); });
     }
     if (const UIElement confirm = screen.Optional("Cards/MyBid/ConfirmBut")) {
         confirm["Text"].SetText(Tr(Str::Confirm));
@@ -313,6 +314,19 @@ void SocialPanel::_UpdateAuctionBidPopup()
     const bool isBuyout = mAuctionStones >= Buyout(auction);
     myBid["BuyoutBut"].SetInteractable(isBuyout);
     myBid["ConfirmBut"].SetInteractable(!isBuyout && !mBidStones.empty());
+}
+
+void SocialPanel::_SayWhyNoBuyout() const
+{
+    if (!mBidAuction)
+        return;
+    const int buyout = Buyout(*mBidAuction);
+    int held = 0;
+    for (const RosterHero* hero : LocalRoster().HeroList())
+        held += std::max(hero->SoulStones(), 0);
+    if (held < buyout)
+        return ClubTexts::ShowErrorText(Tag("API_ERROR_{0}", 3));
+    ClubTexts::ShowErrorText(Tr(Str::Auction_BuyoutNeedsOffer, buyout));
 }
 
 void SocialPanel::_BidOnAuction()

@@ -43,8 +43,11 @@ void SocialPanel::_GuildCreateBut()
 {
     const auto field = CreateView()["InputField"].Get<TextField>();
     const std::string name = field ? field->GetText() : "";
-    if (name.empty())
-        return Log::Info("No guild name entered");
+    // The button stays live without a name, so it says what is missing rather than doing nothing.
+    if (name.empty()) {
+        Log::Info("No guild name entered");
+        return ShowErrorText(Tag("API_ERROR_{0}", 152));
+    }
     // A filter that is not ready flags every name, so nothing unscreened is sent.
     if (!mChatFilter || mChatFilter->Contains(name)) {
         Log::Warning(Format("Guild name is NAUGHTY: {0}", name));

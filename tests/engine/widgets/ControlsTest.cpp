@@ -8,24 +8,30 @@ namespace {
 
 using ControlsTest = WidgetTest;
 
-TEST_F(ControlsTest, OnlyAnActiveEnabledInteractableButtonClicks)
+TEST_F(ControlsTest, OnlyAnActiveEnabledInteractableButtonClicksAndOnlyItsOwnRefusalIsReported)
 {
     const struct {
         std::string group;
         std::string button;
         int clicks;
-    } cases[] = {{"", "", 1},
-                 {"", R"(interactable="false")", 0},
-                 {"", R"(Button.enabled="false")", 0},
-                 {"", R"(active="false")", 0},
-                 {R"(interactable="false")", "", 0}};
+        int refusals;
+    } cases[] = {{"", "", 1, 0},
+                 {"", R"(interactable="false")", 0, 1},
+                 {"", R"(Button.enabled="false")", 0, 0},
+                 {"", R"(active="false")", 0, 0},
+                 {R"(interactable="false")", "", 0, 0},
+                 {R"(interactable="false")", R"(interactable="false")", 0, 0}};
     for (const auto& c : cases) {
         Show(R"(<CanvasGroup name="G" )" + c.group + R"(><Use template="UI/Kit/Button" name="B" )" + c.button +
              "/></CanvasGroup>");
         int clicks = 0;
-        canvas->Find<Button>("G/B")->onClick.Add([&] { ++clicks; });
+        int refusals = 0;
+        const Ref<Button> button = canvas->Find<Button>("G/B");
+        button->onClick.Add([&] { ++clicks; });
+        button->onRefusedClick.Add([&] { ++refusals; });
         Tap({0, 0});
         EXPECT_EQ(clicks, c.clicks) << c.group << c.button;
+        EXPECT_EQ(refusals, c.refusals) << c.group << c.button;
     }
 }
 
