@@ -173,7 +173,12 @@ TEST_F(MetaScreens, InFrenchTheCalendarsWaitIsLabelledTheFrenchWay)
     OpenQuests();
     game->Tap("QuestTime/Daily/But");
     game->Wait("DailyRewards");
-    EXPECT_THAT(game->TextOf("DailyRewards/BG/BG2/Header/Time"), testing::StartsWith("Prochain cadeau : 21 heures"));
+    // The colon keeps its space, which never leaves it at the start of a line.
+    EXPECT_THAT(game->TextOf("DailyRewards/BG/BG2/Header/Time"),
+                testing::StartsWith("Prochain cadeau\u00A0: 21 heures"));
+    game->Run(0.6);
+    EXPECT_THAT(TextsBelowFloor("DailyRewards/BG"), testing::IsEmpty());
+    Shot("calendar_fr");
 }
 
 TEST_F(MetaScreens, TheCalendarTicksTheDaysCollected)
@@ -188,6 +193,9 @@ TEST_F(MetaScreens, TheCalendarTicksTheDaysCollected)
     EXPECT_FALSE(game->IsShown(cards + "0"));
     EXPECT_FALSE(Interactable("DailyRewards/BG/YesBut"));
     EXPECT_THAT(game->TextOf("DailyRewards/BG/BG2/Header/Time"), HasSubstr("21 hours 59 minutes"));
+    game->Run(0.6);
+    EXPECT_THAT(TextsBelowFloor("DailyRewards/BG"), testing::IsEmpty());
+    Shot("calendar_en");
     game->Tap("DailyRewards/BG/ExitBut");
     game->WaitUntilGone("DailyRewards");
 }

@@ -21,7 +21,7 @@ FontFaces& Faces()
 
 float Advance(char32_t code)
 {
-    return Faces().Advance(code) + (code == ' ' ? kExtraWordGap : kExtraLetterGap);
+    return Faces().Advance(code) + (IsSpace(code) ? kExtraWordGap : kExtraLetterGap);
 }
 
 GlyphBitmap Rasterize(char32_t code, int pixels, bool outline)

@@ -21,6 +21,12 @@ inline constexpr float kCapHeight = 0.73f;
 inline constexpr float kLineHeight = 1.2f;
 inline constexpr float kOutline = 0.105f;
 
+/// A space between words: the plain one, and the no-break spaces that hold their neighbours on one line.
+inline constexpr bool IsSpace(char32_t code)
+{
+    return code == U' ' || code == U'\u00A0' || code == U'\u202F';
+}
+
 /// Throws if the typeface is not installed.
 float Advance(char32_t code);
 /// The glyph, or the outline around it, at a size in pixels to the em.

@@ -33,6 +33,27 @@ float AdvanceOf(const RichChar& c)
     return c.code == '\n' ? 0 : Font::Advance(c.code);
 }
 
+/// French sets a space inside its quotation marks and before these marks, and the two never part.
+bool HoldsToItsNeighbour(char32_t before, char32_t after)
+{
+    constexpr std::u32string_view kHeldAfter = U":;!?\u00BB";
+    return before == U'\u00AB' || kHeldAfter.find(after) != std::u32string_view::npos;
+}
+
+/// Whether a line may end after character `i`: after a plain space, or a hyphen within a word. A price stays beside
+/// its icon, and a minus sign beside its number.
+bool BreaksAfter(const RichText& text, std::size_t begin, std::size_t i)
+{
+    if (i == begin || text.chars[i - 1].sprite)
+        return false;
+    const char32_t code = text.chars[i].code;
+    const char32_t previous = text.chars[i - 1].code;
+    if (code == '-')
+        return previous != ' ';
+    const char32_t next = i + 1 < text.chars.size() ? text.chars[i + 1].code : U'\n';
+    return code == ' ' && !HoldsToItsNeighbour(previous, next);
+}
+
 /// The longest line from `begin` that fits; it ends after a blank or a hyphen if it can.
 Line NextLine(const RichText& text, const std::vector<float>& advances, std::size_t begin, float room, bool& splitsWord)
 {
@@ -44,16 +65,14 @@ Line NextLine(const RichText& text, const std::vector<float>& advances, std::siz
         if (code == '\n')
             return {begin, i + 1, inked};
         pen += advances[i];
-        if (code != ' ') {
+        if (!Font::IsSpace(code)) {
             if (pen > room && inked > 0) {
                 splitsWord |= !atBreak;
                 return atBreak.value_or(Line{begin, i, inked});
             }
             inked = pen;
         }
-        // A price stays beside its icon, and a minus sign beside its number.
-        const RichChar* previous = i > begin ? &text.chars[i - 1] : nullptr;
-        if (previous && !previous->sprite && (code == ' ' || (code == '-' && previous->code != ' ')))
+        if (BreaksAfter(text, begin, i))
             atBreak = Line{begin, i + 1, inked};
     }
     return {begin, advances.size(), inked};

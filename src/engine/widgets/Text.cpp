@@ -242,7 +242,7 @@ void Text::PaintGlyphs(Painter& painter, const TextLayout& layout, std::size_t c
         for (const bool outline : {true, false}) {
             for (std::size_t i = 0; i < count; ++i) {
                 const RichChar& c = cache.rich.chars[i];
-                if (c.code != ' ' && c.code != '\n' && !c.sprite && (!outline || mOutline))
+                if (!Font::IsSpace(c.code) && c.code != '\n' && !c.sprite && (!outline || mOutline))
                     paint(c, i, outline, origin + layout.places[i].pen);
             }
         }

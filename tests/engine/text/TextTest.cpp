@@ -76,6 +76,23 @@ TEST(TextLayoutTest, LinesBreakBetweenWordsWhereTheyCan)
     }
 }
 
+TEST(TextLayoutTest, NoBreakSpacesAndTheSpacesOfFrenchMarksHoldTheirNeighboursOnOneLine)
+{
+    // Room for "nnn nnn" and half a letter more.
+    const float room = (Font::Advance('n') * 6.5f + Font::Advance(' ')) * 26;
+    const std::pair<std::string, std::string> cases[] = {
+        {"nnn nnn :", "nnn |nnn :"},           {"nnn nnn ?", "nnn |nnn ?"},
+        {"nnn nnn \u00BB", "nnn |nnn \u00BB"}, {"nnn \u00AB nnn", "nnn |\u00AB nnn"},
+        {"nnn nnn\u00A0n", "nnn |nnn\u00A0n"}, {"nnn nnn\u202Fn", "nnn |nnn\u202Fn"},
+        {"nnn nnn nnn", "nnn nnn |nnn"},
+    };
+    for (const auto& [source, wrapped] : cases) {
+        const RichText text = RichText::Parse(source);
+        EXPECT_EQ(Wrapped(text, TextLayout::Of(text, {{room, TextBox::kUnbounded}})), wrapped) << source;
+    }
+    EXPECT_EQ(Font::Advance(U'\u00A0'), Font::Advance(' ')) << "a no-break space is as wide as a plain one";
+}
+
 TEST(TextLayoutTest, TextShrinksToFitButNotBelowItsLeastSize)
 {
     const RichText text = RichText::Parse("Championship");
