@@ -78,6 +78,22 @@ protected:
         game->WaitUntilGone(popup);
     }
 
+    /// The glimpse of a chest that its popup shows leaves the labels of the shop's tabs uncovered.
+    void ExpectTabsUncovered() const
+    {
+        const auto overlap = [](const Rect& a, const Rect& b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        };
+        for (const char* tab : {"btnChests", "btnGems", "btnSales"}) {
+            const Rect label = RectOf(Format("BG/Tabs/HLG/{0}/Text", tab));
+            for (const std::string picture : {"Chest", "0", "1", "2"}) {
+                const std::string path = "ChestDetails/BG/ChestArea/" + picture;
+                if (game->IsShown(path))
+                    EXPECT_FALSE(overlap(label, RectOf(path))) << path << " covers " << tab;
+            }
+        }
+    }
+
     void ChestViews()
     {
         Picture("chests");
@@ -86,6 +102,7 @@ protected:
         game->Tap("ChestsTab/16");
         game->Wait("ChestDetails/BG/Buts");
         Picture("chest_details");
+        ExpectTabsUncovered();
         game->Tap("ChestDetails/BG/Info/DetBut");
         Picture("chest_details_detailed");
         game->Tap("ChestDetails/BG/ExitBut");

@@ -204,7 +204,7 @@ void ShopPanel::_FillChestDetailed(const UIElement& dialog, const ChestDetails& 
 
 void ShopPanel::_FillChestPreview(const ChestDetails& details, const SQL::Chests& chest, const OccasionGacha* gacha)
 {
-    const UIElement area = UIElement(mObj)["ChestDetails/ChestArea"];
+    const UIElement area = UIElement(mObj)["ChestDetails/BG/ChestArea"];
     area["Chest"].SetSprite(Gfx::TryLoad<Sprite>("UI/Sprites/GachaChests/Open/" + chest.Icon));
     std::vector<SpritePtr> portraits;
     std::vector<SpritePtr> others;
