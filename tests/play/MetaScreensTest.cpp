@@ -278,6 +278,27 @@ TEST_P(MenuInEachLanguage, TheAchievementsEntryIsNamedAsTheScreenItOpens)
     EXPECT_EQ(game->TextOf("AchievementPanel/Header/Text"), entry);
 }
 
+TEST_P(MenuInEachLanguage, TheLockedStoreNamesItsStageAndNumberOnOneLine)
+{
+    Begin({.round = 5, .lessons = true, .locale = GetParam()});
+    game->Tap("MenuBut");
+    game->Run(0.5);
+    const std::string path = "MenuArea/Store/LockText";
+    ASSERT_TRUE(game->IsShown(path));
+    const Text& lock = *At(path).Get<Text>();
+    const std::u32string text = engine::DecodeUtf8(lock.GetText());
+    const TextLayout& layout = lock.Layout();
+    ASSERT_EQ(layout.places.size(), text.size());
+    const std::size_t number = text.find(U'3');
+    ASSERT_NE(number, std::u32string::npos) << lock.GetText();
+    // The word before the number: "stage", or "l'étape".
+    ASSERT_GE(number, 2U);
+    const std::size_t word = text.find_last_of(U' ', number - 2) + 1;
+    EXPECT_EQ(layout.places[word].pen.y, layout.places[number].pen.y) << lock.GetText();
+    EXPECT_THAT(TextsBelowFloor("MenuArea/Store"), testing::IsEmpty());
+    Shot(Format("menu_store_locked_{0}", std::string_view(GetParam()).substr(0, 2)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, MenuInEachLanguage, testing::Values("en-US", "fr-FR"));
 
 namespace {
