@@ -53,6 +53,13 @@ bool GfxSpriteAnim::PlayAnim(std::string_view name, bool looped)
     return true;
 }
 
+void GfxSpriteAnim::ShowFirstFrame(std::string_view name) const
+{
+    const std::shared_ptr<const Anim> anim = mAnimGroup ? mAnimGroup->Find(name) : nullptr;
+    if (anim && !anim->m_Frames.empty() && mSpriteRenderer)
+        mSpriteRenderer->SetSprite(anim->GetFrame(0).m_Sprite);
+}
+
 void GfxSpriteAnim::ChangeAnim(std::string_view name)
 {
     std::shared_ptr<const Anim> next = mAnimGroup ? mAnimGroup->Find(name) : nullptr;

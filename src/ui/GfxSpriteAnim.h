@@ -22,6 +22,9 @@ public:
 
     /// Starts an animation; the next update enters its first frame. False, after an error, when it cannot be played.
     bool PlayAnim(std::string_view name, bool looped);
+    /// Shows the first frame of an animation at once, without playing it, so that a unit stands in its pose before
+    /// anything has played.
+    void ShowFirstFrame(std::string_view name) const;
     /// Goes on in another animation from the same relative position.
     void ChangeAnim(std::string_view name);
     void FrameUpdate();

@@ -634,6 +634,24 @@ TEST_F(UnitsTest, EveryEnemyFightsAndDies)
         fight(id, true);
 }
 
+// Its health bar fills in the frame in which an enemy is assembled; its body must show from that frame on too, since
+// its graph or the server's first call may come long after on a slow frame.
+TEST_F(UnitsTest, EveryEnemyIsDrawnFromTheFrameInWhichItStands)
+{
+    const auto spawn = [&](int id, bool isBoss) {
+        SCOPED_TRACE(Format("{0} {1}", isBoss ? "boss" : "grunt", id));
+        Level::self->_DestroyEnemy();
+        NetMan::self->ServerSpawnEnemy(isBoss, id);
+        mGame.WaitUntil(Field::LoadedEnemy, 20, "the enemy");
+        const auto body = Foe().Obj()->Find("Body")->Get<SpriteRenderer>();
+        EXPECT_TRUE(body->GetSprite() && body->IsActiveAndEnabled());
+    };
+    for (const auto& [id, row] : GruntManager::self->GruntData())
+        spawn(id, false);
+    for (const auto& [id, row] : BossManager::self->BossData())
+        spawn(id, true);
+}
+
 TEST_F(UnitsTest, EveryHeroUsesItsAbilitiesAndCanBeSwappedOutMidFight)
 {
     Bring(38, true);

@@ -260,6 +260,9 @@ void Enemy::CreateAnimation()
     mIsTurning = false;
     if (const Ref<Node> anims = FindPart(UnitPart::Anims))
         mAnim->SetAnimGroup(anims);
+    // Its bar fills as it is assembled; it stands in its idle pose from then on, before its graph or the server has
+    // played anything, however long the frames until then take.
+    mAnim->ShowFirstFrame("Idle");
     if (Field::IsServer())
         mAnim->SetTriggerFunc([this] { _OnAnimTriggered(); });
     else
@@ -289,5 +292,8 @@ bool Enemy::ReInit()
     ResetForRound(HERE);
     ResetPos();
     mState = kState::None;
+    // The body kept the last frame of its death.
+    if (mAnim)
+        mAnim->ShowFirstFrame("Idle");
     return true;
 }
