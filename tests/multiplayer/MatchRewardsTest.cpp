@@ -93,4 +93,21 @@ TEST_F(MatchRewards, AGuestWhoLosesTheServerWhileTheHostPicksGetsHome)
     EXPECT_NE(game->TextOf(label), "");
 }
 
+// A slow owner may still be picking when the server, whose wait for the pick has run out, sends the result and hangs
+// up: the result waits behind the pick and shows once the owner has picked.
+TEST_F(MatchRewards, AnOwnersResultThatComesWhileItStillPicksShowsOnceItHasPicked)
+{
+    NetMan::LocalPlayer()->SetData(std::make_shared<PlayerData>(PlayerData{.mIsOwner = true}));
+    NetMan::LocalPlayer()->CallTargetPickMPReward();
+    game->Wait("RewardSelection/BG/SelectBut");
+    game->Run(1);
+    NetMan::LocalPlayer()->CallTargetMultiplayerRewards(R"({"points": 20, "host_bonus": 2})", true, 0);
+    game->Run(0.5);
+    NetMan::self->Disconnect();
+    game->Run(0.5);
+    game->Tap("RewardSelection/BG/SelectBut");
+    game->Wait("TeamBattleFanfare", 3);
+    EXPECT_EQ(game->TextOf("Points/TotalBG/Text"), "22");
+}
+
 } // namespace
