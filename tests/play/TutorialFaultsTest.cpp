@@ -9,6 +9,8 @@
 #include "battle/units/UnitData.h"
 #include "content/design/GameValues.h"
 #include "engine/core/Json.h"
+#include "engine/input/Pointers.h"
+#include "engine/render/Screen.h"
 #include "guided/tutorial/BattleSkillModules.h"
 #include "guided/tutorial/OpeningModules.h"
 #include "guided/tutorial/TutorialPanel.h"
@@ -266,6 +268,29 @@ TEST(TutorialFaults, OnlyTheHoldShotStopsAndRestartsTheHoldLesson)
     PlayUntil(
         player, [&game] { return !IsListed(game, 7); }, "the hold lesson did not end");
     EXPECT_FALSE(Game::self->Frozen());
+    EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
+}
+
+TEST(TutorialFaults, TheClaimedLessonRowGoesBackUnderTheGemsItHandsOver)
+{
+    tools::Driver game(ResumingAt({8, 9}));
+    TutorialPlayer player(game);
+    game.WaitUntil([] { return TutorialManager::self->IsActive(); }, 90, "the tutorial");
+    PlayUntil(
+        player, [&game] { return game.IsShown("Content/10/But"); }, "the lesson's claim");
+    game.Tap("Content/10/But");
+    game.Wait("PrestigeReward", 10);
+    game.Run(2);
+
+    // The card of gems covers the screen below it: no part of the row may show or take a touch through it.
+    const Ref<Node> row = game.Find("Content/10");
+    const Ref<Node> top = Pointers::HitTest(Screen::FlipY(game.PointOf(*row)));
+    ASSERT_TRUE(top);
+    EXPECT_FALSE(top->IsInside(*row)) << top->Path() << " is over the reward";
+    game.Tap(TutorialPlayer::kAnywhere);
+    game.WaitUntilGone("PrestigeReward", 5);
+    game.Tap("AchievementPanel/CloseBut/But");
+    game.WaitUntilGone("AchievementPanel", 5);
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 

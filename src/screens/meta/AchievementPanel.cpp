@@ -268,6 +268,8 @@ void AchievementPanel::_OnRedeemAchievementWeb(const WebRequest& request, int id
         return;
     if (id == kLessonAchievement && quantity == kLessonQuantity && InLesson()) {
         panel->EnableCloseButton();
+        // The row was lifted above the lesson's overlay for its claim; left there, it would cover its own reward.
+        panel->UnHighlightAchievementClaimButton(kLessonAchievement);
         panel->DisableAchievementHandPointer(kLessonAchievement);
         panel->ActivateCloseButtonHandPointer();
     }
