@@ -1,8 +1,11 @@
+#include "engine/scene/Frame.h"
 #include "guided/tutorial/TutorialManager.h"
 #include "screens/clubs/SocialPanel.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "screens/shop/ShopPanel.h"
 #include "tests/play/LessonSteps.h"
+
+#include <set>
 
 using testing::ElementsAre;
 
@@ -28,6 +31,36 @@ protected:
         game->Tap("BossProgress(Clone)/BG/Bottom/But");
         game->WaitUntilGone("BossProgress(Clone)", 3);
     }
+};
+
+/// Every gem balance that the battle screen's counters and the shop's header draw, frame by frame.
+class GemCounters : public Tracked {
+public:
+    GemCounters()
+    {
+        engine::Frame::sOnDraw.Add(this, [this] { Look(); });
+    }
+    ~GemCounters() { engine::Frame::sOnDraw.RemoveAll(this); }
+    GemCounters(const GemCounters&) = delete;
+    GemCounters& operator=(const GemCounters&) = delete;
+
+    const std::set<int>& Shown() const { return mShown; }
+
+private:
+    void Look()
+    {
+        for (const Ref<Text>& text : Node::FindAllInScene<Text>()) {
+            const Node& node = text->GetNode();
+            const std::string path = node.Path();
+            const bool isCounter = path.ends_with("Gems/BG/Text") || path.ends_with("GemButBG/Text");
+            // The shop's header puts the gem's picture before the figure.
+            const std::string figure = text->GetText().substr(text->GetText().find_last_of(' ') + 1);
+            if (isCounter && node.IsActiveInScene())
+                mShown.insert(std::stoi(figure));
+        }
+    }
+
+    std::set<int> mShown;
 };
 
 } // namespace
@@ -143,6 +176,7 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     Begin(200, {1, 2, 3, 4, 5, 6, 7});
     TheAccount().mCompletedBCPT = true;
     const int gems = TheAccount().Gems();
+    const GemCounters counters;
     StartTheLesson();
 
     // The shop's half: only the menu, then the store, then one card at a time answers.
@@ -158,16 +192,17 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     EXPECT_FALSE(game->IsShown("ChestDetails/BG/Buts"));
     BuyChestByTouch(kFreeChest, "free_chest");
     ReadDialog(4, "free_chest_done");
-    EXPECT_EQ(TheAccount().Gems(), gems + 350);
     PlayTheGoldChest();
-    EXPECT_EQ(TheAccount().Gems(), gems);
 
     // The heroes screen's half, on the chest's hero.
     PlayTheUnlock();
     PlayTheGear();
     PlayTheLevelAndTheTeam();
-    EXPECT_EQ(TheAccount().Gems(), gems);
     ExpectTheBattleHandedBack();
+    // The lesson pays for both chests: no counter ever showed other gems than the account holds.
+    EXPECT_EQ(SavedAccount().gems, gems);
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_THAT(counters.Shown(), ElementsAre(gems));
 }
 
 TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)
@@ -176,9 +211,9 @@ TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)
     TheAccount().mCompletedBCPT = true;
     const int gems = TheAccount().Gems();
     StartTheLesson();
-    // Started at the gold chest, the lesson opens the shop itself and lends the chest's price.
+    // Started at the gold chest, the lesson opens the shop itself and pays for the chest.
     game->Wait("ShopPanel", 3);
-    EXPECT_EQ(TheAccount().Gems(), gems + 350);
+    EXPECT_EQ(TheAccount().Gems(), gems);
     game->Backend().AnswerRequestsWith("complete-moment/2", 200,
                                        R"({"data":{"powerups":{"3":1},"soulstones":{"16":70}}})");
     BuyChestByTouch(kGoldChest, "");

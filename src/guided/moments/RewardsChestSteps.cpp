@@ -23,7 +23,6 @@ using Shop = ShopPanelMB::ShopPanelUI;
 using Buttons = GamePanel::Buttons;
 using enum LocaleIds::kStrings;
 
-constexpr int kGoldChestGems = 350;
 constexpr int kShopChestTab = 1;
 
 /// Does nothing while the shop or its hook is gone.
@@ -31,16 +30,6 @@ void OnShop(const std::function<void(ShopPanel&, ShopPanelMB&)>& work)
 {
     if (ShopPanel::self && ShopPanelMB::self)
         work(*ShopPanel::self, *ShopPanelMB::self);
-}
-
-/// Gives or takes back the gems that the gold chest costs, which the server never hears of.
-void LendGems(int amount)
-{
-    TheAccount().AddGems(amount, UserData::kRewardSource::TeachingMoment);
-    if (GamePanel::self)
-        GamePanel::self->RefreshGems();
-    if (ShopPanel::self)
-        ShopPanel::self->Refresh();
 }
 
 /// The hero in the reply to the gold chest: the first key of its soulstones, when that is a number.
@@ -181,8 +170,10 @@ DialogStep::Script GivePlayerHeroItemDialogStep::MakeScript() const
 
 void GiveGemsForGoldChestStep::Enter()
 {
+    // The lesson pays for the gold chest itself: its purchase completes the moment instead of spending gems. Lending
+    // the price to the balance as well would show gems that the account never holds, and take them back at the
+    // purchase, whatever the chest cost.
     RewardsStep::Enter();
-    LendGems(kGoldChestGems);
     Complete();
 }
 
@@ -208,7 +199,6 @@ void OpenGoldChestStep::OnChestPurchased(const SQL::Chests& /*chest*/, const Sal
         TheAccount().Save();
     }
     PutBack(Shop::kGoldChest);
-    LendGems(-kGoldChestGems);
     OnBattleScreen([](GamePanelMB& hook) {
         hook.UnHighlightTransform(UI::kStoreButton);
         hook.DisableInteractable(UI::kStoreButton);
