@@ -258,6 +258,46 @@ void UIMan::PopupsFrameUpdate()
         if (const std::shared_ptr<UIPopup> head = Queue(type).empty() ? nullptr : Queue(type).front())
             head->FrameUpdate();
     }
+    CoverHandOverHints();
+}
+
+std::vector<UIPopup*> UIMan::ShownHandOvers() const
+{
+    std::vector<UIPopup*> shown;
+    for (const PopupQueue& queue : mPopups) {
+        UIPopup* head = queue.empty() ? nullptr : queue.front().get();
+        if (head && !head->IsDestructed() && head->PopupObj() && head->PopupObj()->IsActiveSelf() && head->IsHandOver())
+            shown.push_back(head);
+    }
+    return shown;
+}
+
+void UIMan::CoverHandOverHints()
+{
+    // The heads of several queues can be up at once, each drawn over those shown before it: of the hand-over
+    // screens among them only the top one asks for the tap, which is also the one that takes it.
+    const std::vector<UIPopup*> handOvers = ShownHandOvers();
+    const auto top =
+        std::ranges::max_element(handOvers, {}, [](const UIPopup* popup) { return popup->PopupObj()->SiblingIndex(); });
+    for (UIPopup* popup : handOvers)
+        popup->SetHintCovered(popup != *top);
+}
+
+bool UIMan::HandOverAhead() const
+{
+    if (!mShowPopups)
+        return false;
+    const Node* overlay = mOverlayPanel && mOverlayPanel->ObjT() ? mOverlayPanel->ObjT().Get() : nullptr;
+    for (const PopupQueue& queue : mPopups) {
+        const UIPopup* head = queue.empty() ? nullptr : queue.front().get();
+        if (!head || head->IsDestructed() || !head->PopupObj() || !head->IsHandOver())
+            continue;
+        // One that waits comes up over everything; one that a screen opened since covers waits for that screen.
+        const Node& root = *head->PopupObj();
+        if (!root.IsActiveSelf() || !overlay || overlay->SiblingIndex() < root.SiblingIndex())
+            return true;
+    }
+    return false;
 }
 
 void UIMan::PopupNext(PopupType type)

@@ -86,6 +86,9 @@ public:
     void PopupsFrameUpdate();
     /// Whether any popup of the type is shown or waiting.
     bool PopupTypeShowing(UIPopup::kPopupType type) const { return !Queue(type).empty(); }
+    /// Whether a hand-over screen (a reward card, a chest reveal, a fanfare) asks for the player's tap now or at
+    /// the next frame: the head of its queue, and not covered by a screen opened over it.
+    bool HandOverAhead() const;
     void ClearMenuPopups();
     void ClearRewardPopups(int leaveAliveNum);
     const PopupQueue& Rewards() const { return Queue(UIPopup::kPopupType::Rewards); }
@@ -95,6 +98,8 @@ private:
     void BindRoot();
     void DestroySlot(kState state);
     void ClearPopups(UIPopup::kPopupType type, int leaveAliveNum);
+    std::vector<UIPopup*> ShownHandOvers() const;
+    void CoverHandOverHints();
 
     std::shared_ptr<Panel>& Slot(kState state) { return mPanels.at(static_cast<std::size_t>(state)); }
     const std::shared_ptr<Panel>& Slot(kState state) const { return mPanels.at(static_cast<std::size_t>(state)); }

@@ -19,6 +19,7 @@ constexpr float kSlideInSeconds = 0.3f;
 constexpr Vec2 kToastSwipeResist{100, 20};
 constexpr const char* kGearHandPointer = "BG/YesBut/HandPointerContainer";
 constexpr const char* kChestDetailsHandPointer = "BG/ExitBut/HandPointerContainer";
+constexpr std::string_view kHandOverHint = "Hint";
 
 /// From the popup's place to where its slide-in starts.
 Vec2 SlideOffset(UIPopup::kScreenSide side)
@@ -77,6 +78,20 @@ UIPopup::UIPopup(const Ref<Node>& obj, kScreenSide screenDirection)
 Ref<RectTransform> UIPopup::RT() const
 {
     return RectTransform::Of(mPopupObj.Get());
+}
+
+bool UIPopup::IsHandOver() const
+{
+    return mPopupObj && mPopupObj->TryFind(kHandOverHint);
+}
+
+void UIPopup::SetHintCovered(bool covered)
+{
+    const Ref<Node> hint = mPopupObj ? mPopupObj->TryFind(kHandOverHint) : nullptr;
+    if (!hint || covered == mHintCovered || (covered && !hint->IsActiveSelf()))
+        return;
+    mHintCovered = covered;
+    hint->SetActive(!covered);
 }
 
 void UIPopup::Destruct()

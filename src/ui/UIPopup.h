@@ -73,6 +73,12 @@ public:
     const Ref<Node>& PopupObj() const { return mPopupObj; }
     Ref<RectTransform> RT() const;
 
+    /// A hand-over screen (a reward card, a chest reveal, a fanfare) asks for a tap through its root's child "Hint".
+    bool IsHandOver() const;
+    /// Hides the hint while another hand-over is drawn over this one, and brings it back once this one is on top.
+    /// A hint that the popup's maker switched off stays off.
+    void SetHintCovered(bool covered);
+
 private:
     friend class UIMan;
 
@@ -100,6 +106,8 @@ private:
     kPopupType mType = kPopupType::Menu;
     bool mFreezeGame = false;
     bool mIsDestructed = false;
+    /// The hint was switched off for being covered, and is to come back.
+    bool mHintCovered = false;
     std::string mMetricsPopupName;
     std::optional<DateTime> mPopupOpenTime;
 };

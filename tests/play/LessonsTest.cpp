@@ -3,6 +3,7 @@
 #include "screens/clubs/SocialPanel.h"
 #include "screens/heroes/BarracksPanel.h"
 #include "screens/shop/ShopPanel.h"
+#include "tests/play/HandOverHints.h"
 #include "tests/play/LessonSteps.h"
 
 #include <set>
@@ -177,6 +178,7 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     TheAccount().mCompletedBCPT = true;
     const int gems = TheAccount().Gems();
     const GemCounters counters;
+    const HintsWatch hints;
     StartTheLesson();
 
     // The shop's half: only the menu, then the store, then one card at a time answers.
@@ -203,6 +205,8 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     EXPECT_EQ(SavedAccount().gems, gems);
     EXPECT_EQ(TheAccount().Gems(), gems);
     EXPECT_THAT(counters.Shown(), ElementsAre(gems));
+    // Each chest's cards, the new hero's fanfare and the dialogs between them ask for a tap one at a time.
+    EXPECT_THAT(hints.Doubled(), testing::IsEmpty());
 }
 
 TEST_P(Lessons, TheGoldChestNamesTheHeroOfItsSoulstonesWhateverComesFirst)

@@ -1,9 +1,11 @@
 // A grant of many kinds hands one reward popup over to the next, card and chest alike, while the player taps through
 // them: on no frame does the screen show two of them, nor two "Tap to continue", in English or French.
 
-#include "content/Locale.h"
+#include "guided/tutorial/TutorialManager.h"
 #include "profile/TicketsManager.h"
+#include "tests/play/HandOverHints.h"
 #include "tests/play/ScreenTest.h"
+#include "tests/play/TutorialPlayer.h"
 #include "ui/UIMan.h"
 #include "ui/UIPopup.h"
 
@@ -16,20 +18,6 @@ constexpr std::string_view kManyKinds =
 class RewardHandOver : public ScreenTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override { Begin({.round = 60, .locale = GetParam()}); }
-
-    /// The hints to tap on that are drawn now, by path.
-    static std::vector<std::string> ShownHints()
-    {
-        const std::string hint = Locale::self->GetStringByTag("TapToContinue");
-        std::vector<std::string> shown;
-        for (const Ref<Text>& text : Node::FindAllInScene<Text>()) {
-            const Node& node = text->GetNode();
-            if (node.IsActiveInScene() && text->GetText() == hint && text->GetColor().a > 0.01f &&
-                node.Get<RectTransform>()->ScreenRect().height > 1)
-                shown.push_back(node.Path());
-        }
-        return shown;
-    }
 };
 
 TEST_P(RewardHandOver, EachPopupShowsOneHintAndHandsOverCleanly)
@@ -75,6 +63,37 @@ TEST_P(RewardHandOver, ATicketBoughtWhileARewardShowsWaitsForIt)
     }
     game->Run(1);
     EXPECT_THAT(ShownHints(), testing::IsEmpty());
+}
+
+/// A new account plays the tutorial, with its first achievement, its chest and each new hero's fanfare, and then the
+/// calendar's first card: the hand-overs come one over the other, and on no frame do two of them ask for a tap.
+TEST(ANewAccount, SeesOneHintAtATimeThroughItsFirstAchievementsFanfaresAndChests)
+{
+    tools::Driver game({.newPlayer = true});
+    TutorialPlayer player(game);
+    const HintsWatch watch([] { return TutorialManager::self->IsActive() ? "in the tutorial" : "after it"; });
+    const double start = Time::Now();
+    while (!player.IsDone() && Time::Now() - start < 1200) {
+        if (!game.IsShown("AchievementPanel") || !game.IsShown("Content/10/But")) {
+            player.TakeTurn();
+            continue;
+        }
+        // The claim's chest comes up, and the hand at once points at the close button, which stands above it.
+        game.Tap("Content/10/But");
+        game.WaitUntil([] { return !UIMan::self->Rewards().empty(); }, 5, "the achievement's reward");
+        game.Run(1);
+        game.Tap(game.PointOf(*game.Find("AchievementPanel/CloseBut/But")));
+    }
+    ASSERT_TRUE(player.IsDone());
+    game.Wait("DailyRewards", 10);
+    game.Tap("DailyRewards/BG/YesBut");
+    for (int frame = 0; frame < 30 * 20 && !UIMan::self->Rewards().empty(); ++frame) {
+        game.Step();
+        if (frame % 60 == 59)
+            game.Tap(TutorialPlayer::kAnywhere);
+    }
+    EXPECT_THAT(watch.Doubled(), testing::IsEmpty());
+    EXPECT_GT(watch.FramesWithOneHint(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(InEachLanguage, RewardHandOver, testing::Values("en-US", "fr-FR"),

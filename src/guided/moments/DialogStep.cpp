@@ -1,5 +1,7 @@
 #include "guided/moments/DialogStep.h"
 
+#include "ui/UIMan.h"
+
 #include <algorithm>
 
 namespace Quorvane::TeachingMoments {
@@ -7,8 +9,25 @@ namespace Quorvane::TeachingMoments {
 void DialogStep::Enter()
 {
     TeachingMomentState::Enter();
-    if (StartsAtEntry())
+    // From the next update on: what the step before handed over may still be on its way to the screen, as a new
+    // hero's fanfare is, which follows the news of the unlock that ends the step before.
+    mAwaitsRewards = StartsAtEntry();
+}
+
+void DialogStep::Update()
+{
+    TeachingMomentState::Update();
+    StartOnceTheRewardsAreTaken();
+}
+
+void DialogStep::StartOnceTheRewardsAreTaken()
+{
+    // What the step before handed over (a chest's cards, a new hero's fanfare) is tapped away first: the dialog
+    // speaks of it, and would otherwise ask for a tap of its own over the hand-over's.
+    if (mAwaitsRewards && !UIMan::self->HandOverAhead()) {
+        mAwaitsRewards = false;
         StartDialog();
+    }
 }
 
 void DialogStep::StartDialog()

@@ -30,6 +30,7 @@ public:
     }
 
     void Enter() override;
+    void Update() override;
     void OnDialogUp() override;
     void OnDialogDown() override;
     void Dialog_TextComplete(Str dialogID) override;
@@ -51,9 +52,12 @@ protected:
 
 private:
     void ShowLine(std::size_t index);
+    void StartOnceTheRewardsAreTaken();
 
     Script mScript;
     bool mRunning = false;
+    /// The entry starts the dialog, once no reward is left to take.
+    bool mAwaitsRewards = false;
 };
 
 } // namespace Quorvane::TeachingMoments
