@@ -187,10 +187,13 @@ void UserData::_ApplyPurchase(const Transaction& transaction, const Json& reward
     _SpecialRewards(transaction.mProductID);
     if (!rewards.is_null())
         SetRewardData(rewards, kRewardSource::Chest, "chest_0", true);
-    if (transaction.mItemTypeId != -1) {
-        if (const auto purchasable = Store::self->GetPurchasable(transaction.mItemId, transaction.mItemTypeId))
-            SetPoints(Points() + purchasable->VipPoints);
-    }
+    // The server gives the purchasable's VIP points for every purchase, with a sale or without one; a purchase
+    // without a sale names no item, so its product names the purchasable.
+    const auto purchasable = transaction.mItemTypeId != -1
+                                 ? Store::self->GetPurchasable(transaction.mItemId, transaction.mItemTypeId)
+                                 : Store::self->GetPurchasables(transaction.mProductID);
+    if (purchasable)
+        SetPoints(Points() + purchasable->VipPoints);
     CountInSale(transaction);
 }
 

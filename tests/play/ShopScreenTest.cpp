@@ -516,6 +516,27 @@ TEST_F(ShopScreen, AnOfferIsBoughtFromItsBannerAndOnlyOnce)
     EXPECT_EQ(SavedAccount().gems, kRaidersBundleGems);
 }
 
+TEST_F(ShopScreen, EachGemPurchaseShowsItsVipPointsOnTheBarAtOnceAndAfterReopening)
+{
+    // The handful of gems, bought without a sale, gives 10 VIP points of the 50 that the first level asks for.
+    constexpr int kHandfulPoints = 10;
+    BeginWith(0, [](backend::Account& account) { account.vipPoints = 0; });
+    OpenShop();
+    for (int bought = 1; bought <= 2; ++bought) {
+        game->Tap("btnGems");
+        game->Tap("GemsTab/2");
+        game->Wait("IAP");
+        game->Tap("IAP(Clone)/BG/YesBut");
+        PayInStore();
+        ASSERT_EQ(SavedAccount().vipPoints, bought * kHandfulPoints);
+        EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), Format("{0}/50", bought * kHandfulPoints));
+    }
+    game->Tap("ShopPanel/CloseBut/But");
+    game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
+    OpenShop();
+    EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), "20/50");
+}
+
 TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
 {
     BeginWith(0);
