@@ -15,6 +15,8 @@
 #include "tests/play/ScreenTest.h"
 #include "ui/UIPopup.h"
 
+#include <set>
+
 namespace {
 
 constexpr int kWoodenChest = 11;
@@ -535,6 +537,38 @@ TEST_F(ShopScreen, EachGemPurchaseShowsItsVipPointsOnTheBarAtOnceAndAfterReopeni
     game->WaitUntil([] { return !ShopPanel::self; }, 2, "the shop to close");
     OpenShop();
     EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), "20/50");
+}
+
+TEST_F(ShopScreen, APurchaseTurnsToTheOffersOnlyWithOffersListedTheNewcomersPackAmongThem)
+{
+    // A player of one login before this one is offered the newcomer's pack, beside the week's gold chests.
+    BeginWith(0, [](backend::Account& account) { account.logins = 1; });
+    OpenShop();
+    const auto qualified = [] {
+        std::set<int> sales;
+        if (const auto* events = SalesManager::self->QualifiedSaleEvents()) {
+            for (const auto& [id, sale] : *events)
+                sales.insert(id);
+        }
+        return sales;
+    };
+    ASSERT_TRUE(qualified().contains(SalesManager::kFirstTimeBuyerSale)) << testing::PrintToString(qualified());
+    ASSERT_GT(qualified().size(), 1u) << testing::PrintToString(qualified());
+    game->Tap("btnGems");
+    game->Tap("GemsTab/2");
+    game->Wait("IAP");
+    game->Tap("IAP(Clone)/BG/YesBut");
+    PayInStore();
+
+    // Other sales run beside the pack, so the shop shows its offers: the pack is one of them, not "No offers".
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("SalesTab"));
+    EXPECT_FALSE(game->IsShown("ChestsArea/Scroll/NoOffers"));
+    const std::string pack = Format("SalesTab/{0}", SalesManager::kFirstTimeBuyerSale);
+    EXPECT_EQ(game->TextOf(pack + "/imgBackground/VerticalLayoutGroup/lblTitle"), "Newcomer's Pack");
+    game->Tap(pack);
+    game->Wait("FirstTimeBuyerPack");
+    EXPECT_EQ(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Title"), "Newcomer's Pack");
 }
 
 TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)

@@ -105,8 +105,7 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
             continue;
         }
         const Placement placement = OccasionsManager::self->GetSaleDisplayPlacement(sale->Id());
-        if ((placement != Placement::None && placement != Placement::SalesTab) ||
-            sale->Id() == SalesManager::kFirstTimeBuyerSale)
+        if (placement != Placement::None && placement != Placement::SalesTab)
             continue;
         Log::Info("PURCHASABLE HAS SALE: " + item.BundleID());
         const UIElement card = Shop::NewCard("UI/Panels/Shop/SalesCard", mSalesTab, sale->Id());
@@ -118,9 +117,14 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
         body["lblTitle"].SetText(product->localizedTitle);
         body["Ribbon/lblText"].SetText(Tag("Saleid_14_Subtitle"));
         body["lblPrice"].SetText(Format("{0} {1}", product->isoCurrencyCode, product->localizedPriceString));
-        card.OnClick(Guard(this, [this, item, product = *product, sale] {
-            OnSaleDetails(item, product, sale, Shop::RulesetOf(sale));
-        }));
+        // The newcomer's pack is on offer as much as any other sale, and opens its own popup here as on the Gems tab.
+        if (sale->Id() == SalesManager::kFirstTimeBuyerSale) {
+            card.OnClick(Guard(this, [this, sale] { _IAPFirstBuyerPack(Shop::RulesetOf(sale)); }));
+        } else {
+            card.OnClick(Guard(this, [this, item, product = *product, sale] {
+                OnSaleDetails(item, product, sale, Shop::RulesetOf(sale));
+            }));
+        }
     }
     if (const auto grid = mSalesTab.Get<GridGroup>()) {
         const auto* qualified = SalesManager::self->QualifiedSaleEvents();

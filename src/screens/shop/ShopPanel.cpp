@@ -114,7 +114,9 @@ void ShopPanel::RefreshItemList(int tab)
     RefreshChestBundles();
     RefreshSaleBundles();
     _SetOffersAvailability();
-    _SetTab(tab);
+    // A purchase turns the shop to its offers while other sales run; with none of them listed, the gems are what
+    // is on offer.
+    _SetTab(tab == kOffersTab && mSalesTab && mSalesTab->ChildCount() == 0 ? kGemsTab : tab);
     if (std::exchange(mShowSaleImmediately, false)) {
         const SalesEventPtr sale = SalesManager::self->FindQualified(mShowSaleID);
         if (sale && sale->Id() == SalesManager::kFirstTimeBuyerSale)
