@@ -1,5 +1,6 @@
 // Heroes, enemies, effects and shots in the real game, with the real content.
 
+#include "app/OperationsManager.h"
 #include "battle/flow/Level.h"
 #include "battle/flow/Player.h"
 #include "battle/flow/World.h"
@@ -634,17 +635,27 @@ TEST_F(UnitsTest, EveryEnemyFightsAndDies)
         fight(id, true);
 }
 
-// Its health bar fills in the frame in which an enemy is assembled; its body must show from that frame on too, since
-// its graph or the server's first call may come long after on a slow frame.
-TEST_F(UnitsTest, EveryEnemyIsDrawnFromTheFrameInWhichItStands)
+// Its health bar fills in the frame in which an enemy is assembled; its body must show from that frame on too, in its
+// place, although its graph or the server's first call may come long after on a slow frame, and a kill has queued
+// operations of its own, such as its gold.
+TEST_F(UnitsTest, EveryEnemyIsDrawnInItsPlaceFromTheFrameInWhichItStands)
 {
+    struct Queued : Operation {
+        void Execute() override { mIsDone = true; }
+    };
+    const Ref<Node> spawnPoint = World::self->GetEnemySpawnTOrNull();
+    ASSERT_TRUE(spawnPoint);
     const auto spawn = [&](int id, bool isBoss) {
         SCOPED_TRACE(Format("{0} {1}", isBoss ? "boss" : "grunt", id));
         Level::self->_DestroyEnemy();
+        for (int queued = 0; queued < 4; ++queued)
+            OperationsManager::self->Enqueue<Queued>();
         NetMan::self->ServerSpawnEnemy(isBoss, id);
         mGame.WaitUntil(Field::LoadedEnemy, 20, "the enemy");
         const auto body = Foe().Obj()->Find("Body")->Get<SpriteRenderer>();
         EXPECT_TRUE(body->GetSprite() && body->IsActiveAndEnabled());
+        EXPECT_EQ(Foe().Obj()->ParentNode(), spawnPoint->ParentNode());
+        EXPECT_EQ(Foe().Obj()->Position(), spawnPoint->Position());
     };
     for (const auto& [id, row] : GruntManager::self->GruntData())
         spawn(id, false);

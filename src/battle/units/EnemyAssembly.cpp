@@ -30,6 +30,21 @@ constexpr double kBossGoldScale = 1.5;
 constexpr double kBonusGruntGoldScale = 10;
 constexpr float kDefaultScale = 4;
 
+/// Puts an assembled enemy on the world's spawn point; false while the world has none. A step of the tutorial may ask
+/// for the enemy to stay where it is, once.
+bool PlaceAtSpawn(Node& enemyT)
+{
+    const Ref<Node> spawnT = World::self ? World::self->GetEnemySpawnTOrNull() : nullptr;
+    if (!spawnT)
+        return false;
+    if (!TutorialManager::self->IgnoreSpawnOperation()) {
+        enemyT.SetParent(spawnT->Parent(), Keep::Local);
+        enemyT.SetPosition(spawnT->Position());
+    }
+    TutorialManager::self->SetIgnoreSpawnOperation(false);
+    return true;
+}
+
 } // namespace
 
 /// Puts an assembled enemy on its spawn point, as soon as the world has one.
@@ -37,23 +52,10 @@ class Enemy::SpawnOperation : public Operation {
 public:
     explicit SpawnOperation(Ref<Node> enemyT) : mEnemyT(std::move(enemyT)) {}
 
-    void Execute() override { mIsDone = !mEnemyT || Place(); }
-    void Update(float /*deltaTime*/) override { mIsDone = mIsDone || !mEnemyT || Place(); }
+    void Execute() override { mIsDone = !mEnemyT || PlaceAtSpawn(*mEnemyT); }
+    void Update(float /*deltaTime*/) override { mIsDone = mIsDone || !mEnemyT || PlaceAtSpawn(*mEnemyT); }
 
 private:
-    bool Place() const
-    {
-        const Ref<Node> spawnT = World::self ? World::self->GetEnemySpawnTOrNull() : nullptr;
-        if (!spawnT)
-            return false;
-        if (!TutorialManager::self->IgnoreSpawnOperation()) {
-            mEnemyT->SetParent(spawnT->Parent(), Keep::Local);
-            mEnemyT->SetPosition(spawnT->Position());
-        }
-        TutorialManager::self->SetIgnoreSpawnOperation(false);
-        return true;
-    }
-
     Ref<Node> mEnemyT;
 };
 
@@ -150,7 +152,10 @@ void Enemy::OnSceneLoaded()
         if (const Ref<Node> shotAnims = FindPart(UnitPart::ShotAnims))
             mWeapon->SetAnimGroup(*shotAnims);
     }
-    OperationsManager::self->Enqueue<SpawnOperation>(mT);
+    // At once where the world is there: behind the operations that a kill queues, such as its gold, the enemy whose
+    // bar is already full would stay unseen for a frame or more.
+    if (!PlaceAtSpawn(*mT))
+        OperationsManager::self->Enqueue<SpawnOperation>(mT);
     CreateAnimation();
     mIsAssembled = true;
 }
