@@ -84,13 +84,21 @@ protected:
         const auto overlap = [](const Rect& a, const Rect& b) {
             return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
         };
+        std::vector<const Node*> pictures;
+        const std::function<void(const Node&, bool)> collect = [&](const Node& node, bool inGlimpse) {
+            inGlimpse = inGlimpse || node.Name() == "ChestArea";
+            if (inGlimpse && node.IsActiveInScene() && node.Peek<Image>())
+                pictures.push_back(&node);
+            for (const Node* child : node.Children())
+                collect(*child, inGlimpse);
+        };
+        collect(*At("ChestDetails").GetNode(), false);
+        ASSERT_FALSE(pictures.empty());
         for (const char* tab : {"btnChests", "btnGems", "btnSales"}) {
             const Rect label = RectOf(Format("BG/Tabs/HLG/{0}/Text", tab));
-            for (const std::string picture : {"Chest", "0", "1", "2"}) {
-                const std::string path = "ChestDetails/BG/ChestArea/" + picture;
-                if (game->IsShown(path))
-                    EXPECT_FALSE(overlap(label, RectOf(path))) << path << " covers " << tab;
-            }
+            for (const Node* picture : pictures)
+                EXPECT_FALSE(overlap(label, picture->Get<RectTransform>()->ScreenRect()))
+                    << picture->Path() << " covers " << tab;
         }
     }
 
