@@ -86,6 +86,11 @@ void LogManager::Write(Log::Severity severity, LogTypes logType, std::string_vie
     Log::Write(severity, Format("({0}) User Id: {1}, {2}{3}", logType, user, round, text));
 }
 
+std::string LogCaller::Name() const
+{
+    return LogManager::MethodName(mSignature);
+}
+
 std::string LogManager::MethodName(std::string_view signature)
 {
     // Inside a lambda the signature goes on after the enclosing function's arguments, so the first "(" ends the name.

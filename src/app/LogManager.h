@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 
 #include <array>
@@ -122,6 +123,8 @@ using Quorvane::Logging::LogTypes;
 
 /// The "Class::Method" of the enclosing function, as a std::string.
 #define HERE LogManager::MethodName(__PRETTY_FUNCTION__)
+/// The enclosing function as a LogCaller, for a shared step whose lines name it.
+#define HERE_CALLER LogCaller(__PRETTY_FUNCTION__)
 
 /// Logs "Class::Method" alone.
 #define LOG_CALL(type) LogManager::Info(LogTypes::type, HERE)

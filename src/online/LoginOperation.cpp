@@ -136,7 +136,7 @@ void LoginOperation::Update(float /*deltaTime*/)
     switch (mState) {
     case kState::Waiting: return Begin();
     case kState::GetDeviceId: return Connect();
-    case kState::Connected: return ActOnResponse(HERE);
+    case kState::Connected: return ActOnResponse(HERE_CALLER);
     case kState::CleanupLoad:
         if (DestroyOnceLeft(UIMan::kState::Load))
             SetState(kState::CleanupLogin);
@@ -201,10 +201,10 @@ void LoginOperation::OnAuthenticateResponse(const LoginResponse& response)
     SetState(kState::Connected);
 }
 
-void LoginOperation::ActOnResponse(const std::string& caller)
+void LoginOperation::ActOnResponse(LogCaller caller)
 {
     LogManager::Info(LogTypes::Login,
-                     caller + '\n' +
+                     caller.Name() + '\n' +
                          Format("LoginResponse Success:{0} Type:{1} HTTPCode:{2} MessageError:{3} Banned:{4}>",
                                 mResponse.Success, mResponse.Type, mResponse.HTTPCode, mResponse.MessageError,
                                 mResponse.Banned));

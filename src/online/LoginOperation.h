@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Operation.h"
 #include "engine/scene/Scenes.h"
 #include "online/LoginResponse.h"
@@ -56,7 +57,7 @@ private:
     void Connect();
     void OnAuthenticateResponse(const LoginResponse& response);
     /// `caller` is the "Class::Method" that its log line names.
-    void ActOnResponse(const std::string& caller);
+    void ActOnResponse(LogCaller caller);
     bool HandleOKAuthenticateResponse();
     void EnterGame() const;
 

@@ -289,7 +289,7 @@ void RosterHero::ApplyPassiveStat(const EffectRow& effect)
     if (effect.m_Params.empty())
         Log::Warning(Format("{0} ApplyPassiveStat {1} no value", mDBHero.Name, effect.m_EffectStat));
     else
-        _ChangePassiveStat(effect, 1, HERE);
+        _ChangePassiveStat(effect, 1, HERE_CALLER);
 }
 
 void RosterHero::RemovePassiveStat(const EffectRow& effect)
@@ -297,10 +297,10 @@ void RosterHero::RemovePassiveStat(const EffectRow& effect)
     if (effect.m_Params.empty())
         LOG_WARNING(Roster, "{0}: {1} no value", mDBHero.Name, effect.m_EffectStat);
     else
-        _ChangePassiveStat(effect, -1, HERE);
+        _ChangePassiveStat(effect, -1, HERE_CALLER);
 }
 
-void RosterHero::_ChangePassiveStat(const EffectRow& effect, double sign, const std::string& caller)
+void RosterHero::_ChangePassiveStat(const EffectRow& effect, double sign, LogCaller caller)
 {
     const int id = ToUnderlying(effect.m_EffectStat);
     const auto stat = static_cast<kStat>(id);
@@ -311,7 +311,7 @@ void RosterHero::_ChangePassiveStat(const EffectRow& effect, double sign, const 
     double& points = (temporary ? mTempStats : mPassiveStats)[id];
     points += sign * ParseNumber<float>(effect.m_Params).value_or(0);
     // The line names the method that was called, not this share of it.
-    LogManager::Info(LogTypes::Roster, caller + '\n' + Format("{0}: {1} {2}\n", mDBHero.Name, stat, points));
+    LogManager::Info(LogTypes::Roster, caller.Name() + '\n' + Format("{0}: {1} {2}\n", mDBHero.Name, stat, points));
     if (temporary && IsTeamStat(stat))
         mRoster.CalcAllRosterCombatStats();
     else

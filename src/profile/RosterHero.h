@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 
 #include "content/LocaleIds.h"
@@ -122,7 +123,7 @@ private:
     bool _CanCreateGear() const;
     void _ApplyGear(const SQL::Items& item);
     /// `caller` is the "Class::Method" that the log line names.
-    void _ChangePassiveStat(const EffectRow& effect, double sign, const std::string& caller);
+    void _ChangePassiveStat(const EffectRow& effect, double sign, LogCaller caller);
 
     Roster& mRoster;
     Player& mPlayer;

@@ -234,15 +234,15 @@ int Level::MultiplayerBossSplash() const
     return jump;
 }
 
-void Level::UpdatePassiveProgression(const std::string& caller)
+void Level::UpdatePassiveProgression(LogCaller caller)
 {
     if (Game::self->NeedLoginPassive()) {
-        LogManager::InfoFormat(LogTypes::PassiveProgression, "{0} Game.self.NeedLoginPassive is TRUE", caller);
+        LogManager::InfoFormat(LogTypes::PassiveProgression, "{0} Game.self.NeedLoginPassive is TRUE", caller.Name());
         RunPassiveProgression(static_cast<float>((Time::UtcNow() - GameValues::self->m_LastCheckin).TotalSeconds()));
     } else if (GamePanel::self && !GamePanel::self->mHasShownPassive) {
         LogManager::InfoFormat(LogTypes::PassiveProgression,
                                "{0} Game.self.NeedLoginPassive is FALSE, setting Game.self.mHasShownPassive to TRUE",
-                               caller);
+                               caller.Name());
         GamePanel::self->mHasShownPassive = true;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 #include "content/design/SQL.h"
 #include "content/design/ZoneValues.h"
@@ -169,7 +170,7 @@ private:
 
     void EnterState(kState state);
     /// `caller` is the "Class::Method" that its log lines name.
-    void UpdatePassiveProgression(const std::string& caller);
+    void UpdatePassiveProgression(LogCaller caller);
     void UpdateState(float dt);
     void UpdateInit();
     void UpdateBattle();

@@ -60,7 +60,7 @@ void Level::FrameUpdate()
     if (mEnemyUnit)
         PlayerMan::self->CallPlayers([](Player& player) { player.SetIsTeamDead(player.TeamHealth() <= 0); });
 
-    UpdatePassiveProgression(HERE);
+    UpdatePassiveProgression(HERE_CALLER);
     if (HostsBattle())
         UpdateState(dt);
     if (NetState::self && NetState::self->BossTimerBar() >= 0 && GamePanel::self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 #include "battle/units/AbilityUnit.h"
 #include "battle/units/UnitContent.h"
@@ -102,12 +103,12 @@ private:
     bool ReInit();
     Ref<Node> FindPart(UnitPart part) const;
     // Shares of the assembly and of its re-use; `caller` is the "Class::Method" that their errors name.
-    Ref<Node> ClonePart(UnitPart part, std::string_view label, const std::string& caller);
-    bool CreateData(const std::string& caller);
-    bool CreateGraph(const std::string& caller);
-    bool CreateBody(const std::string& caller);
-    void ReadBossRow(const std::string& caller);
-    void ResetForRound(const std::string& caller);
+    Ref<Node> ClonePart(UnitPart part, std::string_view label, LogCaller caller);
+    bool CreateData(LogCaller caller);
+    bool CreateGraph(LogCaller caller);
+    bool CreateBody(LogCaller caller);
+    void ReadBossRow(LogCaller caller);
+    void ResetForRound(LogCaller caller);
     void CreateAnimation();
 
     void OnDeath();
@@ -120,7 +121,7 @@ private:
 
     void _OnAnimTriggered();
     /// `caller` is the "Class::Method" that its warnings name.
-    void ShowDamage(double damage, kDamageType type, const std::string& caller) const;
+    void ShowDamage(double damage, kDamageType type, LogCaller caller) const;
     TargetData Aim(AbilityUnit& unit, int targetTeam, bool useSpawnT);
     bool UseOnTarget(ActiveAbility& ability, AbilityUnit& unit, AbilityTargets flags);
     ShotUnit* _Fire(AbilityUnit& unit, const std::string& shotName, Ability& ability, int targetTeam);

@@ -133,11 +133,11 @@ void Enemy::OnSceneLoaded()
     mAbilities.clear();
     mState = kState::None;
     mIsMultiplayerBoss = mIsBoss && Field::IsMultiplayer();
-    if (!CreateData(HERE) || (Field::IsServer() && !CreateGraph(HERE)) || !CreateBody(HERE))
+    if (!CreateData(HERE_CALLER) || (Field::IsServer() && !CreateGraph(HERE_CALLER)) || !CreateBody(HERE_CALLER))
         return;
     if (mIsBoss)
-        ReadBossRow(HERE);
-    ResetForRound(HERE);
+        ReadBossRow(HERE_CALLER);
+    ResetForRound(HERE_CALLER);
 
     if (Field::IsServer()) {
         for (int i = 0; i < mData->AbilityCount(); ++i)
@@ -160,11 +160,11 @@ void Enemy::OnSceneLoaded()
     mIsAssembled = true;
 }
 
-Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label, const std::string& caller)
+Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label, LogCaller caller)
 {
     const Ref<Node> original = FindPart(part);
     if (!original) {
-        LogManager::Error(LogTypes::Enemy, caller + '\n' + Format("{0} is NULL", label));
+        LogManager::Error(LogTypes::Enemy, caller.Name() + '\n' + Format("{0} is NULL", label));
         return {};
     }
     const Ref<Node> clone = original->Clone(mT);
@@ -172,14 +172,14 @@ Ref<Node> Enemy::ClonePart(UnitPart part, std::string_view label, const std::str
     return clone;
 }
 
-bool Enemy::CreateData(const std::string& caller)
+bool Enemy::CreateData(LogCaller caller)
 {
     const Ref<Node> dataObj = ClonePart(UnitPart::Data, "dataRes", caller);
     mData = dataObj ? dataObj->Get<UnitData>() : nullptr;
     return static_cast<bool>(mData);
 }
 
-bool Enemy::CreateGraph(const std::string& caller)
+bool Enemy::CreateGraph(LogCaller caller)
 {
     if (mFSMOwner)
         mFSMOwner->GetNode().Destroy();
@@ -191,24 +191,24 @@ bool Enemy::CreateGraph(const std::string& caller)
         fsmObj->SetName(mData->GetNode().Name());
     mFSMOwner = fsmObj->Get<UnitFSMOwner>();
     if (!mFSMOwner) {
-        LogManager::Error(LogTypes::Enemy, caller + "\nmFSMOwner is NULL");
+        LogManager::Error(LogTypes::Enemy, caller.Name() + "\nmFSMOwner is NULL");
         return false;
     }
     mFSMOwner->SetUnit(this);
     return true;
 }
 
-bool Enemy::CreateBody(const std::string& caller)
+bool Enemy::CreateBody(LogCaller caller)
 {
     const Ref<Node> obj = FindPart(UnitPart::Obj);
     if (!obj) {
-        LogManager::Error(LogTypes::Enemy, caller + "\nobj is NULL");
+        LogManager::Error(LogTypes::Enemy, caller.Name() + "\nobj is NULL");
         return false;
     }
     Gfx::CloneChildren(obj, mT);
     mBodyT = mT->TryFind("Body");
     if (!mBodyT) {
-        LogManager::Error(LogTypes::Enemy, caller + "\nmBodyT is NULL");
+        LogManager::Error(LogTypes::Enemy, caller.Name() + "\nmBodyT is NULL");
         return false;
     }
     SetScale(obj->LocalScale().x == 1 ? Vec3(kDefaultScale) : obj->LocalScale());
@@ -217,11 +217,11 @@ bool Enemy::CreateBody(const std::string& caller)
 }
 
 // A boss without a row fights with neutral statistics.
-void Enemy::ReadBossRow(const std::string& caller)
+void Enemy::ReadBossRow(LogCaller caller)
 {
     const SQL::Bosses* row = BossManager::self->GetBossData(mId);
     if (!row)
-        return LogManager::Error(LogTypes::Enemy, caller + '\n' + Format("{0} has no design row", mDataName));
+        return LogManager::Error(LogTypes::Enemy, caller.Name() + '\n' + Format("{0} has no design row", mDataName));
     mBossHealthScale = row->Health;
     mDodgePenetration = row->DodgePen;
     mPhysicalPenetration = row->PhysicalPen;
@@ -231,10 +231,10 @@ void Enemy::ReadBossRow(const std::string& caller)
     mAttackControl = {row->NormalAttack, row->Special1, row->Special2, row->Special3};
 }
 
-void Enemy::ResetForRound(const std::string& caller)
+void Enemy::ResetForRound(LogCaller caller)
 {
     if (!Level::self)
-        return LogManager::Error(LogTypes::Enemy, caller + "\nLevel.self is NULL");
+        return LogManager::Error(LogTypes::Enemy, caller.Name() + "\nLevel.self is NULL");
 
     double health = MaxHealth();
     if (Field::IsServer()) {
@@ -290,11 +290,11 @@ bool Enemy::ReInit()
         LOG_ERROR(Enemy, mT ? "spawnT is NULL" : "mT is NULL");
         return false;
     }
-    if (Field::IsServer() && !CreateGraph(HERE))
+    if (Field::IsServer() && !CreateGraph(HERE_CALLER))
         return false;
     if (Field::IsMultiplayer())
         PauseFSM(true);
-    ResetForRound(HERE);
+    ResetForRound(HERE_CALLER);
     ResetPos();
     mState = kState::None;
     // The body kept the last frame of its death.

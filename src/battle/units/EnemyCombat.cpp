@@ -77,18 +77,19 @@ double Enemy::AdjustDamage(double damage, kDamageType type, const TargetData* td
         damage /= std::max(0.1, 1 + (isMagic ? mMagicResistRating : mPhysicalResistRating) * 0.01);
     }
     if (td && td->mCasterUnit.As<Hero>() && platform::Preferences::GetInt("EnemyText", 1) != 0)
-        ShowDamage(damage, type, HERE);
+        ShowDamage(damage, type, HERE_CALLER);
     return damage;
 }
 
-void Enemy::ShowDamage(double damage, kDamageType type, const std::string& caller) const
+void Enemy::ShowDamage(double damage, kDamageType type, LogCaller caller) const
 {
     const Ref<Node> spawnT = World::self ? World::self->GetEnemySpawnT() : nullptr;
     if (!spawnT) {
         if (type != kDamageType::Magic)
             LogManager::Warning(LogTypes::EnemySpawning,
-                                caller + (World::self ? " There is no enemy spawn transform point"
-                                                      : " There is no world object for enemy spawn transform point"));
+                                caller.Name() + (World::self
+                                                     ? " There is no enemy spawn transform point"
+                                                     : " There is no world object for enemy spawn transform point"));
         return;
     }
 

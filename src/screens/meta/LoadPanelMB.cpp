@@ -207,7 +207,7 @@ void LoadPanelMB::OnAnimationEventString(const std::string& event)
     } else if (event == "IlveraDoorFadeToWhite") {
         OnFadedToWhite();
     } else if (event == "IlveraDoorFadeFromWhite") {
-        OnFadedFromWhite(HERE);
+        OnFadedFromWhite(HERE_CALLER);
     }
 }
 
@@ -222,7 +222,7 @@ void LoadPanelMB::OnFadedToWhite()
     FadeIlverasDoorToNothing();
 }
 
-void LoadPanelMB::OnFadedFromWhite(const std::string& caller)
+void LoadPanelMB::OnFadedFromWhite(LogCaller caller)
 {
     if (!FadeInFromWhite.IsEmpty())
         return FadeInFromWhite.Raise();
@@ -233,7 +233,7 @@ void LoadPanelMB::OnFadedFromWhite(const std::string& caller)
         LoadPanel::self->Destroy();
     }
     if (!UIMan::self)
-        return LogManager::Error(LogTypes::Tutorial, caller + "\nUI.self does not exist");
+        return LogManager::Error(LogTypes::Tutorial, caller.Name() + "\nUI.self does not exist");
     UIMan::self->SetShowingPopups(true);
     if (!TutorialManager::self->IsActive())
         UIMan::self->SetActivePanel(UIMan::kState::Game, false, false);

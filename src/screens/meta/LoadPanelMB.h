@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 
 #include <string>
@@ -55,7 +56,7 @@ private:
     void FireDoorTrigger(const std::string& trigger);
     void OnFadedToWhite();
     /// `caller` is the "Class::Method" that its error names.
-    void OnFadedFromWhite(const std::string& caller);
+    void OnFadedFromWhite(LogCaller caller);
 
     void _RandomizeNumberOrder();
     void _SetTooltip();
