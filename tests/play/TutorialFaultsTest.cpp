@@ -271,7 +271,7 @@ TEST(TutorialFaults, OnlyTheHoldShotStopsAndRestartsTheHoldLesson)
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());
 }
 
-TEST(TutorialFaults, TheClaimedLessonRowGoesBackUnderTheGemsItHandsOver)
+TEST(TutorialFaults, TheClaimedLessonRowGoesBackUnderTheGemsItHandsOverAndTheHandWaitsForThem)
 {
     tools::Driver game(ResumingAt({8, 9}));
     TutorialPlayer player(game);
@@ -282,13 +282,18 @@ TEST(TutorialFaults, TheClaimedLessonRowGoesBackUnderTheGemsItHandsOver)
     game.Wait("PrestigeReward", 10);
     game.Run(2);
 
-    // The card of gems covers the screen below it: no part of the row may show or take a touch through it.
-    const Ref<Node> row = game.Find("Content/10");
-    const Ref<Node> top = Pointers::HitTest(Screen::FlipY(game.PointOf(*row)));
-    ASSERT_TRUE(top);
-    EXPECT_FALSE(top->IsInside(*row)) << top->Path() << " is over the reward";
+    // The card of gems covers the screen below it: no part of the row or the close button may show or take a touch
+    // through it, and only the card asks for a tap.
+    for (const std::string_view path : {"Content/10", "AchievementPanel/CloseBut/But"}) {
+        const Ref<Node> below = game.Find(path);
+        const Ref<Node> top = Pointers::HitTest(Screen::FlipY(game.PointOf(*below)));
+        ASSERT_TRUE(top);
+        EXPECT_FALSE(top->IsInside(*below)) << top->Path() << " is over the reward";
+    }
+    EXPECT_FALSE(game.IsShown("CloseBut/But/HandPointerContainer"));
     game.Tap(TutorialPlayer::kAnywhere);
     game.WaitUntilGone("PrestigeReward", 5);
+    game.Wait("CloseBut/But/HandPointerContainer", 3);
     game.Tap("AchievementPanel/CloseBut/But");
     game.WaitUntilGone("AchievementPanel", 5);
     EXPECT_THAT(game.TakeFaults(), testing::IsEmpty());

@@ -12,6 +12,7 @@
 #include "screens/meta/AchievementOrder.h"
 #include "screens/meta/CloseLock.h"
 #include "ui/Gfx.h"
+#include "ui/UIMan.h"
 
 using namespace Screens;
 
@@ -75,6 +76,12 @@ void AchievementPanel::Init(Ref<Node> obj)
 void AchievementPanel::Refresh()
 {
     _AchievementsUpdate();
+    // The lesson's hand goes to the close button once the claim's reward has been tapped away, so that one thing at a
+    // time asks for a tap.
+    if (mCloseHandDue && !UIMan::self->HandOverAhead()) {
+        mCloseHandDue = false;
+        ActivateCloseButtonHandPointer();
+    }
 }
 
 void AchievementPanel::_OnCloseBut()
@@ -271,7 +278,7 @@ void AchievementPanel::_OnRedeemAchievementWeb(const WebRequest& request, int id
         // The row was lifted above the lesson's overlay for its claim; left there, it would cover its own reward.
         panel->UnHighlightAchievementClaimButton(kLessonAchievement);
         panel->DisableAchievementHandPointer(kLessonAchievement);
-        panel->ActivateCloseButtonHandPointer();
+        panel->mCloseHandDue = true;
     }
     panel->_AchievementsUpdate();
     panel->Update();

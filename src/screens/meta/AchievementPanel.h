@@ -58,6 +58,8 @@ private:
     std::vector<SQL::Achievements> mAchievementList;
     int mCompletedAchievementCount = 0;
     bool mClaimButtonHighlighted = false;
+    /// The lesson's claim has been answered: the close button's hand waits for its reward to be taken.
+    bool mCloseHandDue = false;
     /// The design's rows never change while the game runs.
     std::map<int, Degrees> mDegrees;
     std::map<int, std::vector<Reward>> mRewardsByDegree;
