@@ -247,6 +247,41 @@ TEST(ListenerLimits, APeerThatReadsSlowlyGetsAllThatWaitsForIt)
     EXPECT_EQ(server.left, 0);
 }
 
+// Answers sent back to back arrive as several records in one read of the socket, so the test peer must find the later
+// ones in its TLS stream rather than wait for the socket, which shows nothing more.
+TEST(ListenerLimits, ATestPeerOverTlsReadsAnswersThatArrivedTogetherAtOnce)
+{
+    constexpr int kAnswers = 8;
+    const TempFolder folder;
+    const backend::Authority authority(folder.Path());
+    const Limited server({}, authority.Issue({"127.0.0.1"}));
+    for (int round = 0; round < 5; ++round) {
+        TlsPeer peer(server.server.Port());
+        Message::Bytes asks;
+        for (int ask = 0; ask < kAnswers; ++ask) {
+            const Message::Bytes frame = Framed(Message(Limited::kAsk).WriteByte(1));
+            asks.insert(asks.end(), frame.begin(), frame.end());
+        }
+        ASSERT_TRUE(peer.Send(asks));
+        ASSERT_TRUE(server.Receives(kAnswers * (round + 1), 5s));
+        // Every answer has been sent by now.
+        std::this_thread::sleep_for(100ms);
+        Message::Bytes arrived;
+        int answers = 0;
+        const auto start = Clock::now();
+        while (answers < kAnswers) {
+            const std::string some = peer.ReadSome(1s);
+            if (some.empty())
+                break;
+            arrived.insert(arrived.end(), some.begin(), some.end());
+            while (Message::CutFrame(arrived))
+                ++answers;
+        }
+        EXPECT_EQ(answers, kAnswers) << round;
+        EXPECT_LT(Clock::now() - start, 500ms) << round;
+    }
+}
+
 TEST(ListenerLimits, APeerMustBeAdmittedInTimeAndOneNotYetAdmittedMakesRoomForANewcomer)
 {
     const Limited server({.peers = 4, .admission = 400ms});

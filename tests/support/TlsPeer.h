@@ -96,18 +96,20 @@ private:
         return milliseconds > 0 && poll(&readable, 1, static_cast<int>(milliseconds)) > 0;
     }
 
-    /// Some bytes, or the error that ends them, timed_out once the end has passed. The socket is read without blocking,
-    /// because records that carry no data, such as a session ticket, make it readable and then give nothing.
+    /// Some bytes, or the error that ends them, timed_out once the end has passed. The stream is read without blocking
+    /// before each wait: the TLS stream may already hold whole records that it took from the socket with an earlier
+    /// read, which the socket no longer shows, and records that carry no data, such as a session ticket, make the
+    /// socket readable and then give nothing.
     std::string ReadUntil(Clock::time_point end, asio::error_code& error)
     {
-        while (IsReadableWithin(end - Clock::now())) {
+        do {
             std::array<char, 4096> buffer{};
             mStream.next_layer().non_blocking(true);
             const std::size_t count = mStream.read_some(asio::buffer(buffer), error);
             mStream.next_layer().non_blocking(false);
             if (error != asio::error::would_block)
                 return std::string(buffer.data(), count);
-        }
+        } while (IsReadableWithin(end - Clock::now()));
         error = asio::error::timed_out;
         return {};
     }
