@@ -121,4 +121,9 @@ void Present(const Identity& identity, ssl_ctx_st* context)
     SSL_CTX_use_PrivateKey(context, identity.key.get());
 }
 
+void AllowOnlyCheapKeyExchanges(ssl_ctx_st* context)
+{
+    Check(SSL_CTX_set1_groups_list(context, "X25519:P-256") == 1, "choose the key exchanges");
+}
+
 } // namespace backend

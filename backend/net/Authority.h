@@ -21,6 +21,13 @@ struct Identity {
 /// Has a TLS context of a server show the identity.
 void Present(const Identity& identity, ssl_ctx_st* context);
 
+/// Has a TLS context of a server agree on cheap key exchanges only, X25519 or P-256. The peer picks among those that
+/// the server allows, and the system's defaults may allow one that costs the server many times as much to compute:
+/// P-384 takes some 25 times as long as X25519. A peer that opened connections without a pause could then keep the
+/// server so busy with handshakes that everyone else's requests waited behind them. A peer that offers another first
+/// is asked for one of these, at the cost of a round trip.
+void AllowOnlyCheapKeyExchanges(ssl_ctx_st* context);
+
 /// The backend's own certificate authority, made on first use of its folder and trusted only by the clients that are
 /// pointed at it.
 class Authority {

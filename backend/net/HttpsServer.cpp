@@ -267,6 +267,7 @@ HttpsServer::State::State(const Identity& identity, std::uint16_t wanted, HttpLi
           std::bind_front(&State::Take, this))
 {
     Present(identity, tls.native_handle());
+    AllowOnlyCheapKeyExchanges(tls.native_handle());
     acceptor.Start();
     thread = std::jthread([this] { context.run(); });
 }

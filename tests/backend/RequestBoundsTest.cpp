@@ -1,7 +1,10 @@
+#include "backend/net/HttpsServer.h"
 #include "platform/Http.h"
 #include "platform/desktop/TestStore.h"
 #include "tests/backend/BackendRules.h"
 #include "tests/support/TlsPeer.h"
+
+#include <openssl/ssl.h>
 
 #include <thread>
 
@@ -173,6 +176,94 @@ TEST(BackendLoad, OneAccountsOversizedPurchasesHoldUpNoOtherPlayer)
     EXPECT_LT(ms(busy), ms(beside) + 5) << Format(
         "a check-in took {0:F1} ms beside peers that were turned away and {1:F1} ms beside {2} purchases", ms(beside),
         ms(busy), purchases.load());
+}
+
+double Milliseconds(Clock::duration time)
+{
+    return std::chrono::duration<double, std::milli>(time).count();
+}
+
+/// The first message of a TLS client, made once, so that a peer can send it again and again at no cost of its own while
+/// the server still does its share of each handshake. It offers the key exchange that costs the server most among those
+/// that a system may allow, and a cheap one besides.
+std::string ClientHello()
+{
+    const std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+    SSL_CTX_set1_groups_list(tls.get(), "P-384:X25519");
+    const std::unique_ptr<SSL, decltype(&SSL_free)> client(SSL_new(tls.get()), SSL_free);
+    BIO* sent = BIO_new(BIO_s_mem());
+    SSL_set_bio(client.get(), BIO_new(BIO_s_mem()), sent);
+    SSL_connect(client.get());
+    char* bytes = nullptr;
+    const long length = BIO_get_mem_data(sent, &bytes);
+    return {bytes, static_cast<std::size_t>(length)};
+}
+
+/// Sends the client's first message over a connection of its own, and closes it once the server has answered.
+void OpenHandshake(std::uint16_t port, const std::string& hello)
+{
+    asio::io_context context;
+    asio::ip::tcp::socket socket(context);
+    asio::error_code error;
+    socket.connect({asio::ip::make_address("127.0.0.1"), port}, error);
+    if (!error)
+        asio::write(socket, asio::buffer(hello), error);
+    std::array<char, 4096> answer{};
+    if (!error)
+        socket.read_some(asio::buffer(answer), error);
+}
+
+// A peer can open connections as fast as it likes without ever being known, and each costs the server its share of a
+// handshake. Four of such a peer's connections at a time start handshakes while another player checks in. What the
+// peer's handshakes on the player's own server hold the check-ins up by is told from what the peer's load on the
+// machine costs them by pointing the same peer, in turns, at another server in this process.
+TEST(BackendLoad, APeerThatOpensConnectionsWithoutPauseHoldsUpNoOtherPlayer)
+{
+    RunningBackend running;
+    const std::string player = running.servers.GetAccount(running.servers.EditAccount("player", PastTheTutorial)).token;
+    const std::string& url = running.settings.production.webUrl;
+    const auto port = static_cast<std::uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
+    const tools::TempFolder folder;
+    const HttpsServer elsewhere(Authority(folder.Path()).Issue({kLoopback}), 0,
+                                [](const HttpCall&) { return HttpAnswer{.status = 401, .body = "{}"}; });
+
+    std::atomic<std::uint16_t> target = elsewhere.Port();
+    std::atomic<bool> stop = false;
+    std::atomic<int> connections = 0;
+    std::vector<std::jthread> peers;
+    const std::string hello = ClientHello();
+    ASSERT_FALSE(hello.empty());
+    for (int peer = 0; peer < 4; ++peer) {
+        peers.emplace_back([&] {
+            while (!stop) {
+                OpenHandshake(target, hello);
+                ++connections;
+            }
+        });
+    }
+
+    std::vector<Clock::duration> apart;
+    std::vector<Clock::duration> beside;
+    for (const auto until = Clock::now() + 15s; beside.size() < 48 && Clock::now() < until;) {
+        for (auto* times : {&apart, &beside}) {
+            target = times == &beside ? port : elsewhere.Port();
+            std::this_thread::sleep_for(100ms);
+            for (int checkin = 0; checkin < 6; ++checkin) {
+                const Answer answer = Send(port, Request(player, "user-checkin", "gold=10"));
+                EXPECT_EQ(answer.status, 200);
+                times->push_back(answer.took);
+            }
+        }
+    }
+    stop = true;
+    peers.clear();
+
+    const double whenApart = Milliseconds(Median(apart));
+    const double whenBeside = Milliseconds(Median(beside));
+    EXPECT_LT(whenBeside, whenApart + 5) << Format(
+        "a check-in took {0:F1} ms while the peer's connections went to another server and {1:F1} ms while they "
+        "came to the player's; the peer made {2} connections",
+        whenApart, whenBeside, connections.load());
 }
 
 } // namespace
