@@ -461,6 +461,36 @@ TEST_F(ShopScreen, AFreeChestWhoseTimerTheAccountDoesNotHoldReadsFreeNow)
     game->Run(1);
     EXPECT_EQ(game->TextOf(Price(Card(kWoodenChest))), Screens::Tr(Screens::Str::Shop_FreeAvail));
     EXPECT_EQ(game->TextOf(Price(Card(kWoodenChest))), "Free now!");
+
+    // On a device the clock moves on between two reads, so the label must not read it before the chest's timer,
+    // whose stand-in is the clock of the moment it is asked.
+    Time::SetUtcStepPerRead(TimeSpan{1});
+    game->Run(0.2);
+    const std::string label = game->TextOf(Price(Card(kWoodenChest)));
+    Time::SetUtcStepPerRead({});
+    EXPECT_EQ(label, "Free now!");
+}
+
+TEST_F(ShopScreen, AGoodTheStoreDoesNotSellIsLoggedUnderTheTabThatPassedItOver)
+{
+    BeginWith(1000);
+    ChangeDesign("INSERT INTO purchasables (id, name, type, identifier, vip_points, gifting_allowed, icon, sale_only, "
+                 "limited_stock) VALUES (90, 'Unlisted Gems', 1, 'gems.90', 10, 0, 'icon_gem', 0, 0), "
+                 "(91, 'Unlisted Pass', 2, 'subscription.91', 10, 0, 'icon_gem', 0, 0);");
+    Store::self->Init(SQLiteService::Connection());
+    const LogCapture log;
+    OpenShop();
+    game->Tap("btnGems");
+    game->Run(0.5);
+
+    const std::string reason = "\nProduct is NULL or not available to purchase";
+    EXPECT_EQ(log.Count("ShopPanel::PopulateSubscriptions" + reason), 1);
+    EXPECT_EQ(log.Count("ShopPanel::PopulateConsumables" + reason), 1);
+    EXPECT_EQ(log.Count("ShopPanel::PopulateSaleBundles" + reason), 1);
+    EXPECT_EQ(log.Count("OfferedProduct"), 0);
+    EXPECT_FALSE(game->IsShown("GemsTab/90"));
+    EXPECT_FALSE(game->IsShown("GemsTab/91"));
+    EXPECT_TRUE(game->IsShown("GemsTab/2")) << "the goods the store sells are still offered";
 }
 
 TEST_F(ShopScreen, APowerupOfAKindWithoutAnIconIsListedWithoutOne)

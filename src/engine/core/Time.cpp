@@ -14,6 +14,7 @@ constexpr std::int64_t kMachineZone = std::numeric_limits<std::int64_t>::min();
 std::atomic<bool> sStepped = false;
 std::atomic<std::int64_t> sSteppedReal = 0;
 std::atomic<std::int64_t> sSteppedUtc = 0;
+std::atomic<std::int64_t> sUtcStepPerRead = 0;
 std::atomic<std::int64_t> sUtcOffset = kMachineZone;
 
 struct FrameClock {
@@ -84,7 +85,7 @@ void Time::SetScale(float scale)
 DateTime Time::UtcNow()
 {
     if (sStepped)
-        return {sSteppedUtc};
+        return {sSteppedUtc.fetch_add(sUtcStepPerRead)};
     const std::chrono::duration<double> sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
     return DateTime::FromUnixSeconds(sinceEpoch.count());
 }
@@ -107,9 +108,15 @@ void Time::SetUtcOffset(TimeSpan offset)
 void Time::SetUtcNow(DateTime now)
 {
     sSteppedUtc = now.ticks;
+    sUtcStepPerRead = 0;
     if (!sStepped)
         sSteppedReal = TimeSpan::FromSeconds(sFrame.realAtStart).ticks;
     sStepped = true;
+}
+
+void Time::SetUtcStepPerRead(TimeSpan step)
+{
+    sUtcStepPerRead = std::max<std::int64_t>(step.ticks, 0);
 }
 
 void Time::Advance(double seconds)

@@ -34,6 +34,9 @@ public:
 
     /// Sets the date and detaches the real and UTC clocks from the machine's: from now on only Advance moves them.
     static void SetUtcNow(DateTime now);
+    /// For a detached clock: each read of UtcNow then moves the UTC clock on by this much, as the machine's clock
+    /// moves between two reads. SetUtcNow sets it back to zero, a clock that stands still between reads.
+    static void SetUtcStepPerRead(TimeSpan step);
     static void Advance(double seconds);
 
     /// For the frame loop: takes the time that has passed since the last frame.

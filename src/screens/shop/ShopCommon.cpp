@@ -54,11 +54,12 @@ UIElement CardPart(const UIElement& card, std::string_view name)
     return card.Optional(std::string(kCardBody) + std::string(name));
 }
 
-const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item)
+const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item,
+                                        LogCaller caller)
 {
     const platform::Product* product = products.WithID(item.BundleID());
     if (!product || !product->availableToPurchase) {
-        LOG_ERROR(Store, "Product is NULL or not available to purchase");
+        LogManager::Error(LogTypes::Store, caller.Name() + "\nProduct is NULL or not available to purchase");
         return nullptr;
     }
     return product;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LogCaller.h"
 #include "app/Prelude.h"
 #include "content/design/SQL.h"
 #include "platform/services/AppStore.h"
@@ -26,8 +27,10 @@ inline constexpr std::string_view kCardBody = "imgBackground/VerticalLayoutGroup
 /// A part of a card's body, by its path below it; empty when the card has no such part.
 UIElement CardPart(const UIElement& card, std::string_view name);
 
-/// The platform's product of a purchasable, when the store offers it now; the reason is logged when it does not.
-const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item);
+/// The platform's product of a purchasable, when the store offers it now; when it does not, the reason is logged under
+/// the caller's name (`HERE_CALLER`), the operation that was filling its tab.
+const platform::Product* OfferedProduct(const platform::ProductCollection& products, const SQL::Purchasables& item,
+                                        LogCaller caller);
 /// The sale that takes most off the good, or null.
 SalesEventPtr BestSale(int itemTypeId, int resourceId);
 /// The ruleset under which the sale qualified, or -1 without a sale.

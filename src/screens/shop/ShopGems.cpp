@@ -38,7 +38,7 @@ void ShopPanel::PopulateSubscriptions(const platform::ProductCollection& product
     mSubscriptionPurchasable.reset();
     mSubscriptionProduct.reset();
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kSubscription)) {
-        const platform::Product* product = Shop::OfferedProduct(products, item);
+        const platform::Product* product = Shop::OfferedProduct(products, item, HERE_CALLER);
         if (!product)
             continue;
         mSubscriptionPurchasable = item;
@@ -71,7 +71,7 @@ void ShopPanel::PopulateSubscriptions(const platform::ProductCollection& product
 void ShopPanel::PopulateConsumables(const platform::ProductCollection& products)
 {
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kConsumable)) {
-        const platform::Product* product = Shop::OfferedProduct(products, item);
+        const platform::Product* product = Shop::OfferedProduct(products, item, HERE_CALLER);
         if (!product)
             continue;
         const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id);

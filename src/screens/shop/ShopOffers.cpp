@@ -92,7 +92,7 @@ void ShopPanel::_IAPFirstBuyerPack(int rulesetID)
 void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
 {
     for (const SQL::Purchasables& item : Store::self->GetPurchasables(kConsumable)) {
-        const platform::Product* product = Shop::OfferedProduct(products, item);
+        const platform::Product* product = Shop::OfferedProduct(products, item, HERE_CALLER);
         if (!product)
             continue;
         const SalesEventPtr sale = Shop::BestSale(Store::ITEM_TYPE_PURCHASABLES, item.Id);
