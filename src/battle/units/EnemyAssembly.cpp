@@ -125,6 +125,7 @@ void Enemy::OnSceneLoaded()
         return LOG_ERROR(Enemy, "BossValues.self is NULL");
     if (!NetMan::self)
         return LOG_ERROR(Enemy, "NetMan.self is NULL");
+    // Without a transform the assembly ends here rather than going on: every part would be cloned under nothing.
     if (!mT)
         return LOG_ERROR(Enemy, "mT is NULL");
 
@@ -282,6 +283,7 @@ bool Enemy::ReInit(FileMan::Bundle& bundle)
 
 bool Enemy::ReInit()
 {
+    // Without a world there is no spawn point either, so the re-use fails here rather than going on to ask for one.
     if (!World::self) {
         LOG_ERROR(Enemy, "World.self is NULL");
         return false;

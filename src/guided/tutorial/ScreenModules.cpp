@@ -92,6 +92,8 @@ void TutorialStateLevelUpHero::Enter()
 {
     TutorialState::Enter();
     DisableAbilities({0, 1});
+    // The battle screen's display of the hero follows its reset too, as on a resume: a level bought before the module
+    // would otherwise still show there.
     ResetFirstHero();
     ShowSystemDialog();
 }

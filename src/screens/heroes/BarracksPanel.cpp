@@ -52,6 +52,7 @@ void BarracksPanel::Init(Ref<Node> obj)
 {
     Panel::Init(obj);
     self = this;
+    _SortRosterHeroList();
     mRoot = obj;
     mStatsRT = mRoot["BG/Stats"];
     mRosterTabRT = mRoot["BG/Tabs/RosterTab"];

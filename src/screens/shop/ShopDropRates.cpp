@@ -64,6 +64,8 @@ RewardLook LookOf(int type, int resourceId, int tierId)
         break;
     default: break;
     }
+    // A picture that is not there, such as the portrait of a hero that has not been loaded yet, shows the unknown
+    // picture too, rather than an empty image.
     if (!look.sprite)
         look.sprite = Gfx::TryLoad<Sprite>("UI/ItemIcons/icon_QQ");
     return look;
