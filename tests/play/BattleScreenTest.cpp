@@ -1,3 +1,4 @@
+#include "battle/flow/World.h"
 #include "battle/units/BannerMan.h"
 #include "content/FileMan.h"
 #include "content/Locale.h"
@@ -9,13 +10,17 @@
 #include "multiplayer/NetHeroMsg.h"
 #include "multiplayer/NetMan.h"
 #include "multiplayer/NetPlayer.h"
+#include "platform/Preferences.h"
 #include "screens/battle/BagPopup.h"
 #include "screens/battle/EventPopup.h"
 #include "store/occasions/LocalCurrencyManager.h"
+#include "store/sales/SalesManager.h"
 #include "tests/play/ScreenTest.h"
 #include "tests/support/Allocations.h"
 #include "ui/Gfx.h"
+#include "ui/buttons/UIBut.h"
 #include "ui/buttons/UIHoldBut.h"
+#include "ui/effects/TextEffect.h"
 
 #include <gmock/gmock.h>
 
@@ -65,6 +70,33 @@ TEST_F(BattleScreen, EveryFingerTapsWithinTheRateLimitButNotThroughTheInterface)
 
     game->Tap(Vec2(4, 1200));
     EXPECT_EQ(GamePanel::self->TapCount(), 4);
+}
+
+// A tap's figure lives 0.75 s but keeps the fade of a full-length figure, so it fades only in its last 0.375 s.
+TEST_F(BattleScreen, ATapsFigureLivesThreeQuartersOfASecondAndFadesInItsLastHalf)
+{
+    Begin({.round = 55});
+    platform::Preferences::SetInt("EnemyText", 0); // No figures of the heroes' hits.
+    WaitForOpponent();
+    World::self->ClearEffects();
+    game->Press(kOnEnemy);
+    game->Step();
+    game->Release(kOnEnemy);
+    std::shared_ptr<TextEffect> figure;
+    for (const auto& effect : World::self->Effects())
+        figure = figure ? figure : std::dynamic_pointer_cast<TextEffect>(effect);
+    ASSERT_TRUE(figure);
+
+    const double spawned = Time::Now();
+    std::optional<double> fadeStart;
+    while (!figure->IsDead() && Time::Now() - spawned < 2) {
+        game->Step();
+        if (!fadeStart && figure->Transform()->GetInChildren<Text>()->GetColor().a < 1)
+            fadeStart = Time::Now() - spawned;
+    }
+    EXPECT_NEAR(Time::Now() - spawned, 0.75, 0.05) << "its life";
+    ASSERT_TRUE(fadeStart);
+    EXPECT_NEAR(*fadeStart, 0.75 - 0.375, 0.05);
 }
 
 // A moment after the fight screen opens, the game's memory is advised for huge pages on a thread of its own, and the
@@ -401,9 +433,11 @@ TEST_F(BattleScreen, TheCalendarGreetsAReturningPlayerAndMarksTheDay)
     game->WaitUntilGone("DailyRewards", 3);
 }
 
-TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
+namespace {
+
+/// The two currencies of the event popup, with a goal of 100 each in its sale.
+void SetUpEventCurrencies()
 {
-    Begin({});
     const auto manager = std::make_shared<LocalCurrencyManager>();
     const auto price =
         manager->m_LocalCurrencySalesAmounts.emplace_back(std::make_shared<LocalCurrencySalesAmountMap>());
@@ -417,14 +451,43 @@ TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
         price->m_CurrencyAmounts.push_back({currency, 100});
     }
     LocalCurrencyManager::self.Set(manager);
+}
+
+} // namespace
+
+TEST_F(BattleScreen, TheEventPopupAddsUpItsGoals)
+{
+    Begin({.locale = "fr-FR"});
+    SetUpEventCurrencies();
     TheAccount().AddLocalCurrencyAmount("points", 150);
     TheAccount().AddLocalCurrencyAmount("ticket", 50);
 
     ShowEventPopup(13);
-    Shot("event");
+    Shot("fr_event");
     EXPECT_TRUE(game->IsShown("Currency0/Check"));
     EXPECT_FALSE(game->IsShown("Currency1/Check"));
     EXPECT_EQ(game->TextOf("LowerBG/BarBG/Bar/Text"), "50%");
+    // The time reads in the player's language, and the word after it is the popup's own.
+    EXPECT_THAT(game->TextOf("Top/TimeBG/Time"), testing::EndsWith(" remaining"));
+}
+
+// Once its sale has been bought and is no longer offered, the prize's button only says so and takes no clicks.
+TEST_F(BattleScreen, ABoughtEventPrizeOnlyCongratulates)
+{
+    Begin({.round = 55});
+    SetUpEventCurrencies();
+    const auto* sales = SalesManager::self->SaleEvents();
+    const SalesEventPtr sale = sales && sales->contains(4) ? sales->at(4) : nullptr;
+    ASSERT_TRUE(sale && !SalesManager::self->FindQualified(4));
+    sale->IncrementTotalCount(1, 8, 1);
+    ASSERT_EQ(SalesManager::self->GetNumberOfSalesForSalesEvent(4), 1);
+
+    ShowEventPopup(13);
+    const UIElement button = game->Wait("ZelquinEvent/BG/LowerBG/ButBG/But");
+    EXPECT_FALSE(game->IsShown("ZelquinEvent/BG/LowerBG/Desc"));
+    EXPECT_EQ(game->TextOf("ZelquinEvent/BG/LowerBG/ButBG/But/Text"),
+              Locale::self->GetString(LocaleIds::kStrings::Congratulations));
+    EXPECT_FALSE(button.Get<UIBut>()->Interactable());
 }
 
 TEST_F(BattleScreen, TheGoldHoardOffersItsUseOnlyWithOneToUse)
@@ -474,6 +537,8 @@ TEST_F(ZoneMap, ANewPlayerSeesAnEmptyBarAndWhenPrestigeOpens)
     EXPECT_EQ(FillOf("BarArea/BarBG/Bar"), 0);
     EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "0/600");
     EXPECT_THAT(game->TextOf("TimerText"), HasSubstr("6-100"));
+    EXPECT_EQ(game->TextOf("Details/Text"), "") << "the template's, with no best stage";
+    Shot("zone_new_player");
     EXPECT_FALSE(game->IsShown("MenuBut"));
 
     game->Tap("ZonePanel/CloseBut/But");

@@ -96,7 +96,6 @@ float ShowHeroGoal(const UIElement& goal)
 
 void MarkCollected(UIBut& but)
 {
-    but.SetInteractable(false);
     UIElement(&but.GetNode())["Text"].SetText(Tr(Str::Congratulations));
 }
 
@@ -112,12 +111,15 @@ void ShowPrize(const UIElement& lower)
     lower["Desc"].Hide();
     lower["ButBG"].Show();
     if (collected) {
+        // Bought on an earlier visit: it takes no more clicks but keeps the look it has.
+        but->SetInteractableKeepingLook(false);
         MarkCollected(*but);
         return;
     }
     lower["ButBG/But/Text"].SetText(Tr(Str::Guild_Ladder_Collect));
     but->SetFunc([sale, chestId = chest->ResourceId()](UIBut& clicked, bool) {
         Store::self->PurchaseChest(chestId, sale);
+        clicked.SetInteractable(false);
         MarkCollected(clicked);
     });
 }
@@ -144,7 +146,7 @@ void ShowEventPopup(int occasionId)
     frame["LowerBG/Rewards/0"].Hide();
 
     const DateTime end = DateTime::Parse(occasion->End).value_or(DateTime()).AddHours(10);
-    frame["Top/TimeBG/Time"].SetText(ShortTimeText(end - Time::UtcNow()) + ' ' + Tr(Str::Remaining));
+    frame["Top/TimeBG/Time"].SetText(ShortTimeText(end - Time::UtcNow()) + " remaining");
     ShowPrize(frame["LowerBG"]);
 
     const float progress = (ShowHeroGoal(frame["Top/Hero0"]) + *currencyProgress) / 3;

@@ -65,7 +65,9 @@ void ShowTapFigure(double damage, bool isCrit, Vec3 worldPos)
         isCrit ? TextEffect::Spawn(text, pos, kRise, Color::White(), kGold, kGold, kOrange, kOrange, 3, true)
                : TextEffect::Spawn(text, pos, kRise, Color::White(), 2, true);
     if (figure) {
-        figure->SetTextDuration(0.75f);
+        // Only the life is shortened: the fade keeps its measure of the full life, so a figure fades in its last
+        // 0.375 s.
+        figure->SetDuration(0.75f);
         figure->SetFadePercent(0.25f);
     }
 }

@@ -55,7 +55,7 @@ void ZonePanel::Init(Ref<Node> obj)
     InitButton(mSuperChargeBG, "PrestigeBut", Guard(this, &ZonePanel::_OnPrestigeBut), Str::Prestige_Title, "Text");
     root["Header/Text"].SetText(Tr(Str::Adventure_Title));
     mProgress["BarArea/Text"].SetText(Tr(Str::Adventure_BarTitle));
-    _UpdateHighest();
+    // The best stage is written with the bags once a round is under way; at round 0 the template's text stays.
     UpdateTimerText();
 }
 
