@@ -2,6 +2,7 @@
 #include "app/OperationsManager.h"
 #include "battle/flow/BattleOperations.h"
 #include "battle/flow/Formulas.h"
+#include "battle/flow/GameCamera.h"
 #include "battle/flow/World.h"
 #include "battle/units/GoldUnit.h"
 #include "battle/units/GruntManager.h"
@@ -168,6 +169,31 @@ TEST_F(RoundsTest, TheHundredthRoundBringsANewWorldAndFromRound600AChest)
     EXPECT_EQ(Round(), 600) << "an opponent that waits for the scene is not beaten";
     EXPECT_EQ(SessionMetrics().mGruntsDefeated + SessionMetrics().mBossesDefeated, 2);
     EXPECT_EQ(ThePlayer().GetHero(2)->Transform()->Position(), World::self->GetTeamSpawnT(0, 2)->Position());
+}
+
+// A scene that loads slowly (here, behind a long fade) is still loading when the next round begins, and the stage has
+// only the fallen grunt to draw: it must not be beaten a second time where it lies while it waits to be readied.
+TEST_F(RoundsTest, AGruntFelledWhileASceneLoadsIsBeatenOnlyOnce)
+{
+    Start({.round = 303});
+    ClearPopups();
+    ThePlayer().SetIsReady(true);
+    WaitForOpponent();
+    const int grunt = Opponent()->DBId();
+    ChangeDesign(Format("DELETE FROM pack_grunt WHERE grunt_id NOT IN ({0}, {1});", grunt, Level::kExpGruntId));
+    GruntManager::self->LoadStageGrunts();
+    Random::Seed(2);
+
+    World::self->LoadScene(ToLower(Scenes::ActiveName()));
+    GameCamera::self->FadeOut(20);
+    const int kills = SessionMetrics().mGruntsDefeated;
+    Opponent()->SetHealth(0);
+    game->WaitUntil([] { return Round() == 304; }, 5, "the next round");
+    game->Run(4);
+    EXPECT_EQ(Round(), 304);
+    EXPECT_EQ(SessionMetrics().mGruntsDefeated, kills + 1);
+    ASSERT_TRUE(Opponent());
+    EXPECT_EQ(Opponent()->DBId(), grunt);
 }
 
 TEST_F(RoundsTest, StagesFollowEachOtherAndTheLastRoundIsNotLost)

@@ -406,6 +406,32 @@ TEST_F(UnitsTest, APackagedBossIsLoadedAheadPartByPart)
     EXPECT_EQ(partsOf(35), "000000") << "it comes in a bundle";
 }
 
+TEST_F(UnitsTest, TheBossCatalogueListsTheIdsOfWhatItHolds)
+{
+    BossManager& bosses = *BossManager::self;
+    const auto keysOf = [](const auto& map) {
+        std::vector<int> keys;
+        for (const auto& [key, value] : map)
+            keys.push_back(key);
+        return keys;
+    };
+    ASSERT_GT(bosses.BossData().size(), 1u);
+    EXPECT_EQ(bosses.BossDataKeys(), keysOf(bosses.BossData()));
+    EXPECT_EQ(bosses.BossPrefabKeys(), keysOf(bosses.BossPrefabs()));
+    EXPECT_EQ(bosses.BossPrefabKeys(), bosses.BossDataKeys()) << "a record for every row";
+    const auto* stageBosses = FindEntry(bosses.StageRoundBossMap(), Level::self->Stage()->Id);
+    ASSERT_TRUE(stageBosses);
+    EXPECT_EQ(stageBosses, bosses.GetStageBosses(Level::self->Stage()->Id));
+
+    // A reading that brings no rows leaves no ids of bosses that are gone; the next one brings them back.
+    const std::vector<int> ids = bosses.BossDataKeys();
+    bosses.LoadBossData();
+    bosses.OnBossDataRetreived({});
+    EXPECT_TRUE(bosses.BossDataKeys().empty() && bosses.BossPrefabKeys().empty());
+    mGame.Run(0.5);
+    EXPECT_EQ(bosses.BossDataKeys(), ids);
+}
+
 TEST_F(UnitsTest, AStageListsAndCountsOnlyGruntsThatHaveARow)
 {
     GruntManager& grunts = *GruntManager::self;

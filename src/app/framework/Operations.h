@@ -33,12 +33,14 @@ protected:
 template <std::derived_from<IOperation> T>
 class OperationsManager {
 public:
+    virtual ~OperationsManager() = default;
+
     void Add(std::shared_ptr<T> operation) { m_OperationsQueue.push_back(std::move(operation)); }
     void Pause() { m_Paused = true; }
     void Resume() { m_Paused = false; }
 
     /// An operation starts in the call in which the one before it is found done.
-    void Update(float deltaTime)
+    virtual void Update(float deltaTime)
     {
         if (m_Paused)
             return;

@@ -132,7 +132,9 @@ void Level::ApplyGruntOverrides(EnemyInfo& enemy)
         ReplaceWithGrunt(enemy, kCloudGruntId);
 }
 
-// While a scene loads, the fallen opponent could not be readied in time and would count as beaten again.
+// Not while a scene loads: a re-used opponent is readied again only once the scene is in, and until then it lies
+// loaded with no health, so the battle would take it for beaten again and move on round after round. It is spawned
+// anew instead, and waits for the scene as every new opponent does.
 bool Level::CanReuseOpponent(const EnemyInfo& enemy) const
 {
     return mEnemyUnit && mEnemyUnit->DBId() == enemy.id && mEnemyUnit->IsBoss() == enemy.isBoss && mEnemyUnit->Data() &&
@@ -151,6 +153,7 @@ void Level::SpawnOpponent(const EnemyInfo& enemy)
 
 Level::EnemyInfo Level::_GetEnemyInfo(int roundIndex)
 {
+    // The boss catalogue is made on first use, so unlike these two it is always there and has no error of its own.
     if (!FileMan::self || !ZoneValues::self) {
         LOG_ERROR(EnemySpawning, "{0}.self is NULL (Round Index {1})", FileMan::self ? "ZoneValues" : "FileMan",
                   roundIndex);

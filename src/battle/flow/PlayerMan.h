@@ -93,6 +93,8 @@ public:
                                          int facingFront) const;
     std::vector<Player*> GetTargetPlayersForEnemy(AbilityTargets targetFlags, int facing) const;
     std::vector<NetPlayer*> GetTargetNetPlayersForEnemy(AbilityTargets targetFlags, int facing) const;
+    /// Selects nobody.
+    std::vector<NetPlayer*> GetTargetNetPlayersForPlayer() const { return {}; }
     /// 0 when every team is dead.
     int FindRandomLivingTeamIndex() const;
     /// -1 when every team is dead.

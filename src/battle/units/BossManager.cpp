@@ -24,6 +24,16 @@ constexpr std::array kParts{
 constexpr int kBossRoundStep = 25;
 constexpr int kRoundsPerPhase = 7;
 
+template <class Map>
+std::vector<int> Keys(const Map& map)
+{
+    std::vector<int> keys;
+    keys.reserve(map.size());
+    for (const auto& [key, value] : map)
+        keys.push_back(key);
+    return keys;
+}
+
 template <class Row>
 void QueueQuery(const char* sql, BossManager* manager, void (BossManager::*onRows)(const std::vector<Row>&))
 {
@@ -59,6 +69,9 @@ void BossManager::OnBossDataRetreived(const std::vector<SQL::Bosses>& rows)
         mBossData.try_emplace(row.Id, row);
         mBossPrefabs.try_emplace(row.Id);
     }
+    // Also after a reading without rows, so that the keys never name bosses that the maps no longer hold.
+    mBossDataKeys = Keys(mBossData);
+    mBossPrefabKeys = Keys(mBossPrefabs);
 }
 
 void BossManager::OnStageRoundBossRetrieved(const std::vector<SQL::StageRoundBoss>& rows)
@@ -97,7 +110,7 @@ void BossManager::LoadPrefab(int currentRound)
         return;
     const int bossRound = (currentRound + kBossRoundStep - 1) / kBossRoundStep * kBossRoundStep;
     const SQL::Bosses* boss = GetBossData(Level::self->Stage()->Id, bossRound);
-    const BossPrefabs* prefabs = boss ? GetBossPrefabs(boss->Id) : nullptr;
+    const ::BossPrefabs* prefabs = boss ? GetBossPrefabs(boss->Id) : nullptr;
     if (!prefabs || prefabs->mIsLoaded)
         return;
 
@@ -123,7 +136,7 @@ void BossManager::LoadTutorialBossPrefabs()
 // The templates themselves belong to the resources.
 void BossManager::UnloadBossPrefabs(int bossId)
 {
-    if (BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId))
+    if (::BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId))
         *prefabs = {};
 }
 
@@ -137,7 +150,7 @@ void BossManager::LoadPart(int bossId, UnitPart part, PartHandler onLoaded)
 
 void BossManager::OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab)
 {
-    if (BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId)) {
+    if (::BossPrefabs* prefabs = FindEntry(mBossPrefabs, bossId)) {
         (*prefabs)[part] = std::move(prefab);
         prefabs->mIsLoaded = prefabs->mIsLoaded || part == kParts.back().part;
     }

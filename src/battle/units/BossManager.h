@@ -26,11 +26,16 @@ public:
     void OnStageRoundBossRetrieved(const std::vector<SQL::StageRoundBoss>& rows);
 
     const std::map<int, SQL::Bosses>& BossData() const { return mBossData; }
+    /// The ids of BossData and of BossPrefabs, in ascending order, as of the last reading of the bosses.
+    const std::vector<int>& BossDataKeys() const { return mBossDataKeys; }
+    const std::vector<int>& BossPrefabKeys() const { return mBossPrefabKeys; }
+    const std::map<int, ::BossPrefabs>& BossPrefabs() const { return mBossPrefabs; }
+    const std::map<int, RoundBosses>& StageRoundBossMap() const { return mStageRoundBossMap; }
     // These give null for what the catalogue does not know.
     const RoundBosses* GetStageBosses(int stageId) const;
     const SQL::Bosses* GetBossData(int bossId) const;
     const SQL::Bosses* GetBossData(int stageId, int roundId) const;
-    const BossPrefabs* GetBossPrefabs(int bossId) const;
+    const ::BossPrefabs* GetBossPrefabs(int bossId) const;
 
     /// Loads a growing share of the boss of the next round that is a multiple of 25.
     void LoadPrefab(int currentRound);
@@ -53,6 +58,8 @@ private:
     void OnPartLoaded(int bossId, UnitPart part, Ref<Node> prefab);
 
     std::map<int, SQL::Bosses> mBossData;
-    std::map<int, BossPrefabs> mBossPrefabs;
+    std::vector<int> mBossDataKeys;
+    std::map<int, ::BossPrefabs> mBossPrefabs;
+    std::vector<int> mBossPrefabKeys;
     std::map<int, RoundBosses> mStageRoundBossMap;
 };

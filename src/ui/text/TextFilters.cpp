@@ -143,6 +143,8 @@ void TextFilters::LoadFilter(std::string_view file)
     const std::string name = json::String(definition, "name");
     const std::string type = json::String(definition, "type");
 
+    // Only an unknown type gives no filter: a registered class is always made, so there is no second error for a class
+    // that yields no object.
     std::shared_ptr<ITextFilter> filter = Registry<ITextFilter>::Create(Format("Quorvane.Text.{0}", type));
     if (!filter) {
         LogManager::ErrorFormat(kLog, "Unknown TextFilter type '{0}' for filter '{1}' (wrapper is null)", type, name);
