@@ -537,8 +537,11 @@ TEST_F(ZoneMap, ANewPlayerSeesAnEmptyBarAndWhenPrestigeOpens)
     EXPECT_EQ(FillOf("BarArea/BarBG/Bar"), 0);
     EXPECT_EQ(game->TextOf("BarArea/BarBG/Text"), "0/600");
     EXPECT_THAT(game->TextOf("TimerText"), HasSubstr("6-100"));
-    EXPECT_EQ(game->TextOf("Details/Text"), "") << "the template's, with no best stage";
     Shot("zone_new_player");
+    At("TimerText").SetText("");
+    game->Run(0.2);
+    EXPECT_EQ(game->TextOf("TimerText"), "") << "the stage where prestige opens is written on opening only";
+    EXPECT_EQ(game->TextOf("Details/Text"), "") << "the template's, with no best stage";
     EXPECT_FALSE(game->IsShown("MenuBut"));
 
     game->Tap("ZonePanel/CloseBut/But");

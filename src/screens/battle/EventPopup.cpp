@@ -82,6 +82,7 @@ float ShowHeroGoal(const UIElement& goal)
     const RosterHero* hero = LocalRoster().GetHero(kEventHero);
     if (!hero)
         return 0;
+    // The hero's face comes with its content, which the template cannot hold, so it is set here.
     goal["hero/Stone/Mask/Hero"].SetSprite(hero->GetPortrait());
     if (!hero->IsUnlocked())
         return 0;
@@ -120,6 +121,7 @@ void ShowPrize(const UIElement& lower)
     but->SetFunc([sale, chestId = chest->ResourceId()](UIBut& clicked, bool) {
         Store::self->PurchaseChest(chestId, sale);
         clicked.SetInteractable(false);
+        clicked.SetFunc(nullptr); // The button runs a copy of this, so it may let go of it here.
         MarkCollected(clicked);
     });
 }

@@ -56,7 +56,7 @@ void ZonePanel::Init(Ref<Node> obj)
     root["Header/Text"].SetText(Tr(Str::Adventure_Title));
     mProgress["BarArea/Text"].SetText(Tr(Str::Adventure_BarTitle));
     // The best stage is written with the bags once a round is under way; at round 0 the template's text stays.
-    UpdateTimerText();
+    UpdateTimerText(true);
 }
 
 void ZonePanel::Open(const std::string&)
@@ -69,7 +69,7 @@ void ZonePanel::Open(const std::string&)
 
 void ZonePanel::Update()
 {
-    UpdateTimerText();
+    UpdateTimerText(false);
     if (mSlide.Update())
         UIMan::self->SetOverlayState(UIMan::kState::None);
 }
@@ -99,7 +99,7 @@ void ZonePanel::_OnPrestigeBut()
     _SlideOut();
 }
 
-void ZonePanel::UpdateTimerText()
+void ZonePanel::UpdateTimerText(bool init)
 {
     if (!Level::self || !GameValues::self)
         return;
@@ -113,7 +113,8 @@ void ZonePanel::UpdateTimerText()
 
     if (!reached) {
         // It opens once the round before the prestige round is reached.
-        mTimerText.SetText(Format("{0} {1}", Tr(Str::Adventure_PrestigeStage), StageName(prestigeRound - 1)));
+        if (init)
+            mTimerText.SetText(Format("{0} {1}", Tr(Str::Adventure_PrestigeStage), StageName(prestigeRound - 1)));
     } else if (!ready) {
         mTimerText.SetText(Format("{3} {0:D2}:{1:D2}:{2:D2}", ToInt(left.TotalHours()), left.Minutes(), left.Seconds(),
                                   Tr(Str::Adventure_PrestigeTimer)));

@@ -24,7 +24,8 @@ public:
     void Update() override;
     void Close() override;
 
-    void UpdateTimerText();
+    /// The stage at which prestige opens is written only with init; the countdown on every call.
+    void UpdateTimerText(bool init);
 
     // For lessons, which lock the bags and point at them.
     Ref<Node> GetRewardTransform(int index) const;
