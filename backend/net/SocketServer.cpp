@@ -239,8 +239,10 @@ SocketServer::State::State(Config settings)
       acceptor(context, asio::ip::make_address(config.ipv6 ? "::1" : kLoopback), config.port,
                std::bind_front(&State::HasRoom, this), std::bind_front(&State::Take, this))
 {
-    if (config.identity)
+    if (config.identity) {
         Present(*config.identity, tls.native_handle());
+        AllowOnlyCheapKeyExchanges(tls.native_handle());
+    }
 }
 
 bool SocketServer::State::HasRoom() const

@@ -1,4 +1,5 @@
 #include "backend/net/Authority.h"
+#include "backend/net/HttpsServer.h"
 #include "backend/net/PeerProcess.h"
 #include "backend/net/SocketServer.h"
 #include "tests/support/Support.h"
@@ -520,3 +521,25 @@ TEST(ListenerLimits, AConnectionIsKnownByTheProcessThatHoldsIt)
 }
 
 } // namespace
+
+// A peer must not be able to make every handshake cost the server a dear key exchange: one that offers the dearest
+// first is asked for a cheap one, by the message servers and the HTTPS servers alike.
+TEST(ListenerLimits, APeerThatOffersADearKeyExchangeFirstIsAskedForACheapOne)
+{
+    const auto agreedWith = [](std::uint16_t port) {
+        asio::io_context context;
+        asio::ssl::context tls{asio::ssl::context::tls_client};
+        EXPECT_EQ(SSL_CTX_set1_groups_list(tls.native_handle(), "P-384:X25519"), 1);
+        asio::ssl::stream<asio::ip::tcp::socket> stream(context, tls);
+        stream.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+        stream.handshake(asio::ssl::stream_base::client);
+        return SSL_get_negotiated_group(stream.native_handle());
+    };
+    const TempFolder folder;
+    const backend::Authority authority(folder.Path());
+    const Limited messages({}, authority.Issue({"127.0.0.1"}));
+    const backend::HttpsServer web(authority.Issue({"127.0.0.1"}), 0,
+                                   [](const backend::HttpCall&) { return backend::HttpAnswer{}; }, {});
+    EXPECT_EQ(agreedWith(messages.server.Port()), NID_X25519);
+    EXPECT_EQ(agreedWith(web.Port()), NID_X25519);
+}
