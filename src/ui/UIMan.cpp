@@ -261,26 +261,24 @@ void UIMan::PopupsFrameUpdate()
     CoverHandOverHints();
 }
 
-std::vector<UIPopup*> UIMan::ShownHandOvers() const
-{
-    std::vector<UIPopup*> shown;
-    for (const PopupQueue& queue : mPopups) {
-        UIPopup* head = queue.empty() ? nullptr : queue.front().get();
-        if (head && !head->IsDestructed() && head->PopupObj() && head->PopupObj()->IsActiveSelf() && head->IsHandOver())
-            shown.push_back(head);
-    }
-    return shown;
-}
-
 void UIMan::CoverHandOverHints()
 {
     // The heads of several queues can be up at once, each drawn over those shown before it: of the hand-over
-    // screens among them only the top one asks for the tap, which is also the one that takes it.
-    const std::vector<UIPopup*> handOvers = ShownHandOvers();
-    const auto top =
-        std::ranges::max_element(handOvers, {}, [](const UIPopup* popup) { return popup->PopupObj()->SiblingIndex(); });
-    for (UIPopup* popup : handOvers)
-        popup->SetHintCovered(popup != *top);
+    // screens among them only the top one asks for the tap, which is also the one that takes it. Every frame, so
+    // without taking memory.
+    std::array<UIPopup*, std::tuple_size_v<decltype(mPopups)>> shown{};
+    std::size_t count = 0;
+    UIPopup* top = nullptr;
+    for (const PopupQueue& queue : mPopups) {
+        UIPopup* head = queue.empty() ? nullptr : queue.front().get();
+        if (!head || head->IsDestructed() || !head->IsHandOver() || !head->PopupObj()->IsActiveSelf())
+            continue;
+        shown.at(count++) = head;
+        if (!top || top->PopupObj()->SiblingIndex() < head->PopupObj()->SiblingIndex())
+            top = head;
+    }
+    for (std::size_t index = 0; index < count; ++index)
+        shown.at(index)->SetHintCovered(shown.at(index) != top);
 }
 
 bool UIMan::HandOverAhead() const

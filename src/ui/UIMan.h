@@ -98,7 +98,6 @@ private:
     void BindRoot();
     void DestroySlot(kState state);
     void ClearPopups(UIPopup::kPopupType type, int leaveAliveNum);
-    std::vector<UIPopup*> ShownHandOvers() const;
     void CoverHandOverHints();
 
     std::shared_ptr<Panel>& Slot(kState state) { return mPanels.at(static_cast<std::size_t>(state)); }

@@ -67,7 +67,7 @@ Ref<UIPopup> UIPopup::Load(std::string_view name, kPopupType type, kScreenSide s
 }
 
 UIPopup::UIPopup(const Ref<Node>& obj, kScreenSide screenDirection)
-    : mPopupObj(obj), mExitBut(obj->Get<Button>()), mMetricsPopupName(obj->Name())
+    : mPopupObj(obj), mExitBut(obj->Get<Button>()), mHint(obj->TryFind(kHandOverHint)), mMetricsPopupName(obj->Name())
 {
     if (screenDirection != kScreenSide::None) {
         const Vec2 place = RT()->AnchoredPosition();
@@ -82,16 +82,15 @@ Ref<RectTransform> UIPopup::RT() const
 
 bool UIPopup::IsHandOver() const
 {
-    return mPopupObj && mPopupObj->TryFind(kHandOverHint);
+    return mPopupObj && mHint;
 }
 
 void UIPopup::SetHintCovered(bool covered)
 {
-    const Ref<Node> hint = mPopupObj ? mPopupObj->TryFind(kHandOverHint) : nullptr;
-    if (!hint || covered == mHintCovered || (covered && !hint->IsActiveSelf()))
+    if (covered == mHintCovered || !mHint || (covered && !mHint->IsActiveSelf()))
         return;
     mHintCovered = covered;
-    hint->SetActive(!covered);
+    mHint->SetActive(!covered);
 }
 
 void UIPopup::Destruct()

@@ -94,6 +94,8 @@ private:
     func mFunc;
     Ref<Node> mPopupObj;
     Ref<Button> mExitBut;
+    /// The tap hint of a hand-over screen, looked up once: the queues ask for it every frame.
+    Ref<Node> mHint;
     float mAutoCloseTime = 0;
     float mIgnoreTime = 0;
     std::vector<Ref<Button>> mIgnoreButs;
