@@ -24,6 +24,8 @@ void ClearCards(const UIElement& tab);
 UIElement NewCard(const std::string& templatePath, const UIElement& tab, int id);
 /// Where a card keeps its texts and pictures.
 inline constexpr std::string_view kCardBody = "imgBackground/VerticalLayoutGroup/";
+/// The newcomer's pack's picture on its cards, below "UI/Sprites/".
+inline constexpr std::string_view kFirstTimePackIcon = "corrivan_ad";
 /// A part of a card's body, by its path below it; empty when the card has no such part.
 UIElement CardPart(const UIElement& card, std::string_view name);
 

@@ -99,7 +99,7 @@ void ShopPanel::PopulateConsumables(const platform::ProductCollection& products)
         if (item.Id == kFirstTimePack) {
             mFirstTimePackPurchasable = item;
             mFirstTimePackProduct = *product;
-            icon = "corrivan_ad";
+            icon = Shop::kFirstTimePackIcon;
             card.OnClick(Guard(this, [this, ruleset] { _IAPFirstBuyerPack(ruleset); }));
         } else {
             card.OnClick(Guard(this, [this, item, reward, product = *product, sale] {

@@ -119,6 +119,8 @@ void ShopPanel::PopulateSaleBundles(const platform::ProductCollection& products)
         body["lblPrice"].SetText(Format("{0} {1}", product->isoCurrencyCode, product->localizedPriceString));
         // The newcomer's pack is on offer as much as any other sale, and opens its own popup here as on the Gems tab.
         if (sale->Id() == SalesManager::kFirstTimeBuyerSale) {
+            if (const auto icon = Gfx::TryLoad<Sprite>(Format("UI/Sprites/{0}", Shop::kFirstTimePackIcon)))
+                body["imgChests"].SetSprite(icon);
             card.OnClick(Guard(this, [this, sale] { _IAPFirstBuyerPack(Shop::RulesetOf(sale)); }));
         } else {
             card.OnClick(Guard(this, [this, item, product = *product, sale] {
