@@ -76,6 +76,8 @@ public:
     void CompleteQuest(WebRequestCallback callback, int questId);
     void DiscardQuest(WebRequestCallback callback, int questId);
     void CompleteMoment(WebRequestCallback callback, int momentId);
+    /// Hands over the calendar's card that the day's login made due.
+    void CollectLoginReward(WebRequestCallback callback);
     void UpdateTutorialStatus(WebRequestCallback callback, int triggerId);
     void CompletedTutorialTrigger(int triggerId, WebRequestCallback callback);
     /// One request per id, from the last to the first.

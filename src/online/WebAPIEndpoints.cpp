@@ -159,6 +159,11 @@ void WebAPI::CompleteMoment(WebRequestCallback callback, int momentId)
     Get(std::move(callback), Format("complete-moment/{0}", momentId));
 }
 
+void WebAPI::CollectLoginReward(WebRequestCallback callback)
+{
+    Get(std::move(callback), "collect-login-reward");
+}
+
 void WebAPI::UpdateTutorialStatus(WebRequestCallback callback, int triggerId)
 {
     LogManager::InfoFormat(LogTypes::Web, "Completed tutorial triggers: {0}, ", triggerId);

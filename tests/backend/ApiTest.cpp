@@ -191,17 +191,48 @@ engine::DateTime NextCalendar()
     return engine::DateTime::From(next.Year(), next.Month(), 1, 10);
 }
 
-TEST_F(BackendRules, TheCalendarGivesOneCardADayFromTheFirstLoginOnAndStartsAgainEachMonth)
+TEST_F(BackendRules, TheCalendarMakesOneCardADayDueFromTheFirstLoginOnAndStartsAgainEachMonth)
 {
     newPlayer = true;
     const engine::DateTime first = NextCalendar();
-    for (const auto& [hours, streak, rewarded] :
+    for (const auto& [hours, streak, due] :
          {std::tuple{-120, 1, true}, {-119, 1, false}, {-72, 2, true}, {-49, 2, false}, {-1, 3, true}, {0, 1, true}}) {
         Time::SetUtcNow(first.AddHours(hours));
         const Json login = Login();
         EXPECT_EQ(login["incentive_count"], streak) << hours;
-        EXPECT_EQ(login.contains("incentive_reward"), rewarded) << hours;
+        EXPECT_EQ(login.contains("incentive_reward"), due) << hours;
+        if (due)
+            Accepts("collect-login-reward");
     }
+}
+
+TEST_F(BackendRules, ADueCardIsGivenOnCollectOnceAndOneLeftUncollectedComesWithTheNextDay)
+{
+    newPlayer = true;
+    const engine::DateTime first = NextCalendar();
+    const auto loginOn = [&](int day) {
+        Time::SetUtcNow(first.AddDays(day));
+        return Login();
+    };
+    const int fresh = Stored().gems;
+    // The login tells of the first card, 20 gems, but its balances are those before it.
+    const Json login = loginOn(0);
+    EXPECT_EQ(login.at("incentive_reward").at("reward_type_id"), 7);
+    EXPECT_EQ(login.at("incentive_reward").at("quantity"), 20);
+    EXPECT_EQ(Stored().gems, fresh);
+    // Left uncollected, the card is told of again at the day's next login, and given with the next day's.
+    EXPECT_TRUE(loginOn(0).contains("incentive_reward"));
+    const Json next = loginOn(1);
+    EXPECT_EQ(next["incentive_count"], 2);
+    EXPECT_EQ(next.at("incentive_reward").at("reward_type_id"), 9);
+    EXPECT_EQ(Stored().gems, fresh + 20);
+
+    // Collect hands the due card over once.
+    const Json collected = Accepts("collect-login-reward");
+    EXPECT_TRUE(collected.contains("fragments")) << collected.dump();
+    Refuses(ApiError::NotAvailable, "collect-login-reward");
+    EXPECT_FALSE(loginOn(1).contains("incentive_reward"));
+    EXPECT_EQ(Stored().gems, fresh + 20);
 }
 
 TEST_F(BackendRules, TheCalendarsFirstCardIsLongCollectedByAPlayerPastTheLessons)

@@ -109,12 +109,12 @@ TEST(TheTutorial, LeavesANewPlayerTheCalendarsFirstCardToCollectByTouch)
     game.Backend().EditAccount("a device that never logs in",
                                [&](const backend::Account& account) { freshGems = account.gems; });
 
-    // The first login hands out the first card, whose gems come with the login's balances.
+    // The first login makes the first card due; its gems wait for Collect, on the server as on the screen.
     const std::vector<SQL::LoginIncentiveRewards> schedule = GameValues::self->GetDailyRewardSchedule();
     ASSERT_FALSE(schedule.empty());
     constexpr int kGems = 7;
     ASSERT_EQ(schedule.front().RewardTypeId, kGems);
-    EXPECT_EQ(TheAccount().Gems(), freshGems + schedule.front().Quantity);
+    EXPECT_EQ(TheAccount().Gems(), freshGems);
     EXPECT_EQ(TheAccount().DailyLoginStreak(), 1);
     EXPECT_EQ(game.Backend().GetAccount(1).gems, TheAccount().Gems());
 
@@ -133,9 +133,20 @@ TEST(TheTutorial, LeavesANewPlayerTheCalendarsFirstCardToCollectByTouch)
     EXPECT_TRUE(game.IsShown(cards + "1/ChestSparkle"));
     EXPECT_FALSE(game.IsShown(cards + "1/Check"));
     EXPECT_FALSE(game.IsShown(cards + "2/ChestSparkle"));
+    const int gems = TheAccount().Gems();
     game.Tap("DailyRewards/BG/YesBut");
     game.Wait(cards + "1/Check", 1);
     game.WaitUntilGone("DailyRewards", 3);
+    // Collect hands the gems over, with their reward shown, and the counter takes them then.
+    game.WaitUntil([] { return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); }, 3, "the card's gems");
+    EXPECT_EQ(TheAccount().Gems(), gems + schedule.front().Quantity);
+    EXPECT_EQ(game.Backend().GetAccount(1).gems, TheAccount().Gems());
+    EXPECT_EQ(game.TextOf("Gems/BG/Text"), std::to_string(TheAccount().Gems()));
+    for (int tap = 0; tap < 5 && UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); ++tap) {
+        game.Run(1.5);
+        game.Tap(TutorialPlayer::kAnywhere);
+    }
+    EXPECT_FALSE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards));
 
     // The quest screen's calendar has the first day ticked and counts down to the second.
     game.Tap("MenuBut");

@@ -11,6 +11,8 @@
 #include "guided/tutorial/TutorialManager.h"
 #include "metrics/MetricsManager.h"
 #include "online/WebAPI.h"
+#include "online/WebRequest.h"
+#include "profile/UserData.h"
 #include "screens/ScreenCommon.h"
 #include "screens/battle/DayCards.h"
 #include "store/Store.h"
@@ -131,9 +133,22 @@ void FillDayCard(const UIElement& card, const SQL::LoginIncentiveRewards& reward
 
 namespace {
 
-/// The server granted the day's reward at the login; this only celebrates it.
+/// The day's login made its card due; Collect has the server hand it over, and its rewards come up as any others.
+/// A refused collection leaves the card due, to be collected at the next login of the day or given with the next day's.
+void CollectDay()
+{
+    WebAPI::self->CollectLoginReward([](const WebRequest& request) {
+        if (!request.IsOK())
+            return QueueError(request.GetErrorText(Str::LoginIncentive_CollectFailed));
+        Account().SetRewardData(request.GetJSONData(), UserData::kRewardSource::DailyLogin, "chest_0", true);
+        if (GamePanel::self)
+            GamePanel::self->RefreshGems();
+    });
+}
+
 void ClaimDay(UIPopup& popup, const UIElement& scroll, const UIElement& card)
 {
+    CollectDay();
     UIElement(popup.Find("BG/YesBut")).SetInteractable(false);
     const UIElement content = card.Parent();
     const float depth = scroll->ToLocal(content->Position()).y - scroll->ToLocal(card->Position()).y;
