@@ -67,6 +67,15 @@ protected:
         game->Run(1);
         UIMan::self->ClearRewardPopups(0);
     }
+    /// Buys the handful of gems, the Gems tab's first bundle without a sale, by touch.
+    void BuyTheHandfulOfGems()
+    {
+        game->Tap("btnGems");
+        game->Tap("GemsTab/2");
+        game->Wait("IAP");
+        game->Tap("IAP(Clone)/BG/YesBut");
+        PayInStore();
+    }
     static bool RewardsShowing() { return UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); }
 
     void WaitForRewards()
@@ -555,11 +564,7 @@ TEST_F(ShopScreen, EachGemPurchaseShowsItsVipPointsOnTheBarAtOnceAndAfterReopeni
     BeginWith(0, [](backend::Account& account) { account.vipPoints = 0; });
     OpenShop();
     for (int bought = 1; bought <= 2; ++bought) {
-        game->Tap("btnGems");
-        game->Tap("GemsTab/2");
-        game->Wait("IAP");
-        game->Tap("IAP(Clone)/BG/YesBut");
-        PayInStore();
+        BuyTheHandfulOfGems();
         ASSERT_EQ(SavedAccount().vipPoints, bought * kHandfulPoints);
         EXPECT_EQ(game->TextOf("VIPArea/BG/BarBG/Bar/Text"), Format("{0}/50", bought * kHandfulPoints));
     }
@@ -584,11 +589,7 @@ TEST_F(ShopScreen, APurchaseTurnsToTheOffersOnlyWithOffersListedTheNewcomersPack
     };
     ASSERT_TRUE(qualified().contains(SalesManager::kFirstTimeBuyerSale)) << testing::PrintToString(qualified());
     ASSERT_GT(qualified().size(), 1u) << testing::PrintToString(qualified());
-    game->Tap("btnGems");
-    game->Tap("GemsTab/2");
-    game->Wait("IAP");
-    game->Tap("IAP(Clone)/BG/YesBut");
-    PayInStore();
+    BuyTheHandfulOfGems();
 
     // Other sales run beside the pack, so the shop shows its offers: the pack is one of them, not "No offers".
     game->Run(0.5);

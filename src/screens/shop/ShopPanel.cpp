@@ -114,8 +114,8 @@ void ShopPanel::RefreshItemList(int tab)
     RefreshChestBundles();
     RefreshSaleBundles();
     _SetOffersAvailability();
-    // A purchase turns the shop to its offers while other sales run; with none of them listed, the gems are what
-    // is on offer.
+    // The shop turns to its offers after a purchase while other sales run, and opens at them for a sale's banner;
+    // with no card listed there, the gems are what is on offer, rather than a page that says there are none.
     _SetTab(tab == kOffersTab && mSalesTab && mSalesTab->ChildCount() == 0 ? kGemsTab : tab);
     if (std::exchange(mShowSaleImmediately, false)) {
         const SalesEventPtr sale = SalesManager::self->FindQualified(mShowSaleID);
