@@ -433,6 +433,36 @@ TEST_F(BattleScreen, TheCalendarGreetsAReturningPlayerAndMarksTheDay)
     game->WaitUntilGone("DailyRewards", 3);
 }
 
+struct CalendarRefusal {
+    const char* locale;
+    const char* says;
+};
+
+class RefusedCollect : public ScreenTest, public testing::WithParamInterface<CalendarRefusal> {};
+
+// The server hands the day's card over on Collect; when it turns the Collect down, the player is told, and no gem of
+// the card is counted or shown.
+TEST_P(RefusedCollect, SaysSoAndCountsNothing)
+{
+    Start({.edit = [](backend::Account& account) { account.lastLoginReward = 0; }, .locale = GetParam().locale});
+    game->Wait("DailyRewards", 5);
+    const int gems = TheAccount().Gems();
+    game->Backend().AnswerRequestsWith("collect-login-reward", 422, R"({"e":[10]})");
+    game->Tap("DailyRewards/BG/YesBut");
+    game->Wait("Error", 3);
+    EXPECT_EQ(game->TextOf("Error(Clone)/Text"), GetParam().says);
+    game->WaitUntilGone("DailyRewards", 3);
+    EXPECT_FALSE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards));
+    EXPECT_EQ(TheAccount().Gems(), gems);
+    EXPECT_EQ(game->TextOf("Gems/BG/Text"), std::to_string(gems));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InEachLanguage, RefusedCollect,
+    testing::Values(CalendarRefusal{"en-US", "Today's gift could not be collected. It waits for you."},
+                    CalendarRefusal{"fr-FR", "Le cadeau du jour n'a pas pu être récupéré. Il vous attend."}),
+    [](const auto& info) { return std::string(info.param.locale, 2); });
+
 namespace {
 
 /// The two currencies of the event popup, with a goal of 100 each in its sale.
