@@ -61,8 +61,9 @@ void AnnounceFinished(const Quest& quest)
 {
     if (GamePanel::self)
         GamePanel::self->ShowMenuNotifRed();
-    const auto toast = RewardPopups::ShowNotice(
-        {.text = Locale::self->GetString(kStrings::Toast_Quest), .onClick = QuestManager::_GoToQuests});
+    const auto toast = RewardPopups::ShowNotice({.text = Locale::self->GetString(kStrings::Toast_Quest),
+                                                 .onClick = QuestManager::_GoToQuests,
+                                                 .showWhen = RewardPopups::NoHandOverAhead});
     toast->SetSprite(Resources::Load<Sprite>(Format("UI/QuestIcons/{0}", quest.mTypeID)), "Image");
 }
 

@@ -218,7 +218,14 @@ Ref<UIPopup> ShowNotice(const Notice& notice)
         LetTouchesThrough(*popup);
     }
     popup->SetAutoCloseTime(ToastSeconds(notice.autoCloseTime));
+    if (notice.showWhen)
+        popup->ShowOnlyWhen(notice.showWhen);
     return popup;
+}
+
+bool NoHandOverAhead()
+{
+    return !UIMan::self->HandOverAhead();
 }
 
 } // namespace RewardPopups

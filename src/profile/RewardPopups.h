@@ -57,7 +57,12 @@ struct Notice {
     float autoCloseTime = 4;
     bool swipeable = true;
     bool handPointer = false;
+    /// A notice that asks for a tap waits, unshown, until this holds: see `ShowOnlyWhen` of the popup.
+    std::function<bool()> showWhen = {};
 };
 Ref<UIPopup> ShowNotice(const Notice& notice);
+/// Whether a notice that asks for a tap may come down: no card, chest or fanfare handed over before it still asks
+/// for one, so that one thing at a time asks for a tap.
+bool NoHandOverAhead();
 
 } // namespace RewardPopups

@@ -27,18 +27,31 @@ void _GoToAchievements(const std::string& /*button*/)
         UIMan::self->SetOverlayState(UIMan::kState::Achievement, -1, -1);
 }
 
+bool LessonHoldsAchievements()
+{
+    return TeachingMomentsManager::self->DisableAchievementNotificationInteractability();
+}
+
+void ClaimFromToast(const std::string& button)
+{
+    // A lesson that began while the toast was up keeps the player on its own way.
+    if (!LessonHoldsAchievements())
+        _GoToAchievements(button);
+}
+
 void AnnounceAchievement(float autoCloseTime, bool showHandPointer)
 {
     if (GamePanel::self)
         GamePanel::self->ShowMenuNotifRed();
-    RewardPopups::Notice notice{.text = Locale::self->GetString(LocaleIds::kStrings::Toast_Achievement),
-                                .onClick = _GoToAchievements,
-                                .autoCloseTime = autoCloseTime,
-                                .swipeable = !TutorialManager::self->IsActive(),
-                                .handPointer = showHandPointer};
-    if (TeachingMomentsManager::self->DisableAchievementNotificationInteractability())
-        notice.onClick = nullptr;
-    RewardPopups::ShowNotice(notice);
+    // The toast asks for a tap that leads to the claim: it waits for the hand-overs before it, and for the end of a
+    // lesson, which takes no such tap.
+    RewardPopups::ShowNotice(
+        {.text = Locale::self->GetString(LocaleIds::kStrings::Toast_Achievement),
+         .onClick = ClaimFromToast,
+         .autoCloseTime = autoCloseTime,
+         .swipeable = !TutorialManager::self->IsActive(),
+         .handPointer = showHandPointer,
+         .showWhen = [] { return RewardPopups::NoHandOverAhead() && !LessonHoldsAchievements(); }});
 }
 
 } // namespace

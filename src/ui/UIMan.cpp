@@ -255,7 +255,8 @@ void UIMan::PopupsFrameUpdate()
     if (!mShowPopups)
         return;
     for (const PopupType type : {PopupType::Error, PopupType::Rewards, PopupType::Menu, PopupType::Notification}) {
-        if (const std::shared_ptr<UIPopup> head = Queue(type).empty() ? nullptr : Queue(type).front())
+        const std::shared_ptr<UIPopup> head = Queue(type).empty() ? nullptr : Queue(type).front();
+        if (head && !head->Waits())
             head->FrameUpdate();
     }
     CoverHandOverHints();

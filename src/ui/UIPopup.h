@@ -51,6 +51,8 @@ public:
     void AddIgnoreButton(const Ref<Button>& button);
     /// The text counts down the auto-close time.
     void SetTimerText(const Ref<Text>& text);
+    /// Until it is shown, the popup waits at the head of its queue while the condition holds, its times untouched.
+    void ShowOnlyWhen(std::function<bool()> condition) { mShowWhen = std::move(condition); }
 
     bool FreezeGame() const { return mFreezeGame; }
     /// True freezes the battle from now until the popup is destructed.
@@ -82,6 +84,8 @@ public:
 private:
     friend class UIMan;
 
+    /// Not shown yet, and told to wait.
+    bool Waits() const { return !mPopupOpenTime && mPopupObj && mShowWhen && !mShowWhen(); }
     void Show();
     void FrameUpdate();
     void UpdateAutoClose(float deltaTime);
@@ -105,6 +109,7 @@ private:
     Vec2 mAnimStartPos{};
     Vec2 mAnimEndPos{};
     Ref<Text> mTimerText;
+    std::function<bool()> mShowWhen;
     kPopupType mType = kPopupType::Menu;
     bool mFreezeGame = false;
     bool mIsDestructed = false;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,17 +28,19 @@ inline bool IsDrawn(const Node& node, float ownAlpha = 1)
     return alpha > 0.01f;
 }
 
-/// The hints that ask for a tap to go on which are drawn now, by path: the "Tap to continue" of the reward cards,
-/// chest reveals and fanfares, and the caret of a lesson's speech dialog.
+/// The hints that ask for a tap which are drawn now, by path: the "Tap to continue" of the reward cards, chest
+/// reveals and fanfares, the achievement toast's call to claim, and the caret of a lesson's speech dialog.
 inline std::vector<std::string> ShownHints()
 {
     // Before the battle screen there is nothing to hand over, nor the texts to know a hint by.
     if (!GamePanel::self)
         return {};
-    const std::string hint = Locale::self->GetStringByTag("TapToContinue");
+    const std::string hints[] = {Locale::self->GetStringByTag("TapToContinue"),
+                                 Locale::self->GetStringByTag("Toast_Achievement")};
     std::vector<std::string> shown;
     for (const Ref<Text>& text : Node::FindAllInScene<Text>()) {
-        if (text->GetText() == hint && IsDrawn(text->GetNode(), text->GetColor().a))
+        if (std::ranges::find(hints, text->GetText()) != std::end(hints) &&
+            IsDrawn(text->GetNode(), text->GetColor().a))
             shown.push_back(text->GetNode().Path());
     }
     for (const Ref<TutorialPanelDialogMB>& dialog : Node::FindAllInScene<TutorialPanelDialogMB>()) {

@@ -107,6 +107,7 @@ protected:
         Look("unlock_offered");
         game->Tap(Cell() + "/Locked/CostButBG/CostBut");
         game->Wait("HeroUnlock", 5);
+        Look("hero_unlock");
         game->WaitUntilGone("HeroUnlock", 10);
         EXPECT_TRUE(LessonHero().IsUnlocked());
         ReadDialog(1, "unlocked");

@@ -200,12 +200,22 @@ TEST_P(Lessons, TheRewardsLessonLeadsFromTheFreeChestToTheNewHeroInTheTeam)
     PlayTheUnlock();
     PlayTheGear();
     PlayTheLevelAndTheTeam();
+    // The achievement that the unlock reached waited for the lesson's end, as the lesson takes no claim: it comes
+    // down now, and its tap leads to the claim.
+    game->Wait("Achievement/Button", 3);
+    game->Run(0.5);
+    Look("achievement_after");
+    game->Tap("Achievement/Button");
+    game->Wait("AchievementPanel", 3);
+    game->Tap("AchievementPanel/CloseBut/But");
+    game->WaitUntilGone("AchievementPanel", 3);
     ExpectTheBattleHandedBack();
     // The lesson pays for both chests: no counter ever showed other gems than the account holds.
     EXPECT_EQ(SavedAccount().gems, gems);
     EXPECT_EQ(TheAccount().Gems(), gems);
     EXPECT_THAT(counters.Shown(), ElementsAre(gems));
-    // Each chest's cards, the new hero's fanfare and the dialogs between them ask for a tap one at a time.
+    // Each chest's cards, the new hero's fanfare, the dialogs between them and the achievement's toast ask for a tap
+    // one at a time.
     EXPECT_THAT(hints.Doubled(), testing::IsEmpty());
 }
 

@@ -2,6 +2,8 @@
 // them: on no frame does the screen show two of them, nor two "Tap to continue", in English or French.
 
 #include "guided/tutorial/TutorialManager.h"
+#include "profile/QuestCollection.h"
+#include "profile/QuestManager.h"
 #include "profile/TicketsManager.h"
 #include "tests/play/HandOverHints.h"
 #include "tests/play/ScreenTest.h"
@@ -63,6 +65,38 @@ TEST_P(RewardHandOver, ATicketBoughtWhileARewardShowsWaitsForIt)
     }
     game->Run(1);
     EXPECT_THAT(ShownHints(), testing::IsEmpty());
+}
+
+/// An achievement reached and a quest done while a card is up: each toast asks for a tap that leads to its claim, so
+/// it waits until the card is tapped away, then comes down for its whole time and leads where it says.
+TEST_P(RewardHandOver, ToastsThatAskForATapWaitForTheCardsBeforeThem)
+{
+    ASSERT_TRUE(TheAccount().SetRewardData(Json::parse(R"({"gold": 3e9})"), UserData::kRewardSource::Moment, "", true));
+    game->Run(1);
+    TheAccount().IncrementAchievement(5, 1000);
+    // Quest 2 asks for three bosses.
+    QuestManager::self->LoadCurrentQuests(Json::parse(R"({"2": 2})"));
+    QuestManager::self->CurrentQuests().IncrementQuest(2, 1);
+    const HintsWatch watch;
+    game->Run(6);
+    EXPECT_FALSE(game->IsShown("Achievement"));
+    game->Tap(Vec2(360, 900));
+    game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
+
+    // The first toast's 4 seconds run from the card's going; the second comes down as the first is tapped away.
+    const auto claimFromTheToast = [this](const char* screen, UIMan::kState overlay) {
+        ASSERT_TRUE(game->IsShown("Achievement/Button")) << "the toast that leads to " << screen;
+        game->Tap("Achievement/Button");
+        game->Wait(screen, 3);
+        EXPECT_EQ(UIMan::self->OverlayState(), overlay);
+        UIMan::self->SetOverlayState(UIMan::kState::None, -1, -1);
+    };
+    game->Run(3.5);
+    claimFromTheToast("AchievementPanel", UIMan::kState::Achievement);
+    game->Run(0.5);
+    claimFromTheToast("QuestPanel", UIMan::kState::Quest);
+    EXPECT_THAT(watch.Doubled(), testing::IsEmpty());
+    EXPECT_GT(watch.FramesWithOneHint(), 0);
 }
 
 /// A new account plays the tutorial, with its first achievement, its chest and each new hero's fanfare, and then the
