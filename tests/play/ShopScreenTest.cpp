@@ -67,6 +67,16 @@ protected:
         game->Run(1);
         UIMan::self->ClearRewardPopups(0);
     }
+    static std::set<int> QualifiedSales()
+    {
+        std::set<int> sales;
+        if (const auto* events = SalesManager::self->QualifiedSaleEvents()) {
+            for (const auto& [id, sale] : *events)
+                sales.insert(id);
+        }
+        return sales;
+    }
+
     /// Buys the handful of gems, the Gems tab's first bundle without a sale, by touch.
     void BuyTheHandfulOfGems()
     {
@@ -579,16 +589,9 @@ TEST_F(ShopScreen, APurchaseTurnsToTheOffersOnlyWithOffersListedTheNewcomersPack
     // A player of one login before this one is offered the newcomer's pack, beside the week's gold chests.
     BeginWith(0, [](backend::Account& account) { account.logins = 1; });
     OpenShop();
-    const auto qualified = [] {
-        std::set<int> sales;
-        if (const auto* events = SalesManager::self->QualifiedSaleEvents()) {
-            for (const auto& [id, sale] : *events)
-                sales.insert(id);
-        }
-        return sales;
-    };
-    ASSERT_TRUE(qualified().contains(SalesManager::kFirstTimeBuyerSale)) << testing::PrintToString(qualified());
-    ASSERT_GT(qualified().size(), 1u) << testing::PrintToString(qualified());
+    const std::set<int> sales = QualifiedSales();
+    ASSERT_TRUE(sales.contains(SalesManager::kFirstTimeBuyerSale)) << testing::PrintToString(sales);
+    ASSERT_GT(sales.size(), 1u) << testing::PrintToString(sales);
     BuyTheHandfulOfGems();
 
     // Other sales run beside the pack, so the shop shows its offers: the pack is one of them, not "No offers".
@@ -600,6 +603,21 @@ TEST_F(ShopScreen, APurchaseTurnsToTheOffersOnlyWithOffersListedTheNewcomersPack
     game->Tap(pack);
     game->Wait("FirstTimeBuyerPack");
     EXPECT_EQ(game->TextOf("FirstTimeBuyerPack(Clone)/BG/Title"), "Newcomer's Pack");
+}
+
+TEST_F(ShopScreen, APurchaseWhileNoOfferIsListedStaysOnTheGems)
+{
+    // The week's gold chests are on sale, on the Chests tab, so the Offers tab would have nothing to list.
+    BeginWith(0);
+    OpenShop();
+    const std::set<int> sales = QualifiedSales();
+    ASSERT_FALSE(sales.empty());
+    ASSERT_FALSE(sales.contains(SalesManager::kFirstTimeBuyerSale)) << testing::PrintToString(sales);
+    BuyTheHandfulOfGems();
+    game->Run(0.5);
+    EXPECT_TRUE(game->IsShown("GemsTab"));
+    EXPECT_FALSE(game->IsShown("SalesTab"));
+    EXPECT_FALSE(game->IsShown("ChestsArea/Scroll/NoOffers"));
 }
 
 TEST_F(ShopScreen, AGemBundleWithoutAClubIsBoughtForThePlayerAlone)
