@@ -142,11 +142,26 @@ TEST(TheTutorial, LeavesANewPlayerTheCalendarsFirstCardToCollectByTouch)
     EXPECT_EQ(TheAccount().Gems(), gems + schedule.front().Quantity);
     EXPECT_EQ(game.Backend().GetAccount(1).gems, TheAccount().Gems());
     EXPECT_EQ(game.TextOf("Gems/BG/Text"), std::to_string(TheAccount().Gems()));
+    // The card alone asks for a tap while a player looks at it: the way ahead waits, though rounds go by under it.
+    const std::string wayAhead = "BossProgress(Clone)";
+    const double cardShown = Time::Now();
+    const int roundAtTheCard = Level::self->Round();
+    bool wayAheadOverTheCard = false;
+    while (Time::Now() - cardShown < 15 && UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards)) {
+        game.Run(0.25);
+        wayAheadOverTheCard = wayAheadOverTheCard || game.IsShown(wayAhead);
+    }
+    EXPECT_FALSE(wayAheadOverTheCard);
+    EXPECT_GT(Level::self->Round(), roundAtTheCard);
     for (int tap = 0; tap < 5 && UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards); ++tap) {
-        game.Run(1.5);
         game.Tap(TutorialPlayer::kAnywhere);
+        game.Run(1.5);
     }
     EXPECT_FALSE(UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Rewards));
+    // Then the way ahead comes, by itself, and goes with its Continue.
+    game.Wait(wayAhead + "/BG/Bottom/But", 30);
+    game.Tap(wayAhead + "/BG/Bottom/But");
+    game.WaitUntilGone(wayAhead, 3);
 
     // The quest screen's calendar has the first day ticked and counts down to the second.
     game.Tap("MenuBut");

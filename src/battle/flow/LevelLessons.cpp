@@ -43,10 +43,12 @@ void StartLesson(const std::string& name, const std::vector<std::any>& args = {}
     TeachingMomentsManager::self->Execute(name);
 }
 
+/// The battle screen with nothing over it, nor a card or fanfare still waiting for its tap: a lesson's popup would
+/// otherwise come up over what was just handed over, as the way ahead did over the calendar's first card.
 bool IsBattleInView()
 {
     return dynamic_cast<GamePanel*>(UIMan::self->GetActivePanel()) && !UIMan::self->OverlayPanel() &&
-           !LoadPanel::self && !LoadPanelMB::self;
+           !LoadPanel::self && !LoadPanelMB::self && !UIMan::self->HandOverAhead();
 }
 
 void MarkRatingSeen()
