@@ -1,6 +1,7 @@
 // Team battles between real processes, started and played through the matchmaker's client.
 
 #include "backend/MessageServer.h"
+#include "multiplayer/NetEnemy.h"
 #include "online/wire/ManagerProtocol.h"
 #include "platform/Settings.h"
 #include "tests/play/TeamMatch.h"
@@ -70,14 +71,62 @@ void Misbehave(Transport& link)
     link.Send(1, NetChannel::Reliable, NetBytes{6, 0xFF});
 }
 
+/// A client's link to the match, which notes the boss's health before it hands over each event from the server: so it
+/// notes every health that the server sends, however few frames the client draws between them.
+class BossWatchingTransport : public EnetTransport {
+public:
+    explicit BossWatchingTransport(std::shared_ptr<std::string> healths) : mHealths(std::move(healths)) {}
+
+    std::optional<TransportEvent> Poll() override
+    {
+        Note();
+        return EnetTransport::Poll();
+    }
+
+private:
+    /// Each health once, between the boss's full health and its fall. A boss that the server has just sent counts
+    /// from then on, though the game may show it a frame later.
+    void Note()
+    {
+        for (const Ref<NetEnemy>& boss : Node::FindAllInScene<NetEnemy>()) {
+            const double health = boss->Health();
+            if (boss->IsBoss() && health > 0 && health < boss->MaxHealth() && health != mLast)
+                *mHealths += Format("{0} ", mLast = health);
+        }
+    }
+
+    std::shared_ptr<std::string> mHealths;
+    double mLast = 0;
+};
+
+/// What a client's link to the match has seen of the boss, as "health health ...", and the link once it is made.
+struct BossWatch {
+    /// From now on, the client's links to a match note the boss's healths here.
+    explicit BossWatch(Client& client)
+    {
+        client.game.WaitForState(Game::kState::Game, kPatience);
+        NetMan::self->MakeMatchTransport = [this] {
+            auto transport = std::make_unique<BossWatchingTransport>(healths);
+            link = transport.get();
+            return transport;
+        };
+    }
+    BossWatch(const BossWatch&) = delete;
+    BossWatch& operator=(const BossWatch&) = delete;
+    ~BossWatch()
+    {
+        NetMan::self->MakeMatchTransport = [] { return std::make_unique<EnetTransport>(); };
+    }
+
+    std::shared_ptr<std::string> healths = std::make_shared<std::string>();
+    Transport* link = nullptr;
+};
+
 TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
 {
-    const auto fight = [&](Client& client, const std::string& name) {
-        std::string healths;
+    const auto fight = [&](Client& client, const std::string& name, const BossWatch& watch) {
         bool sawShot = false;
         client.Fight([&] {
-            if (const Enemy* boss = Client::Boss(); boss && boss->Health() > 0 && boss->Health() < boss->MaxHealth())
-                healths += Format("{0} ", boss->Health());
             if (UnitMan::self->Count(Unit::kType::EnemyShot) > 0 && !std::exchange(sawShot, true)) {
                 client.game.Run(0.3);
                 client.Shot("battle");
@@ -85,32 +134,27 @@ TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
         });
         if (sawShot)
             notes.Write("shot");
-        notes.Write(name + "-healths", healths);
+        notes.Write(name + "-healths", *watch.healths);
         client.game.Run(1);
         client.Shot("pick");
     };
     AddClient("host", [&](Client& client) {
+        const BossWatch watch(client);
         client.Host();
         client.AwaitBattle();
         notes.Write("port", std::to_string(TheAccount().mPort));
         const int tickets = TheAccount().Tickets();
-        fight(client, "host");
+        fight(client, "host", watch);
         client.Collect();
         EXPECT_EQ(TheAccount().Tickets(), tickets - 1);
         notes.Write("host-stones", ClientSoulstones());
     });
     AddClient("guest", [&](Client& client) {
-        client.game.WaitForState(Game::kState::Game, kPatience);
-        Transport* link = nullptr;
-        NetMan::self->MakeMatchTransport = [&link] {
-            auto transport = std::make_unique<EnetTransport>();
-            link = transport.get();
-            return transport;
-        };
+        const BossWatch watch(client);
         client.Join();
         client.AwaitBattle();
-        Misbehave(*link);
-        fight(client, "guest");
+        Misbehave(*watch.link);
+        fight(client, "guest", watch);
         client.Collect();
         notes.Write("guest-stones", ClientSoulstones());
     });
@@ -126,9 +170,16 @@ TEST_F(TeamBattle, TwoPlayersWinTogetherAndAreCreditedOnce)
     EXPECT_TRUE(IsRefused(port, std::nullopt));
     Finish();
 
+    // Each client shows the last of the healths that reached it before a frame, so two clients under load may show
+    // few of the same; but the server sends both every one, in the same order.
+    const auto hostSaw = SplitWords(notes.Read("host-healths"));
     const auto guestSaw = SplitWords(notes.Read("guest-healths"));
-    const auto bothSaw = [&](const std::string& health) { return std::ranges::count(guestSaw, health) > 0; };
-    EXPECT_GE(std::ranges::count_if(SplitWords(notes.Read("host-healths")), bothSaw), 5);
+    EXPECT_GE(hostSaw.size(), 5u);
+    const auto [atHost, atGuest] = std::ranges::mismatch(hostSaw, guestSaw);
+    const auto next = [](const auto& at, const auto& saw) { return at == saw.end() ? "none" : *at; };
+    EXPECT_TRUE(atHost == hostSaw.end() && atGuest == guestSaw.end())
+        << "after " << atHost - hostSaw.begin() << " healths in common, the host saw " << next(atHost, hostSaw)
+        << " and the guest " << next(atGuest, guestSaw);
     EXPECT_TRUE(notes.Has("shot")) << "a client sees the shots at its own team, and the boss turns at random";
     EXPECT_THAT(ServerLog(), HasSubstr("the sender does not own the object"));
     EXPECT_THAT(ServerLog(), HasSubstr("message ends early"));
