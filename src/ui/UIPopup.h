@@ -51,7 +51,8 @@ public:
     void AddIgnoreButton(const Ref<Button>& button);
     /// The text counts down the auto-close time.
     void SetTimerText(const Ref<Text>& text);
-    /// Until it is shown, the popup waits at the head of its queue while the condition holds, its times untouched.
+    /// Until it is shown, the popup waits at the head of its queue, its times untouched, until the condition holds;
+    /// the popups behind it in its queue wait with it.
     void ShowOnlyWhen(std::function<bool()> condition) { mShowWhen = std::move(condition); }
 
     bool FreezeGame() const { return mFreezeGame; }

@@ -29,14 +29,15 @@ inline bool IsDrawn(const Node& node, float ownAlpha = 1)
 }
 
 /// The hints that ask for a tap which are drawn now, by path: the "Tap to continue" of the reward cards, chest
-/// reveals and fanfares, the achievement toast's call to claim, and the caret of a lesson's speech dialog.
+/// reveals and fanfares, the achievement and quest toasts' calls to claim, and the caret of a lesson's speech dialog.
 inline std::vector<std::string> ShownHints()
 {
     // Before the battle screen there is nothing to hand over, nor the texts to know a hint by.
     if (!GamePanel::self)
         return {};
     const std::string hints[] = {Locale::self->GetStringByTag("TapToContinue"),
-                                 Locale::self->GetStringByTag("Toast_Achievement")};
+                                 Locale::self->GetStringByTag("Toast_Achievement"),
+                                 Locale::self->GetStringByTag("Toast_Quest")};
     std::vector<std::string> shown;
     for (const Ref<Text>& text : Node::FindAllInScene<Text>()) {
         if (std::ranges::find(hints, text->GetText()) != std::end(hints) &&

@@ -20,6 +20,31 @@ constexpr std::string_view kManyKinds =
 class RewardHandOver : public ScreenTest, public testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override { Begin({.round = 60, .locale = GetParam()}); }
+
+    /// A gold card comes up and is shown for a second.
+    void ShowACard()
+    {
+        ASSERT_TRUE(
+            TheAccount().SetRewardData(Json::parse(R"({"gold": 3e9})"), UserData::kRewardSource::Moment, "", true));
+        game->Run(1);
+    }
+
+    /// Quest 2, which asks for three bosses, is done.
+    static void FinishAQuest()
+    {
+        QuestManager::self->LoadCurrentQuests(Json::parse(R"({"2": 2})"));
+        QuestManager::self->CurrentQuests().IncrementQuest(2, 1);
+    }
+
+    /// The toast that is up leads to its screen, which is then closed.
+    void ClaimFromTheToast(const char* screen, UIMan::kState overlay)
+    {
+        ASSERT_TRUE(game->IsShown("Achievement/Button")) << "the toast that leads to " << screen;
+        game->Tap("Achievement/Button");
+        game->Wait(screen, 3);
+        EXPECT_EQ(UIMan::self->OverlayState(), overlay);
+        UIMan::self->SetOverlayState(UIMan::kState::None, -1, -1);
+    }
 };
 
 TEST_P(RewardHandOver, EachPopupShowsOneHintAndHandsOverCleanly)
@@ -71,12 +96,9 @@ TEST_P(RewardHandOver, ATicketBoughtWhileARewardShowsWaitsForIt)
 /// it waits until the card is tapped away, then comes down for its whole time and leads where it says.
 TEST_P(RewardHandOver, ToastsThatAskForATapWaitForTheCardsBeforeThem)
 {
-    ASSERT_TRUE(TheAccount().SetRewardData(Json::parse(R"({"gold": 3e9})"), UserData::kRewardSource::Moment, "", true));
-    game->Run(1);
+    ShowACard();
     TheAccount().IncrementAchievement(5, 1000);
-    // Quest 2 asks for three bosses.
-    QuestManager::self->LoadCurrentQuests(Json::parse(R"({"2": 2})"));
-    QuestManager::self->CurrentQuests().IncrementQuest(2, 1);
+    FinishAQuest();
     const HintsWatch watch;
     game->Run(6);
     EXPECT_FALSE(game->IsShown("Achievement"));
@@ -84,19 +106,27 @@ TEST_P(RewardHandOver, ToastsThatAskForATapWaitForTheCardsBeforeThem)
     game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
 
     // The first toast's 4 seconds run from the card's going; the second comes down as the first is tapped away.
-    const auto claimFromTheToast = [this](const char* screen, UIMan::kState overlay) {
-        ASSERT_TRUE(game->IsShown("Achievement/Button")) << "the toast that leads to " << screen;
-        game->Tap("Achievement/Button");
-        game->Wait(screen, 3);
-        EXPECT_EQ(UIMan::self->OverlayState(), overlay);
-        UIMan::self->SetOverlayState(UIMan::kState::None, -1, -1);
-    };
     game->Run(3.5);
-    claimFromTheToast("AchievementPanel", UIMan::kState::Achievement);
+    ClaimFromTheToast("AchievementPanel", UIMan::kState::Achievement);
     game->Run(0.5);
-    claimFromTheToast("QuestPanel", UIMan::kState::Quest);
+    ClaimFromTheToast("QuestPanel", UIMan::kState::Quest);
     EXPECT_THAT(watch.Doubled(), testing::IsEmpty());
     EXPECT_GT(watch.FramesWithOneHint(), 0);
+}
+
+/// The quest's toast waits for the card by itself, with no achievement's toast ahead of it in the queue.
+TEST_P(RewardHandOver, AQuestsToastAloneWaitsForTheCardBeforeIt)
+{
+    ShowACard();
+    FinishAQuest();
+    const HintsWatch watch;
+    game->Run(3);
+    EXPECT_FALSE(game->IsShown("Achievement"));
+    game->Tap(Vec2(360, 900));
+    game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
+    game->Run(3.5);
+    ClaimFromTheToast("QuestPanel", UIMan::kState::Quest);
+    EXPECT_THAT(watch.Doubled(), testing::IsEmpty());
 }
 
 /// A new account plays the tutorial, with its first achievement, its chest and each new hero's fanfare, and then the
