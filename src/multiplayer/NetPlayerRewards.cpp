@@ -26,6 +26,9 @@ constexpr int kAchievementMatches = 5;
 constexpr int kAchievementPoints = 8;
 constexpr int kQuestWinMatches = 1;
 constexpr int kQuestEarnPoints = 3;
+/// The result comes up a moment after the owner's pick, with its button where the pick's was: taps that were meant
+/// for the pick must not close it before it is seen.
+constexpr float kResultIgnoreSeconds = 1;
 
 struct Score {
     explicit Score(const Json& record) : points(json::Int(record, "points")), hostBonus(json::Int(record, "host_bonus"))
@@ -83,6 +86,7 @@ void ShowResult(const Json& record, bool isVictory)
 {
     const auto popup = UIPopup::Load(isVictory ? "TeamBattleFanfare" : "MPLossFanfare", UIPopup::kPopupType::Menu);
     popup->SetButtonFunc([](const std::string&) { Level::self->ReturnToSinglePlayer(); }, true);
+    popup->SetIgnoreTime(kResultIgnoreSeconds);
     popup->Destructed.Add(&MPVictoryOrDefeatPopup_Destructed);
     ShowScore(*popup, Score(record), isVictory);
     if (!isVictory)

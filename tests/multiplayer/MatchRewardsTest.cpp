@@ -110,4 +110,25 @@ TEST_F(MatchRewards, AnOwnersResultThatComesWhileItStillPicksShowsOnceItHasPicke
     EXPECT_EQ(game->TextOf("Points/TotalBG/Text"), "22");
 }
 
+// The result's Collect lies where the pick's Confirm was, and the result comes a moment after the pick: an owner who
+// taps again, as a player does whose tap seems not to have taken, must still see what the team won.
+TEST_F(MatchRewards, TapsThatFollowTheOwnersPickDoNotCloseTheResultUnseen)
+{
+    NetMan::LocalPlayer()->SetData(std::make_shared<PlayerData>(PlayerData{.mIsOwner = true}));
+    NetMan::LocalPlayer()->CallTargetPickMPReward();
+    const Vec2 confirm = game->PointOf(*game->Wait("RewardSelection/BG/SelectBut"));
+    game->Tap(confirm);
+    game->WaitUntilGone("RewardSelection");
+    NetMan::LocalPlayer()->CallTargetMultiplayerRewards(R"({"points": 20, "host_bonus": 2})", true, 0);
+    game->Wait("TeamBattleFanfare/OKBut");
+    game->Taps(5, confirm);
+    ASSERT_TRUE(game->IsShown("TeamBattleFanfare/OKBut")) << "the taps meant for the pick closed the result";
+    EXPECT_LT(glm::distance(game->PointOf(*game->Find("TeamBattleFanfare/OKBut")), confirm), 60.0f)
+        << "the taps fall on the result's button";
+
+    game->Run(1);
+    game->Tap(confirm);
+    game->WaitUntilGone("TeamBattleFanfare");
+}
+
 } // namespace
