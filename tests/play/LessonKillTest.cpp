@@ -12,6 +12,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// Counts the heroes unlocked; its first degree is the first unlock.
+constexpr int kHeroesAchievement = 2;
+
 /// Kills the client in the middle of a lesson and plays on from where the server has it.
 class LessonKill : public LessonTest {
 protected:
@@ -108,6 +111,14 @@ TEST_F(LessonKill, TheLessonStartsAgainWhereTheServerHasItAndEndsOnce)
 
     Live(2, [this] {
         ExpectAFreshStart({5, 6, 7});
+        // The unlock reached an achievement whose toast waited for the lesson's end when the game was killed: the
+        // server has it, and the achievements screen offers its claim.
+        EXPECT_TRUE(TheAccount().HasAchievement(kHeroesAchievement));
+        EXPECT_GE(SavedAccount().achievements.at(kHeroesAchievement).quantity, 1);
+        OpenFromTheMenu("Achievements", "AchievementPanel");
+        EXPECT_TRUE(game->IsShown(Format("AchievementPanel/Scroll/Viewport/Content/{0}/But", kHeroesAchievement)));
+        game->Tap("AchievementPanel/CloseBut/But");
+        game->WaitUntilGone("AchievementPanel", 3);
         StartTheLesson();
         EXPECT_TRUE(BarracksPanel::self);
         PlayTheGear();
