@@ -671,6 +671,8 @@ TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
     EXPECT_EQ(game->Backend().GetAccount(1).prestigeCount, 1);
 
     ClearPopups();
+    // The prestige's achievement toast, which waited for its fanfare, comes down over the menu button; it is let go by.
+    game->WaitUntil([] { return !UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Notification); }, 10);
     OpenFromMenu("Adventure");
     EXPECT_THAT(game->TextOf("Details/Text"), HasSubstr("6-100"));
 }
