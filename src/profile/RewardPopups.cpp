@@ -205,6 +205,7 @@ void ShowPowerups(const SpritePtr& icon, const std::string& name, int quantity)
 
 Ref<UIPopup> ShowNotice(const Notice& notice)
 {
+    const float seconds = ToastSeconds(notice.autoCloseTime);
     auto popup =
         UIPopup::Load("Achievement", UIPopup::kPopupType::Notification, UIPopup::kScreenSide::Top, notice.handPointer);
     popup->SetText(notice.text, "Text");
@@ -217,7 +218,7 @@ Ref<UIPopup> ShowNotice(const Notice& notice)
     } else {
         LetTouchesThrough(*popup);
     }
-    popup->SetAutoCloseTime(ToastSeconds(notice.autoCloseTime));
+    popup->SetAutoCloseTime(seconds);
     if (notice.showWhen)
         popup->ShowOnlyWhen(notice.showWhen);
     return popup;

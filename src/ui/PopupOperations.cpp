@@ -10,9 +10,6 @@ constexpr float kToastIgnoreSeconds = 0.3f;
 constexpr float kToastSeconds = 4;
 constexpr float kBurstToastSeconds = 1.5f;
 
-/// When the toasts queued so far will all have been seen, in real seconds.
-double sToastsSeenAt = 0;
-
 std::string ApiErrorText(const std::vector<std::int64_t>& ids)
 {
     std::string text;
@@ -31,10 +28,10 @@ void LetTouchesThrough(UIPopup& toast)
 
 float ToastSeconds(float asked)
 {
-    const double now = Time::Real();
-    const float seconds = sToastsSeenAt > now ? std::min(asked, kBurstToastSeconds) : asked;
-    sToastsSeenAt = std::max(now, sToastsSeenAt) + seconds;
-    return seconds;
+    // Whether others are still to be seen is read off the queue itself: a toast tapped away early, or one that asked to
+    // stay long, must not make a burst of those that come after it.
+    const bool othersAhead = UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Notification);
+    return othersAhead ? std::min(asked, kBurstToastSeconds) : asked;
 }
 
 void ToastOperation::Execute()
@@ -57,6 +54,7 @@ void ToastOperation::ShowToast()
     if (std::exchange(mIsDone, true))
         return;
 
+    const float seconds = ToastSeconds(kToastSeconds);
     const Ref<UIPopup> toast =
         UIPopup::Load("Achievement", UIPopup::kPopupType::Notification, UIPopup::kScreenSide::Top);
     if (const SpritePtr image = mArgs.size() > 1 ? Resources::TryLoad<Sprite>(mArgs[1].ToString()) : mSprite)
@@ -64,7 +62,7 @@ void ToastOperation::ShowToast()
     toast->SetText(mText ? *mText : Text(), "Text");
     toast->SetIgnoreTime(kToastIgnoreSeconds);
     LetTouchesThrough(*toast);
-    toast->SetAutoCloseTime(ToastSeconds(kToastSeconds));
+    toast->SetAutoCloseTime(seconds);
 }
 
 ErrorPopupOperation::ErrorPopupOperation(std::string templateName, LocaleIds::kStrings id, Type type, Side screenSide)

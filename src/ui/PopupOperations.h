@@ -6,8 +6,8 @@
 
 /// Lets touches through a toast to what lies under it, so that a toast never keeps the player from a button.
 void LetTouchesThrough(UIPopup& toast);
-/// How long a toast stays: as long as asked, or a moment while others are still waiting to be seen, so that a burst of
-/// them passes quickly.
+/// How long a toast stays: as long as asked, or a moment while others are still queued to be seen, so that a burst of
+/// them passes quickly. Asked before the toast itself is queued.
 float ToastSeconds(float asked);
 
 /// Queues a toast: it slides in from the top, and goes after four seconds, or sooner in a burst. Touches pass through

@@ -162,6 +162,25 @@ TEST_F(PopupTest, ToastsTakeTurnsLetTouchesThroughAndPassQuicklyInABurst)
     EXPECT_FALSE(Shown("Achievement"));
 }
 
+/// A toast that asks to stay long, as the tutorial's does, and is tapped away early makes no burst of those after it.
+TEST_F(PopupTest, AToastAfterALongOneTappedAwayStaysItsFourSeconds)
+{
+    const float asked = ToastSeconds(999);
+    const Ref<UIPopup> guided = Dialog(Type::Notification);
+    guided->SetAutoCloseTime(asked);
+    Run(1);
+    ASSERT_TRUE(IsShown(guided));
+    guided->Destruct();
+    Run(1);
+
+    OperationsManager::self->Enqueue<ToastOperation>("next", nullptr);
+    Run(3.5);
+    ASSERT_TRUE(Shown("Achievement"));
+    EXPECT_EQ(TextOf("Achievement"), "next");
+    Run(1);
+    EXPECT_FALSE(Shown("Achievement"));
+}
+
 TEST_F(PopupTest, ErrorsComeOneAtATimeAndCloseOnATap)
 {
     OperationsManager::self->Enqueue<ErrorPopupOperation>("Error", "first");
