@@ -36,6 +36,15 @@ protected:
         QuestManager::self->CurrentQuests().IncrementQuest(2, 1);
     }
 
+    /// The card stays for so long with no toast over it, and is then tapped away.
+    void TapTheCardAwayAfter(double seconds)
+    {
+        game->Run(seconds);
+        EXPECT_FALSE(game->IsShown("Achievement")) << "a toast over the card";
+        game->Tap(Vec2(360, 900));
+        game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
+    }
+
     /// The toast that is up leads to its screen, which is then closed.
     void ClaimFromTheToast(const char* screen, UIMan::kState overlay)
     {
@@ -100,10 +109,7 @@ TEST_P(RewardHandOver, ToastsThatAskForATapWaitForTheCardsBeforeThem)
     TheAccount().IncrementAchievement(5, 1000);
     FinishAQuest();
     const HintsWatch watch;
-    game->Run(6);
-    EXPECT_FALSE(game->IsShown("Achievement"));
-    game->Tap(Vec2(360, 900));
-    game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
+    TapTheCardAwayAfter(6);
 
     // The first toast's 4 seconds run from the card's going; the second comes down as the first is tapped away.
     game->Run(3.5);
@@ -120,10 +126,7 @@ TEST_P(RewardHandOver, AQuestsToastAloneWaitsForTheCardBeforeIt)
     ShowACard();
     FinishAQuest();
     const HintsWatch watch;
-    game->Run(3);
-    EXPECT_FALSE(game->IsShown("Achievement"));
-    game->Tap(Vec2(360, 900));
-    game->WaitUntil([] { return UIMan::self->Rewards().empty(); }, 2, "the card tapped away");
+    TapTheCardAwayAfter(3);
     game->Run(3.5);
     ClaimFromTheToast("QuestPanel", UIMan::kState::Quest);
     EXPECT_THAT(watch.Doubled(), testing::IsEmpty());
