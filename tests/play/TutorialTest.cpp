@@ -133,6 +133,12 @@ TEST(TheTutorial, LeavesANewPlayerTheCalendarsFirstCardToCollectByTouch)
     EXPECT_TRUE(game.IsShown(cards + "1/ChestSparkle"));
     EXPECT_FALSE(game.IsShown(cards + "1/Check"));
     EXPECT_FALSE(game.IsShown(cards + "2/ChestSparkle"));
+    // A player reads the calendar a while, and a round goes by under it before Collect.
+    const int roundAtTheCalendar = Level::self->Round();
+    for (int second = 0; second < 30 && Level::self->Round() == roundAtTheCalendar; ++second)
+        game.Run(1);
+    ASSERT_GT(Level::self->Round(), roundAtTheCalendar);
+    game.Run(1);
     const int gems = TheAccount().Gems();
     game.Tap("DailyRewards/BG/YesBut");
     game.Wait(cards + "1/Check", 1);

@@ -43,12 +43,14 @@ void StartLesson(const std::string& name, const std::vector<std::any>& args = {}
     TeachingMomentsManager::self->Execute(name);
 }
 
-/// The battle screen with nothing over it, nor a card or fanfare still waiting for its tap: a lesson's popup would
-/// otherwise come up over what was just handed over, as the way ahead did over the calendar's first card.
+/// The battle screen with nothing over it: no screen, no popup, nor a card or fanfare still waiting for its tap. A
+/// lesson's popup would otherwise come up over what was just handed over, as the way ahead did over the calendar's
+/// first card: queued behind the calendar, it came up as Collect closed it, over the card that Collect handed over.
 bool IsBattleInView()
 {
-    return dynamic_cast<GamePanel*>(UIMan::self->GetActivePanel()) && !UIMan::self->OverlayPanel() &&
-           !LoadPanel::self && !LoadPanelMB::self && !UIMan::self->HandOverAhead();
+    const UIMan& ui = *UIMan::self;
+    return dynamic_cast<GamePanel*>(ui.GetActivePanel()) && !ui.OverlayPanel() && !LoadPanel::self &&
+           !LoadPanelMB::self && !ui.PopupTypeShowing(UIPopup::kPopupType::Menu) && !ui.HandOverAhead();
 }
 
 void MarkRatingSeen()
