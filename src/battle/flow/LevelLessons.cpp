@@ -43,9 +43,10 @@ void StartLesson(const std::string& name, const std::vector<std::any>& args = {}
     TeachingMomentsManager::self->Execute(name);
 }
 
-/// The battle screen with nothing over it: no screen, no popup, nor a card or fanfare still waiting for its tap. A
-/// lesson's popup would otherwise come up over what was just handed over, as the way ahead did over the calendar's
-/// first card: queued behind the calendar, it came up as Collect closed it, over the card that Collect handed over.
+/// The battle screen with nothing over it: no screen, no menu popup (a dialog such as the calendar, or a fanfare) shown
+/// or waiting its turn, nor a card still waiting for its tap; toasts and errors do not count. A lesson's popup would
+/// otherwise come up over what was just handed over, as the way ahead did over the calendar's first card: queued behind
+/// the calendar, it came up as Collect closed it, over the card that Collect handed over.
 bool IsBattleInView()
 {
     const UIMan& ui = *UIMan::self;
