@@ -72,6 +72,51 @@ TEST_F(BattleScreen, EveryFingerTapsWithinTheRateLimitButNotThroughTheInterface)
     EXPECT_EQ(GamePanel::self->TapCount(), 4);
 }
 
+// Buttons, popups and toasts over the field take a finger's tap alone, also those that open a screen on the release;
+// the enemy takes only the taps on the bare field.
+TEST_F(BattleScreen, TapsOnButtonsPopupsAndToastsNeverReachTheEnemy)
+{
+    Begin({.round = 55, .edit = [](backend::Account& account) { account.gold = 0; }});
+    WaitForOpponent();
+    const auto close = [this] {
+        if (game->IsShown("GameMenu")) {
+            game->Tap("Menu/ExitBut");
+            game->WaitUntilGone("GameMenu", 1);
+        }
+        UIMan::self->ClearMenuPopups();
+        UIMan::self->SetOverlayState(UIMan::kState::None);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        const char* tapped;
+    };
+    const Case cases[] = {
+        {"the menu button", [] {}, "MenuBut"},
+        {"the club button", [] {}, "ClubBut"},
+        {"a hero's level-up", [] {}, "HeroBGs/0/ButBG/But"},
+        {"the last hero's level-up", [] {}, "HeroBGs/4/ButBG/But"},
+        {"the experience button", [] {}, "XP/XPBut"},
+        {"a popup's panel", [this] { game->Tap("XP/XPBut"); }, "InstantGold/Background/MidPanel"},
+        {"a menu row", [this] { game->Tap("MenuBut"); }, "MenuArea/Settings"},
+        {"a toast that leads to its screen", [] { TheAccount().IncrementAchievement(5, 1000); }, "Achievement/Button"},
+    };
+    for (const Case& tap : cases) {
+        tap.show();
+        game->Tap(tap.tapped);
+        game->Run(0.2);
+        EXPECT_EQ(GamePanel::self->TapCount(), 0) << tap.what;
+        close();
+        game->Run(0.5);
+    }
+
+    WaitForOpponent();
+    const double health = Opponent()->Health();
+    game->Tap(kOnEnemy);
+    EXPECT_EQ(GamePanel::self->TapCount(), 1) << "a tap on the bare field";
+    EXPECT_LT(Opponent()->Health(), health);
+}
+
 // A tap's figure lives 0.75 s but keeps the fade of a full-length figure, so it fades only in its last 0.375 s.
 TEST_F(BattleScreen, ATapsFigureLivesThreeQuartersOfASecondAndFadesInItsLastHalf)
 {
@@ -673,6 +718,11 @@ TEST_F(ZoneMap, APrestigeAtTheFirstChanceIsNamedByTheStageWhereItWasTaken)
     ClearPopups();
     // The prestige's achievement toast, which waited for its fanfare, comes down over the menu button; it is let go by.
     game->WaitUntil([] { return !UIMan::self->PopupTypeShowing(UIPopup::kPopupType::Notification); }, 10);
+    // The map names the best stage once a round is under way: the first enemy is felled by taps, not left to the
+    // heroes' time.
+    for (int taps = 0; Round() == 0 && taps < 100; ++taps)
+        game->Tap(kOnEnemy);
+    ASSERT_GT(Round(), 0);
     OpenFromMenu("Adventure");
     EXPECT_THAT(game->TextOf("Details/Text"), HasSubstr("6-100"));
 }
